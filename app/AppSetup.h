@@ -1,0 +1,25 @@
+#pragma once
+// Start-up shared by the executable's commands: settings, the saved game and
+// the screen.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace wildfang::app {
+
+// Loads config/settings.json, applies the overrides, opens the preference
+// store in DATADIR (the game's normal data directory when empty) and sets
+// the screen size.
+void Startup(const std::string& dataDir, const std::vector<std::pair<std::string, std::string>>& settings,
+             int screenWidth, int screenHeight);
+void Shutdown();
+
+// `wildfang play`.
+void AddPlayCommand(CLI::App& app);
+int RunPlayCommand();
+
+}  // namespace wildfang::app

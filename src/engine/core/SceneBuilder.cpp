@@ -1,0 +1,573 @@
+// Scene, template, clip and build-list files (JSON).
+//
+// An object entry:
+//   { "name": "Car2", "tag": "TrafficCar", "layer": 8, "active": true, "static": false,
+//     "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z],
+//     "components": [ { "class": "CarAiScript", "enabled": true, "target": "/Level3/Route/P9" } ],
+//     "children": [ ... ] }
+// or a copy of a template, with overrides:
+//   { "template": "Person", "name": "Man1", "position": [...],
+//     "set": { "MoveAiPointsScript": { "target": "/Level0/Route/P1" },
+//              "Bones/Hips:Rigidbody": { "mass": 3 } } }
+// References in a scene file are absolute paths ("/Level0/Route/P1"); in a
+// template file they are paths relative to the template's root ("." is the
+// root itself, "Bones/Hips" a descendant). Templates are named by file stem.
+#include "SceneBuilder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/Log.h"
+#include "engine/Paths.h"
+#include "engine/Reflect.h"
+#include "engine/World.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Parsed files, read once per run.
+struct FileCache {
+    std::map<std::string, std::shared_ptr<const json>> files;
+    std::map<std::string, std::string> errors;
+};
+FileCache& cache() {
+    static FileCache c;
+    return c;
+}
+
+std::shared_ptr<const json> readJson(const std::string& path, std::string& error) {
+    auto& c = cache();
+    if (auto it = c.files.find(path); it != c.files.end()) return it->second;
+    if (auto it = c.errors.find(path); it != c.errors.end()) {
+        error = it->second;
+        return nullptr;
+    }
+    std::ifstream in(path);
+    if (!in) {
+        error = "file " + path + " cannot be read";
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        auto j = std::make_shared<const json>(json::parse(ss.str()));
+        c.files[path] = j;
+        return j;
+    } catch (const json::exception& e) {
+        error = "file " + path + " does not parse: " + e.what();
+        c.errors[path] = error;
+        return nullptr;
+    }
+}
+
+std::string templatePath(const std::string& name) { return paths::ScenesDir() + "/templates/" + name + ".json"; }
+
+bool validName(const std::string& n) { return !n.empty() && n.find('/') == std::string::npos; }
+
+}  // namespace
+
+// ------------------------------------------------------------ assets
+
+bool TemplateExists(const std::string& name) {
+    if (!validName(name)) return false;
+    std::error_code ec;
+    return fs::exists(templatePath(name), ec);
+}
+
+std::optional<AudioClip> FindClip(const std::string& name) {
+    static std::map<std::string, float> clips;
+    static bool read = false;
+    if (!read) {
+        read = true;
+        std::string error;
+        std::string path = paths::ScenesDir() + "/clips.json";
+        if (auto j = readJson(path, error)) {
+            if (j->is_object() && j->contains("clips") && (*j)["clips"].is_object()) {
+                for (auto& [k, v] : (*j)["clips"].items()) {
+                    if (v.is_number()) clips[k] = v.get<float>();
+                }
+            } else {
+                log::Error("file " + path + ": expected {\"clips\": {NAME: LENGTH, ...}}");
+            }
+        } else {
+            std::error_code ec;
+            if (fs::exists(path, ec)) log::Error(error);
+        }
+    }
+    auto it = clips.find(name);
+    if (it == clips.end()) return std::nullopt;
+    return AudioClip{name, it->second};
+}
+
+// ------------------------------------------------------------ build list
+
+const std::vector<SceneEntry>& World::BuildList() {
+    if (buildListRead_) return buildList_;
+    buildListRead_ = true;
+    std::string error;
+    std::string path = paths::ScenesDir() + "/build.json";
+    auto j = readJson(path, error);
+    if (!j) {
+        log::Error(error);
+        return buildList_;
+    }
+    if (!j->is_object() || !j->contains("scenes") || !(*j)["scenes"].is_array()) {
+        log::Error("file " + path + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
+        return buildList_;
+    }
+    int index = 0;
+    for (const auto& e : (*j)["scenes"]) {
+        SceneEntry s;
+        s.buildIndex = index++;
+        s.name = e.value("name", std::string());
+        s.file = paths::ScenesDir() + "/" + e.value("file", s.name + ".json");
+        if (e.contains("aliases") && e["aliases"].is_array()) {
+            for (const auto& a : e["aliases"])
+                if (a.is_string()) s.aliases.push_back(a.get<std::string>());
+        }
+        buildList_.push_back(std::move(s));
+    }
+    return buildList_;
+}
+
+const SceneEntry* World::FindScene(std::string_view key) {
+    const auto& list = BuildList();
+    bool numeric = !key.empty() && key.find_first_not_of("0123456789") == std::string_view::npos;
+    if (numeric) {
+        std::size_t idx = std::stoul(std::string(key));
+        return idx < list.size() ? &list[idx] : nullptr;
+    }
+    for (const auto& s : list) {
+        if (s.name == key) return &s;
+        for (const auto& a : s.aliases)
+            if (a == key) return &s;
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------------ building
+
+namespace {
+
+struct BuildError {
+    std::string text;
+};
+
+// Where relative references of an entry are resolved from.
+struct Context {
+    std::string file;
+    GameObject* templateRoot = nullptr;  // null: absolute scene paths
+};
+
+struct PendingField {
+    Component* component;
+    const FieldInfo* field;
+    const json* value;
+    Context ctx;
+};
+
+}  // namespace
+
+class SceneBuilder::Session {
+public:
+    Session(World& w) : world_(w) {}
+
+    World& world_;
+    std::vector<GameObject*> created_;
+    std::vector<GameObject*> sceneRoots_;
+    std::vector<PendingField> pending_;
+    std::vector<std::shared_ptr<const json>> keepAlive_;
+    int depth_ = 0;
+
+    [[noreturn]] void fail(const Context& ctx, GameObject* obj, const std::string& what) {
+        std::string where = ctx.templateRoot ? "template file " : "scene file ";
+        throw BuildError{where + ctx.file + ": object " + (obj ? obj->Path() : std::string("?")) + ": " + what};
+    }
+
+    GameObject* makeObject(const std::string& name, GameObject* parent) {
+        GameObject* o = world_.newObject(name);
+        created_.push_back(o);
+        if (parent) {
+            o->transform.parent_ = parent;
+            parent->transform.children_.push_back(o);
+        }
+        return o;
+    }
+
+    static Vec3 vec3(const json& j, const char* what, const std::function<void(const std::string&)>& err) {
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+            err(std::string("'") + what + "' must be three numbers [x, y, z]");
+        return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    }
+
+    void applyCommon(GameObject* o, const json& e, const Context& ctx) {
+        auto err = [&](const std::string& w) { fail(ctx, o, w); };
+        for (auto& [key, v] : e.items()) {
+            if (key == "name" || key == "template" || key == "components" || key == "children" || key == "set") continue;
+            if (key == "tag") {
+                if (!v.is_string()) err("'tag' must be text");
+                o->tag = v.get<std::string>();
+            } else if (key == "layer") {
+                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) err("'layer' must be a whole number 0..31");
+                o->layer = v.get<int>();
+            } else if (key == "active") {
+                if (!v.is_boolean()) err("'active' must be true or false");
+                o->activeSelf_ = v.get<bool>();
+            } else if (key == "static") {
+                if (!v.is_boolean()) err("'static' must be true or false");
+                o->isStatic = v.get<bool>();
+            } else if (key == "position") {
+                o->transform.localPosition_ = vec3(v, "position", err);
+            } else if (key == "rotation") {
+                o->transform.localRotation_ = math::Euler(vec3(v, "rotation", err));
+            } else if (key == "scale") {
+                o->transform.localScale_ = vec3(v, "scale", err);
+            } else if (key == "comment" || key == "look") {
+                // Free text for authors, and the visual description read by the drawing client.
+            } else {
+                err("unknown key '" + key + "'");
+            }
+        }
+        o->transform.touch();
+    }
+
+    Component* addComponent(GameObject* o, const json& c, const Context& ctx) {
+        if (!c.is_object() || !c.contains("class") || !c["class"].is_string())
+            fail(ctx, o, "each component needs a \"class\"");
+        std::string cls = c["class"].get<std::string>();
+        const ClassInfo* info = reflect::Find(cls);
+        if (!info || !info->create) fail(ctx, o, "class '" + cls + "' does not exist");
+        std::unique_ptr<Component> comp = info->create();
+        Component* raw = comp.get();
+        raw->gameObject_ = o;
+        raw->id_ = HandleTable::Add(raw);
+        o->components_.push_back(std::move(comp));
+        setFields(o, raw, c, ctx, true);
+        return raw;
+    }
+
+    void setFields(GameObject* o, Component* comp, const json& fields, const Context& ctx, bool skipClass) {
+        for (auto& [key, v] : fields.items()) {
+            if (skipClass && key == "class") continue;
+            if (key == "enabled") {
+                if (!v.is_boolean()) fail(ctx, o, "'enabled' of " + comp->GetClass().name + " must be true or false");
+                comp->enabled_ = v.get<bool>();
+                continue;
+            }
+            const FieldInfo* f = comp->GetClass().Field(key);
+            if (!f) fail(ctx, o, "class " + comp->GetClass().name + " has no field '" + key + "'");
+            if (!f->set) fail(ctx, o, "field '" + key + "' of " + comp->GetClass().name + " cannot be set");
+            pending_.push_back(PendingField{comp, f, &v, ctx});
+        }
+    }
+
+    GameObject* buildEntry(const json& e, GameObject* parent, const Context& ctx) {
+        if (!e.is_object()) fail(ctx, parent, "each object must be a JSON object");
+        if (e.contains("template")) return buildInstance(e, parent, ctx);
+        std::string name = e.value("name", std::string());
+        if (!validName(name)) fail(ctx, parent, "an object needs a \"name\" without '/'");
+        GameObject* o = makeObject(name, parent);
+        applyCommon(o, e, ctx);
+        if (e.contains("components")) {
+            if (!e["components"].is_array()) fail(ctx, o, "'components' must be a list");
+            for (const auto& c : e["components"]) addComponent(o, c, ctx);
+        }
+        buildChildren(e, o, ctx);
+        return o;
+    }
+
+    void buildChildren(const json& e, GameObject* o, const Context& ctx) {
+        if (!e.contains("children")) return;
+        if (!e["children"].is_array()) fail(ctx, o, "'children' must be a list");
+        for (const auto& c : e["children"]) buildEntry(c, o, ctx);
+    }
+
+    GameObject* buildTemplateTree(const std::string& name, GameObject* parent, const Context& from) {
+        if (++depth_ > 16) fail(from, parent, "templates nest too deeply (a template that copies itself?)");
+        if (!validName(name)) fail(from, parent, "template name '" + name + "' is not valid");
+        std::string error;
+        std::string path = templatePath(name);
+        auto j = readJson(path, error);
+        if (!j) {
+            if (!TemplateExists(name)) error = "template '" + name + "' does not exist (" + path + ")";
+            fail(from, parent, error);
+        }
+        keepAlive_.push_back(j);
+        Context ctx{path, nullptr};
+        // The template root is the context of its own relative references.
+        if (!j->is_object()) fail(ctx, parent, "a template file holds one object");
+        std::string rootName = j->value("name", name);
+        GameObject* root = makeObject(rootName, parent);
+        ctx.templateRoot = root;
+        applyCommon(root, *j, ctx);
+        if (j->contains("components")) {
+            if (!(*j)["components"].is_array()) fail(ctx, root, "'components' must be a list");
+            for (const auto& c : (*j)["components"]) addComponent(root, c, ctx);
+        }
+        buildChildren(*j, root, ctx);
+        --depth_;
+        return root;
+    }
+
+    GameObject* buildInstance(const json& e, GameObject* parent, const Context& ctx) {
+        if (!e["template"].is_string()) fail(ctx, parent, "'template' must be a template name");
+        GameObject* root = buildTemplateTree(e["template"].get<std::string>(), parent, ctx);
+        if (e.contains("name")) {
+            if (!e["name"].is_string() || !validName(e["name"].get<std::string>()))
+                fail(ctx, root, "an object needs a \"name\" without '/'");
+            root->name = e["name"].get<std::string>();
+        }
+        applyCommon(root, e, ctx);
+        if (e.contains("components")) {
+            if (!e["components"].is_array()) fail(ctx, root, "'components' must be a list");
+            for (const auto& c : e["components"]) addComponent(root, c, ctx);
+        }
+        if (e.contains("set")) {
+            if (!e["set"].is_object()) fail(ctx, root, "'set' must map \"[path:]Class\" to fields");
+            for (auto& [target, fields] : e["set"].items()) {
+                std::string objPath, cls = target;
+                if (auto colon = target.rfind(':'); colon != std::string::npos) {
+                    objPath = target.substr(0, colon);
+                    cls = target.substr(colon + 1);
+                }
+                GameObject* obj = root;
+                if (!objPath.empty()) {
+                    Transform* t = root->transform.Find(objPath);
+                    if (!t) fail(ctx, root, "'set' names " + objPath + ", which is not in the template");
+                    obj = &t->gameObject();
+                }
+                const ClassInfo* info = reflect::Find(cls);
+                Component* comp = info ? obj->GetComponent(*info) : nullptr;
+                if (!comp) fail(ctx, obj, "'set' names a " + cls + " component, which the object does not have");
+                if (!fields.is_object()) fail(ctx, obj, "'set' values must be objects of fields");
+                setFields(obj, comp, fields, ctx, false);
+            }
+        }
+        buildChildren(e, root, ctx);
+        return root;
+    }
+
+    // ---- references
+
+    GameObject* resolvePath(const std::string& path, const Context& ctx) {
+        if (ctx.templateRoot) {
+            if (path.empty() || path == "." || path == "/") return ctx.templateRoot;
+            Transform* t = ctx.templateRoot->transform.Find(path);
+            return t ? &t->gameObject() : nullptr;
+        }
+        if (path.empty() || path[0] != '/') return nullptr;
+        std::string_view rest(path);
+        rest.remove_prefix(1);
+        auto slash = rest.find('/');
+        std::string_view first = rest.substr(0, slash);
+        std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        for (GameObject* r : sceneRoots_) {
+            if (r->name != first) continue;
+            if (tail.empty()) return r;
+            if (Transform* t = r->transform.Find(tail)) return &t->gameObject();
+        }
+        return nullptr;
+    }
+
+    Value convert(const json& j, Value::Kind kind, const TypeDesc& type, const PendingField& pf, GameObject* o) {
+        const std::string fname = "field '" + pf.field->name + "'";
+        auto err = [&](const std::string& w) -> Value { fail(pf.ctx, o, fname + " " + w); };
+        switch (kind) {
+            case Value::Kind::Bool:
+                if (j.is_boolean()) return Value::Bool(j.get<bool>());
+                if (j.is_number()) return Value::Bool(j.get<double>() != 0);
+                return err("must be true or false");
+            case Value::Kind::Int:
+                if (j.is_number_integer()) return Value::Int(j.get<std::int64_t>());
+                if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<std::int64_t>(j.get<double>())))
+                    return Value::Int(static_cast<std::int64_t>(j.get<double>()));
+                return err("must be a whole number");
+            case Value::Kind::Float:
+                if (j.is_number()) return Value::Float(j.get<double>());
+                return err("must be a number");
+            case Value::Kind::String:
+                if (j.is_string()) return Value::String(j.get<std::string>());
+                return err("must be text");
+            case Value::Kind::Vec3:
+                if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number())
+                    return Value::Vector(Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));
+                return err("must be three numbers [x, y, z]");
+            case Value::Kind::Color:
+                if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+                    Vec4 c(1.0f);
+                    for (std::size_t i = 0; i < j.size(); ++i) {
+                        if (!j[i].is_number()) return err("must be [r, g, b] or [r, g, b, a]");
+                        c[static_cast<int>(i)] = j[i].get<float>();
+                    }
+                    return Value::Colour(c);
+                }
+                return err("must be [r, g, b] or [r, g, b, a]");
+            case Value::Kind::Object: {
+                if (j.is_null()) return Value::Object({});
+                if (!j.is_string()) return err("must be an object path or null");
+                GameObject* target = resolvePath(j.get<std::string>(), pf.ctx);
+                if (!target) return err("names " + j.get<std::string>() + ", which does not exist");
+                return Value::Object(target->handle().id());
+            }
+            case Value::Kind::Component: {
+                const ClassInfo* cls = type.componentClass ? type.componentClass() : &Component::StaticClass();
+                if (j.is_null()) return Value::ComponentRef({}, cls);
+                if (!j.is_string()) return err("must be an object path or null");
+                GameObject* target = resolvePath(j.get<std::string>(), pf.ctx);
+                if (!target) return err("names " + j.get<std::string>() + ", which does not exist");
+                Component* c = target->GetComponent(*cls);
+                if (!c) return err("names " + j.get<std::string>() + ", which has no " + cls->name + " component");
+                return Value::ComponentRef(c->handle().id(), cls);
+            }
+            case Value::Kind::Template: {
+                if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return Value::TemplateName("");
+                if (!j.is_string()) return err("must be a template name");
+                if (!TemplateExists(j.get<std::string>()))
+                    return err("names template '" + j.get<std::string>() + "', which does not exist");
+                return Value::TemplateName(j.get<std::string>());
+            }
+            case Value::Kind::Clip: {
+                if (j.is_null()) return Value::ClipName("");
+                if (!j.is_string()) return err("must be a clip name");
+                if (!FindClip(j.get<std::string>()))
+                    return err("names clip '" + j.get<std::string>() + "', which is not in clips.json");
+                return Value::ClipName(j.get<std::string>());
+            }
+            case Value::Kind::Call: {
+                if (!j.is_object() || !j.contains("target") || !j["target"].is_string() || !j.contains("method") ||
+                    !j["method"].is_string())
+                    return err("must be {\"target\": PATH, \"method\": NAME[, \"class\": CLASS][, \"arg\": VALUE]}");
+                std::string path = j["target"].get<std::string>();
+                GameObject* target = resolvePath(path, pf.ctx);
+                if (!target) return err("names " + path + ", which does not exist");
+                std::string method = j["method"].get<std::string>();
+                Component* comp = nullptr;
+                const OpInfo* op = nullptr;
+                std::string wanted = j.value("class", std::string());
+                for (auto& c : target->components_) {
+                    if (!wanted.empty() && c->GetClass().name != wanted) continue;
+                    if (const OpInfo* candidate = c->GetClass().Op(method)) {
+                        comp = c.get();
+                        op = candidate;
+                        break;
+                    }
+                }
+                if (!comp) return err("names operation '" + method + "' on " + path + ", which has no such operation");
+                Value v;
+                v.kind = Value::Kind::Call;
+                v.ref = comp->handle().id();
+                v.cls = &comp->GetClass();
+                v.str = method;
+                Value arg;
+                if (j.contains("arg") && !j["arg"].is_null()) {
+                    const json& a = j["arg"];
+                    if (a.is_boolean()) arg = Value::Bool(a.get<bool>());
+                    else if (a.is_number_integer()) arg = Value::Int(a.get<std::int64_t>());
+                    else if (a.is_number()) arg = Value::Float(a.get<double>());
+                    else if (a.is_string()) arg = Value::String(a.get<std::string>());
+                    else return err("'arg' must be a number, text or true/false");
+                }
+                if (op->param != Value::Kind::None && arg.kind == Value::Kind::None)
+                    return err("operation '" + method + "' needs an argument");
+                v.items.push_back(arg);
+                return v;
+            }
+            default:
+                return err("has a type scene files cannot set");
+        }
+    }
+
+    Value convertField(const json& j, const PendingField& pf, GameObject* o) {
+        const TypeDesc& t = pf.field->type;
+        if (!t.isArray) return convert(j, t.kind, t, pf, o);
+        if (!j.is_array()) fail(pf.ctx, o, "field '" + pf.field->name + "' must be a list");
+        std::vector<Value> items;
+        for (const auto& e : j) items.push_back(convert(e, t.kind, t, pf, o));
+        return Value::List(std::move(items));
+    }
+
+    void resolveAll() {
+        for (const auto& pf : pending_) {
+            GameObject* o = &pf.component->gameObject();
+            Value v = convertField(*pf.value, pf, o);
+            std::string err = pf.field->set(*pf.component, v);
+            if (!err.empty()) fail(pf.ctx, o, "field '" + pf.field->name + "': " + err);
+        }
+    }
+
+    // Hands the built components to the world's lists.
+    void commit() {
+        for (GameObject* o : created_)
+            for (auto& c : o->components_) world_.registerComponent(c.get());
+    }
+
+    void discard() {
+        for (GameObject* o : created_) {
+            o->components_.clear();
+            o->transform.children_.clear();
+            std::size_t idx = o->objIndex_;
+            auto& objs = world_.objects_;
+            if (idx < objs.size() && objs[idx].get() == o) {
+                std::swap(objs[idx], objs.back());
+                objs[idx]->objIndex_ = idx;
+                objs.pop_back();
+            }
+        }
+        created_.clear();
+    }
+};
+
+bool SceneBuilder::BuildScene(const std::string& file, std::vector<GameObject*>& roots, std::string& error) {
+    auto j = readJson(file, error);
+    if (!j) {
+        error = "scene " + error;
+        return false;
+    }
+    Session s(world_);
+    Context ctx{file, nullptr};
+    try {
+        if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array())
+            throw BuildError{"scene file " + file + ": expected {\"objects\": [...]}"};
+        for (const auto& e : (*j)["objects"]) s.sceneRoots_.push_back(s.buildEntry(e, nullptr, ctx));
+        s.resolveAll();
+    } catch (const BuildError& e) {
+        s.discard();
+        error = e.text;
+        return false;
+    } catch (const json::exception& e) {
+        s.discard();
+        error = "scene file " + file + ": " + e.what();
+        return false;
+    }
+    s.commit();
+    roots = s.sceneRoots_;
+    return true;
+}
+
+GameObject* SceneBuilder::BuildTemplate(const std::string& name, std::string& error) {
+    Session s(world_);
+    GameObject* root = nullptr;
+    try {
+        root = s.buildTemplateTree(name, nullptr, Context{"(Instantiate)", nullptr});
+        s.resolveAll();
+    } catch (const BuildError& e) {
+        s.discard();
+        error = e.text;
+        return nullptr;
+    } catch (const json::exception& e) {
+        s.discard();
+        error = "template '" + name + "': " + e.what();
+        return nullptr;
+    }
+    s.commit();
+    return root;
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/Settings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace engine::Settings {
+
+namespace {
+std::map<std::string, std::string, std::less<>>& store() {
+    static std::map<std::string, std::string, std::less<>> s;
+    return s;
+}
+}  // namespace
+
+void LoadFile(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) {
+        log::Error("settings file " + file + " cannot be read; using built-in defaults");
+        return;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(ss.str());
+    } catch (const nlohmann::json::exception& e) {
+        log::Error("settings file " + file + " does not parse (" + e.what() + "); using built-in defaults");
+        return;
+    }
+    if (!j.is_object()) {
+        log::Error("settings file " + file + " must hold one JSON object; using built-in defaults");
+        return;
+    }
+    for (auto& [k, v] : j.items()) {
+        if (v.is_string()) {
+            store()[k] = v.get<std::string>();
+        } else if (v.is_boolean() || v.is_number()) {
+            store()[k] = v.dump();
+        } else {
+            log::Warning("settings file " + file + ": key '" + k + "' is not text, a number or a boolean; ignored");
+        }
+    }
+}
+
+void Set(std::string_view key, std::string_view value) { store()[std::string(key)] = std::string(value); }
+
+std::string Get(std::string_view key, std::string_view fallback) {
+    auto it = store().find(key);
+    return it == store().end() ? std::string(fallback) : it->second;
+}
+
+bool Has(std::string_view key) { return store().find(key) != store().end(); }
+
+const std::map<std::string, std::string, std::less<>>& All() { return store(); }
+
+bool IsSecret(std::string_view key) {
+    for (std::string_view marker : {"secret", "password", "key", "token"}) {
+        if (key.find(marker) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+void Clear() { store().clear(); }
+
+}  // namespace engine::Settings

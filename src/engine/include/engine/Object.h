@@ -1,0 +1,193 @@
+#pragma once
+// Scene objects and their transforms.
+//
+// A scene object has a name, a tag, a layer, its own active flag, a static
+// flag, a transform and an ordered list of components. It is active in the
+// hierarchy when it and all its parents are active. Objects are made and
+// destroyed only through the World (see World.h).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+class World;
+class Scene;
+class SceneBuilder;
+struct ClassInfo;
+
+enum class Space { Self, World };
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    Vec3 Position() const;
+    void SetPosition(const Vec3& p);
+    Quat Rotation() const;
+    void SetRotation(const Quat& q);
+    Vec3 EulerAngles() const { return math::ToEuler(Rotation()); }
+    void SetEulerAngles(const Vec3& e) { SetRotation(math::Euler(e)); }
+
+    const Vec3& LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vec3& p);
+    const Quat& LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quat& q);
+    Vec3 LocalEulerAngles() const { return math::ToEuler(localRotation_); }
+    void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
+    const Vec3& LocalScale() const { return localScale_; }
+    void SetLocalScale(const Vec3& s);
+    // Sets world position and rotation at once.
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+    Vec3 Forward() const { return Rotation() * math::kForward; }
+    Vec3 Right() const { return Rotation() * math::kRight; }
+    Vec3 Up() const { return Rotation() * math::kUp; }
+
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
+    Vec3 InverseTransformDirection(const Vec3& world) const {
+        return glm::inverse(Rotation()) * world;
+    }
+
+    // Moves by v, in the object's own axes unless told otherwise.
+    void Translate(const Vec3& v, Space space = Space::Self);
+    // Turns by Euler angles (degrees), in the object's own axes unless told otherwise.
+    void Rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    void Rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+    // Turns about a world axis through a world point, moving the position too.
+    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    // Points the z axis at a world point; a zero direction leaves the rotation.
+    void LookAt(const Vec3& worldPoint, const Vec3& up = math::kUp);
+    void LookAt(const Transform& target, const Vec3& up = math::kUp) { LookAt(target.Position(), up); }
+
+    Transform* Parent() const;
+    // Re-parents; with worldPositionStays the world pose is kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    std::size_t ChildCount() const { return children_.size(); }
+    Transform* GetChild(std::size_t i) const;
+    // A descendant by a relative path of names ("Hips/Spine"), or nullptr.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& other) const;
+
+    // Changes each time this transform or one of its parents moves; physics
+    // uses it to see which bodies were moved by game code.
+    std::uint64_t HierarchyStamp() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class SceneBuilder;
+    void touch();
+
+    GameObject* owner_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1.0f};
+    std::uint64_t stamp_ = 0;
+};
+
+class GameObject {
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool isStatic = false;
+    Transform transform{*this};
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Activation takes effect at once: creation, enable and disable
+    // callbacks run during this call.
+    void SetActive(bool active);
+
+    bool CompareTag(std::string_view t) const { return tag == t; }
+    Handle<GameObject> handle() const { return Handle<GameObject>(id_); }
+    Scene* scene() const { return scene_; }
+    // Destruction has been asked for (it takes effect at the end of the frame).
+    bool destroyPending() const { return destroyPending_; }
+    // "/Root/Child" from the scene root.
+    std::string Path() const;
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    Component* GetComponent(const ClassInfo& cls) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* AddComponent();
+    Component* AddComponent(const ClassInfo& cls);
+
+    World& world() const { return *world_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    friend class SceneBuilder;
+    GameObject(World& world, std::string n);
+    Component* attach(std::unique_ptr<Component> c);
+    template <class T, class Fn>
+    void visit(bool includeInactive, Fn&& fn) const;
+
+    World* world_;
+    Scene* scene_ = nullptr;
+    HandleTable::Id id_{};
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyPending_ = false;
+    bool dontDestroyOnLoad_ = false;
+    std::size_t objIndex_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+using ObjectRef = Handle<GameObject>;
+
+template <>
+inline Handle<GameObject>::Handle(GameObject* target) : id_(target ? target->handle().id() : HandleTable::Id{}) {}
+
+// A reference to a scene object used for its transform.
+class TransformRef {
+public:
+    TransformRef() = default;
+    TransformRef(std::nullptr_t) {}
+    TransformRef(Transform* t) : obj_(t ? &t->gameObject() : nullptr) {}
+    TransformRef(GameObject* o) : obj_(o) {}
+    explicit TransformRef(ObjectRef o) : obj_(o) {}
+    Transform* get() const {
+        GameObject* g = obj_.get();
+        return g ? &g->transform : nullptr;
+    }
+    Transform* operator->() const { return get(); }
+    Transform& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectRef object() const { return obj_; }
+    bool operator==(const TransformRef& o) const { return obj_ == o.obj_; }
+
+private:
+    ObjectRef obj_;
+};
+
+}  // namespace engine

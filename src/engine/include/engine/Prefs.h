@@ -1,0 +1,49 @@
+#pragma once
+// The preference store: integers, floats and strings by key, kept across runs.
+//
+// Reading a key stored with another type gives the default. A write replaces
+// the value and its type and is on disk before the call returns. Reads are
+// served from memory.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class Prefs {
+public:
+    using Stored = std::variant<std::int32_t, float, std::string>;
+
+    static std::int32_t GetInt(std::string_view key, std::int32_t def = 0);
+    static float GetFloat(std::string_view key, float def = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view def = "");
+    static void SetInt(std::string_view key, std::int32_t value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    // The stored value with its type, or nothing when the key is absent.
+    static std::optional<Stored> Get(std::string_view key);
+
+    // Opens (or creates) the store in DIR. Until Open is called the store is
+    // in memory only. Reopening closes the previous store.
+    //
+    // The store is the file prefs.sqlite in DIR (DIR is created when
+    // missing). Open replaces what is in memory with what that file holds. A
+    // file that is damaged or not a preference database is moved aside under
+    // a timestamped name and the store starts empty; a directory or file that
+    // cannot be written is read if possible, and changes are then kept in
+    // memory for the run. Each of these writes one error line.
+    static void Open(const std::string& dataDir);
+    // Closes the file; the values stay readable and later writes stay in
+    // memory. Call it before fork() in a process that has opened the store:
+    // the store runs a background thread.
+    static void Close();
+
+    // $XDG_DATA_HOME/wildfang, else $HOME/.local/share/wildfang.
+    static std::string DefaultDataDir();
+};
+
+}  // namespace engine

@@ -1,0 +1,424 @@
+#pragma once
+// Reflection: each component class declares its fields and public operations
+// once, next to the class, so that scene files set fields by name, buttons
+// and delayed calls reach operations by name, and the scripted runner reads
+// and writes fields by name.
+//
+//   // Foo.h
+//   class Foo final : public engine::Component {
+//       WF_COMPONENT(Foo, engine::Component)
+//   public:
+//       float speed = 2;
+//       void Jump();
+//   };
+//   // Foo.cpp
+//   WF_REFLECT(Foo) {
+//       r.field("speed", &Foo::speed);
+//       r.op("Jump", &Foo::Jump);
+//   }
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Value.h"
+
+namespace engine {
+
+struct TypeDesc {
+    Value::Kind kind = Value::Kind::None;
+    bool isArray = false;
+    const ClassInfo* (*componentClass)() = nullptr;  // for component references
+};
+
+struct FieldInfo {
+    std::string name;
+    TypeDesc type;
+    std::function<Value(const Component&)> get;
+    // Returns an empty string on success, else what is wrong.
+    std::function<std::string(Component&, const Value&)> set;  // empty for read-only
+};
+
+struct OpInfo {
+    std::string name;
+    Value::Kind param = Value::Kind::None;
+    std::function<std::string(Component&, const Value&)> invoke;
+};
+
+struct StaticInfo {
+    std::string name;
+    TypeDesc type;
+    std::function<Value()> get;
+    std::function<std::string(const Value&)> set;
+    std::function<void()> reset;  // back to the value the program started with
+};
+
+struct StaticOpInfo {
+    std::string name;
+    Value::Kind param = Value::Kind::None;
+    std::function<std::string(const Value&)> invoke;
+};
+
+struct ClassInfo {
+    std::string name;
+    const ClassInfo* (*base)() = nullptr;
+    std::function<std::unique_ptr<Component>()> create;  // empty for abstract and static-only classes
+    bool (*isInstance)(const Component&) = nullptr;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::vector<StaticInfo> statics;
+    std::vector<StaticOpInfo> staticOps;
+
+    const ClassInfo* Base() const { return base ? base() : nullptr; }
+    bool IsA(const ClassInfo& other) const;
+    // Searched in this class, then its bases.
+    const FieldInfo* Field(std::string_view n) const;
+    const OpInfo* Op(std::string_view n) const;
+    const StaticInfo* Static(std::string_view n) const;
+    const StaticOpInfo* StaticOp(std::string_view n) const;
+};
+
+namespace reflect {
+void Register(const ClassInfo& cls);
+const ClassInfo* Find(std::string_view name);
+std::vector<const ClassInfo*> All();
+// Puts every registered static field back to its initial value.
+void ResetStatics();
+// Calls a reflected operation with the argument converted to its parameter.
+std::string Call(Component& c, const OpInfo& op, const Value& arg);
+}  // namespace reflect
+
+// ---------------------------------------------------------------------------
+// Conversions between C++ field types and Value.
+
+std::string ValueToObject(const Value& v, HandleTable::Id& out);
+std::string ValueToComponent(const Value& v, const ClassInfo& cls, HandleTable::Id& out);
+std::string ValueToClip(const Value& v, AudioClip& out);
+std::string ValueToCall(const Value& v, CallBinding& out);
+std::string KindMismatch(Value::Kind want, const Value& got);
+
+template <class T, class = void>
+struct FieldTraits;
+
+template <>
+struct FieldTraits<bool> {
+    static TypeDesc Type() { return {Value::Kind::Bool}; }
+    static Value To(const bool& v) { return Value::Bool(v); }
+    static std::string From(bool& out, const Value& v) {
+        if (!v.isNumber()) return KindMismatch(Value::Kind::Bool, v);
+        out = v.asNumber() != 0.0;
+        return {};
+    }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static TypeDesc Type() { return {Value::Kind::Int}; }
+    static Value To(const T& v) { return Value::Int(static_cast<std::int64_t>(v)); }
+    static std::string From(T& out, const Value& v) {
+        if (!v.isNumber()) return KindMismatch(Value::Kind::Int, v);
+        out = static_cast<T>(v.asNumber());
+        return {};
+    }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static TypeDesc Type() { return {Value::Kind::Float}; }
+    static Value To(const T& v) { return Value::Float(static_cast<double>(v)); }
+    static std::string From(T& out, const Value& v) {
+        if (!v.isNumber()) return KindMismatch(Value::Kind::Float, v);
+        out = static_cast<T>(v.asNumber());
+        return {};
+    }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static TypeDesc Type() { return {Value::Kind::String}; }
+    static Value To(const std::string& v) { return Value::String(v); }
+    static std::string From(std::string& out, const Value& v);
+};
+
+template <>
+struct FieldTraits<Vec3> {
+    static TypeDesc Type() { return {Value::Kind::Vec3}; }
+    static Value To(const Vec3& v) { return Value::Vector(v); }
+    static std::string From(Vec3& out, const Value& v) {
+        if (v.kind != Value::Kind::Vec3) return KindMismatch(Value::Kind::Vec3, v);
+        out = v.asVec3();
+        return {};
+    }
+};
+
+template <>
+struct FieldTraits<Vec4> {
+    static TypeDesc Type() { return {Value::Kind::Color}; }
+    static Value To(const Vec4& v) { return Value::Colour(v); }
+    static std::string From(Vec4& out, const Value& v) {
+        if (v.kind != Value::Kind::Color && v.kind != Value::Kind::Vec3) return KindMismatch(Value::Kind::Color, v);
+        out = v.kind == Value::Kind::Color ? v.vec : Vec4(v.asVec3(), 1.0f);
+        return {};
+    }
+};
+
+template <>
+struct FieldTraits<ObjectRef> {
+    static TypeDesc Type() { return {Value::Kind::Object}; }
+    static Value To(const ObjectRef& v) { return Value::Object(v.id()); }
+    static std::string From(ObjectRef& out, const Value& v) {
+        HandleTable::Id id;
+        auto err = ValueToObject(v, id);
+        if (err.empty()) out = ObjectRef(id);
+        return err;
+    }
+};
+
+template <>
+struct FieldTraits<TransformRef> {
+    static TypeDesc Type() { return {Value::Kind::Object}; }
+    static Value To(const TransformRef& v) { return Value::Object(v.object().id()); }
+    static std::string From(TransformRef& out, const Value& v) {
+        HandleTable::Id id;
+        auto err = ValueToObject(v, id);
+        if (err.empty()) out = TransformRef(ObjectRef(id));
+        return err;
+    }
+};
+
+template <class C>
+struct FieldTraits<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static const ClassInfo* Cls() { return &C::StaticClass(); }
+    static TypeDesc Type() { return {Value::Kind::Component, false, &Cls}; }
+    static Value To(const Handle<C>& v) { return Value::ComponentRef(v.id(), Cls()); }
+    static std::string From(Handle<C>& out, const Value& v) {
+        HandleTable::Id id;
+        auto err = ValueToComponent(v, C::StaticClass(), id);
+        if (err.empty()) out = Handle<C>(id);
+        return err;
+    }
+};
+
+template <>
+struct FieldTraits<Template> {
+    static TypeDesc Type() { return {Value::Kind::Template}; }
+    static Value To(const Template& v) { return Value::TemplateName(v.name); }
+    static std::string From(Template& out, const Value& v);
+};
+
+template <>
+struct FieldTraits<AudioClip> {
+    static TypeDesc Type() { return {Value::Kind::Clip}; }
+    static Value To(const AudioClip& v) { return Value::ClipName(v.name); }
+    static std::string From(AudioClip& out, const Value& v) { return ValueToClip(v, out); }
+};
+
+template <>
+struct FieldTraits<CallBinding> {
+    static TypeDesc Type() { return {Value::Kind::Call}; }
+    static Value To(const CallBinding& v);
+    static std::string From(CallBinding& out, const Value& v) { return ValueToCall(v, out); }
+};
+
+template <class E>
+struct FieldTraits<std::vector<E>> {
+    static TypeDesc Type() {
+        TypeDesc t = FieldTraits<E>::Type();
+        t.isArray = true;
+        return t;
+    }
+    static Value To(const std::vector<E>& v) {
+        std::vector<Value> items;
+        items.reserve(v.size());
+        for (const auto& e : v) items.push_back(FieldTraits<E>::To(e));
+        return Value::List(std::move(items));
+    }
+    static std::string From(std::vector<E>& out, const Value& v) {
+        if (v.kind != Value::Kind::Array) return KindMismatch(Value::Kind::Array, v);
+        std::vector<E> result(v.items.size());
+        for (std::size_t i = 0; i < v.items.size(); ++i) {
+            auto err = FieldTraits<E>::From(result[i], v.items[i]);
+            if (!err.empty()) return "element " + std::to_string(i) + ": " + err;
+        }
+        out = std::move(result);
+        return {};
+    }
+};
+
+template <class A>
+using ArgType = std::remove_cvref_t<A>;
+
+template <class A>
+Value::Kind ParamKind() {
+    using T = ArgType<A>;
+    if constexpr (std::is_same_v<T, std::string_view>) {
+        return Value::Kind::String;
+    } else {
+        return FieldTraits<T>::Type().kind;
+    }
+}
+
+template <class A>
+std::string ConvertArg(const Value& v, ArgType<A>& out) {
+    return FieldTraits<ArgType<A>>::From(out, v);
+}
+
+// ---------------------------------------------------------------------------
+// Declaring a class.
+
+template <class T>
+class Reflector {
+public:
+    explicit Reflector(ClassInfo& info) : info_(info) {}
+
+    template <class F>
+    void field(const char* name, F T::*member) {
+        info_.fields.push_back(FieldInfo{
+            name, FieldTraits<F>::Type(),
+            [member](const Component& c) { return FieldTraits<F>::To(static_cast<const T&>(c).*member); },
+            [member](Component& c, const Value& v) { return FieldTraits<F>::From(static_cast<T&>(c).*member, v); }});
+    }
+
+    // A computed member: GET(const T&) -> F, SET(T&, const F&).
+    template <class F, class G, class S>
+    void property(const char* name, G get, S set) {
+        FieldInfo fi{name, FieldTraits<F>::Type(),
+                     [get](const Component& c) { return FieldTraits<F>::To(get(static_cast<const T&>(c))); },
+                     {}};
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            fi.set = [set](Component& c, const Value& v) {
+                F tmp{};
+                auto err = FieldTraits<F>::From(tmp, v);
+                if (err.empty()) set(static_cast<T&>(c), tmp);
+                return err;
+            };
+        }
+        info_.fields.push_back(std::move(fi));
+    }
+
+    template <class R>
+    void op(const char* name, R (T::*fn)()) {
+        info_.ops.push_back(OpInfo{name, Value::Kind::None, [fn](Component& c, const Value&) {
+                                       (static_cast<T&>(c).*fn)();
+                                       return std::string();
+                                   }});
+    }
+
+    template <class R, class A>
+    void op(const char* name, R (T::*fn)(A)) {
+        info_.ops.push_back(OpInfo{name, ParamKind<A>(), [fn](Component& c, const Value& v) {
+                                       ArgType<A> arg{};
+                                       if constexpr (std::is_same_v<ArgType<A>, std::string_view>) {
+                                           std::string s;
+                                           auto err = FieldTraits<std::string>::From(s, v);
+                                           if (!err.empty()) return err;
+                                           (static_cast<T&>(c).*fn)(s);
+                                       } else {
+                                           auto err = ConvertArg<A>(v, arg);
+                                           if (!err.empty()) return err;
+                                           (static_cast<T&>(c).*fn)(arg);
+                                       }
+                                       return std::string();
+                                   }});
+    }
+
+    // An operation written as a function of the component: FN(T&).
+    template <class Fn>
+    void opFn(const char* name, Fn fn) {
+        info_.ops.push_back(OpInfo{name, Value::Kind::None, [fn](Component& c, const Value&) {
+                                       fn(static_cast<T&>(c));
+                                       return std::string();
+                                   }});
+    }
+
+    template <class F>
+    void staticField(const char* name, F* ptr) {
+        F initial = *ptr;
+        info_.statics.push_back(StaticInfo{
+            name, FieldTraits<F>::Type(), [ptr]() { return FieldTraits<F>::To(*ptr); },
+            [ptr](const Value& v) { return FieldTraits<F>::From(*ptr, v); },
+            [ptr, initial]() { *ptr = initial; }});
+    }
+
+    template <class R>
+    void staticOp(const char* name, R (*fn)()) {
+        info_.staticOps.push_back(StaticOpInfo{name, Value::Kind::None, [fn](const Value&) {
+                                                   fn();
+                                                   return std::string();
+                                               }});
+    }
+
+    template <class R, class A>
+    void staticOp(const char* name, R (*fn)(A)) {
+        info_.staticOps.push_back(StaticOpInfo{name, ParamKind<A>(), [fn](const Value& v) {
+                                                   ArgType<A> arg{};
+                                                   auto err = ConvertArg<A>(v, arg);
+                                                   if (!err.empty()) return err;
+                                                   fn(arg);
+                                                   return std::string();
+                                               }});
+    }
+
+private:
+    ClassInfo& info_;
+};
+
+template <class T, class Base>
+ClassInfo BuildClass(const char* name, void (*declare)(Reflector<T>&)) {
+    ClassInfo info;
+    info.name = name;
+    if constexpr (!std::is_same_v<Base, void>) {
+        info.base = [] { return &Base::StaticClass(); };
+    }
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+            info.create = [] { return std::unique_ptr<Component>(new T()); };
+        }
+        info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    }
+    Reflector<T> r(info);
+    declare(r);
+    return info;
+}
+
+struct ClassRegistrar {
+    explicit ClassRegistrar(const ClassInfo& (*get)()) { reflect::Register(get()); }
+};
+
+}  // namespace engine
+
+// In a component class body (first line): declares its class record.
+#define WF_COMPONENT(T, Base)                                         \
+public:                                                               \
+    using Super = Base;                                               \
+    static const ::engine::ClassInfo& StaticClass();                  \
+    const ::engine::ClassInfo& GetClass() const override { return StaticClass(); } \
+                                                                      \
+private:
+
+// In the class's .cpp file: the body declares fields and operations on `r`.
+#define WF_REFLECT(T)                                                                      \
+    static void wf_declare_##T(::engine::Reflector<T>& r);                                 \
+    const ::engine::ClassInfo& T::StaticClass() {                                          \
+        static const ::engine::ClassInfo info =                                            \
+            ::engine::BuildClass<T, T::Super>(#T, &wf_declare_##T);                        \
+        return info;                                                                       \
+    }                                                                                      \
+    static const ::engine::ClassRegistrar wf_registrar_##T(&T::StaticClass);               \
+    static void wf_declare_##T([[maybe_unused]] ::engine::Reflector<T>& r)
+
+// A class made only of static fields and operations (never instantiated).
+// The class declares `static const ::engine::ClassInfo& StaticClass();`.
+#define WF_REFLECT_STATICS(T)                                                              \
+    static void wf_declare_##T(::engine::Reflector<T>& r);                                 \
+    const ::engine::ClassInfo& T::StaticClass() {                                          \
+        static const ::engine::ClassInfo info = ::engine::BuildClass<T, void>(#T, &wf_declare_##T); \
+        return info;                                                                       \
+    }                                                                                      \
+    static const ::engine::ClassRegistrar wf_registrar_##T(&T::StaticClass);               \
+    static void wf_declare_##T([[maybe_unused]] ::engine::Reflector<T>& r)

@@ -1,0 +1,22 @@
+#pragma once
+// Per-install settings: config/settings.json, each key overridable with
+// --set KEY=VALUE. Secrets among them are never logged.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine::Settings {
+
+// Loads FILE (a flat JSON object of strings, numbers and booleans). A file
+// that is missing or does not parse logs one error line and leaves the
+// built-in defaults.
+void LoadFile(const std::string& file);
+void Set(std::string_view key, std::string_view value);
+std::string Get(std::string_view key, std::string_view fallback = "");
+bool Has(std::string_view key);
+const std::map<std::string, std::string, std::less<>>& All();
+// True for keys whose values must never be logged or shown.
+bool IsSecret(std::string_view key);
+void Clear();
+
+}  // namespace engine::Settings

@@ -1,0 +1,241 @@
+#pragma once
+// The world: every loaded scene, the frame loop, time, the scheduler of
+// timed routines and delayed calls, and scene loading.
+//
+// One frame (World::Frame), phase by phase:
+//   1. a scene load asked for in the previous frame happens
+//   2. pending starts
+//   3. fixed steps: fixed updates, the physics step and its events
+//   4. pending starts again
+//   5. updates
+//   6. timed routines and delayed calls whose time has come
+//   7. late updates
+//   8. destruction asked for in this frame (and delayed destruction now due)
+// Creating, destroying and loading during a phase go through queues flushed
+// at those points, so loops over objects never break.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+
+namespace engine {
+
+class Scheduler;
+class SceneBuilder;
+
+// A scene listed in scenes/build.json.
+struct SceneEntry {
+    int buildIndex = -1;
+    std::string name;
+    std::string file;
+    std::vector<std::string> aliases;
+};
+
+class Scene {
+public:
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    const std::vector<GameObject*>& roots() const { return roots_; }
+
+private:
+    friend class World;
+    friend class SceneBuilder;
+    std::string name_;
+    int buildIndex_ = -1;
+    bool persistent_ = false;  // holds the objects that survive loads
+    std::vector<GameObject*> roots_;
+};
+
+// A part of the engine with its own per-frame work (physics, input, audio).
+class WorldModule {
+public:
+    virtual ~WorldModule() = default;
+    // Before phase 1, with the frame's unscaled length.
+    virtual void BeginFrame(float unscaledDt) {}
+    // Inside phase 3, after the fixed updates of one step.
+    virtual void FixedStep(float dt) {}
+    // After phase 8.
+    virtual void EndFrame() {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the game runs in (the last one made and not yet destroyed).
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // ---- the frame
+    void Frame(double unscaledDt);
+    bool inFrame() const { return inFrame_; }
+
+    // ---- time
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    float deltaTime() const { return inFixedStep_ ? kFixedStep : static_cast<float>(scaledDt_); }
+    float unscaledDeltaTime() const { return static_cast<float>(unscaledDt_); }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    std::uint64_t frameCount() const { return frame_; }
+    static constexpr float kFixedStep = 0.02f;
+    static constexpr double kMaxStepTimePerFrame = 1.0 / 3.0;
+
+    // ---- objects
+    // A new active object at the root of the active scene (or under PARENT).
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Destruction takes effect at the end of this frame, or DELAY seconds of
+    // scaled time later.
+    void Destroy(GameObject* obj, float delay = 0.0f);
+    void Destroy(Component* c, float delay = 0.0f);
+    // Copies a template at a world pose; the copy exists at once. Returns
+    // nullptr (with an error line) when the template cannot be built.
+    GameObject* Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    void DontDestroyOnLoad(GameObject* obj);
+
+    // ---- searches
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    // The first component of CLS on an active object (or on any object).
+    Component* FindComponent(const ClassInfo& cls, bool includeInactive = false) const;
+    std::vector<Component*> FindComponents(const ClassInfo& cls, bool includeInactive = false) const;
+    // "/A/B/C": the object at that path of names from a scene root.
+    GameObject* FindPath(std::string_view path) const;
+    // Every object in scene-load then hierarchy order; FN returns false to stop.
+    void ForEachObject(const std::function<bool(GameObject&)>& fn) const;
+    int CountWithTag(std::string_view tag) const;
+
+    // ---- scenes
+    const std::vector<SceneEntry>& BuildList();
+    const SceneEntry* FindScene(std::string_view nameOrIndex);
+    // Asks for a load at the start of the next frame.
+    void RequestLoad(std::string_view nameOrIndex);
+    void RequestLoad(int buildIndex);
+    // Loads at once (between frames). False, with one error line, when the
+    // scene is unknown or its file is broken; the current scene then stays.
+    bool LoadNow(std::string_view nameOrIndex);
+    // Loads a scene file directly, not through the build list.
+    bool LoadFile(const std::string& file, const std::string& name, int buildIndex = -1);
+    const Scene& ActiveScene() const;
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+    bool loadPending() const { return pendingLoad_.has_value(); }
+
+    // ---- modules
+    template <class M>
+    M& Module() {
+        for (auto& m : modules_)
+            if (auto* p = dynamic_cast<M*>(m.get())) return *p;
+        auto m = std::make_unique<M>(*this);
+        M& ref = *m;
+        modules_.push_back(std::move(m));
+        return ref;
+    }
+    template <class M>
+    M* FindModule() const {
+        for (auto& m : modules_)
+            if (auto* p = dynamic_cast<M*>(m.get())) return p;
+        return nullptr;
+    }
+
+    Scheduler& scheduler() { return *scheduler_; }
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+    friend class SceneBuilder;
+    friend class Scheduler;
+
+    // lifecycle plumbing
+    void registerComponent(Component* c);
+    void unlistComponent(Component* c);
+    void awakeComponent(Component* c);
+    void refreshLive(Component* c);
+    void propagateActive(GameObject* obj);
+    void queueStart(Component* c);
+    void runPendingStarts();
+    void runPhase(void (Component::*fn)());
+    template <class Fn>
+    void runPhase(Fn fn);
+    void fixedSteps();
+    void flushDestruction();
+    void destroyNow(GameObject* obj);
+    void destroyComponentNow(Component* c);
+    void processLoad();
+    bool activateScene(std::unique_ptr<Scene> scene, std::vector<GameObject*> created);
+    Scene& activeSceneMut();
+    void addRoot(GameObject* obj);
+    void removeRoot(GameObject* obj);
+    GameObject* newObject(std::string name);
+    void forEachIn(const GameObject& obj, const std::function<bool(GameObject&)>& fn, bool& go) const;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;  // [0] holds the survivors
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order; null after destruction
+    bool componentsDirty_ = false;
+    std::vector<Handle<Component>> pendingStarts_;
+    std::vector<ObjectRef> destroyQueue_;
+    struct DelayedDestroy {
+        double due;
+        ObjectRef obj;
+        Handle<Component> comp;
+    };
+    std::vector<DelayedDestroy> delayed_;
+    std::vector<Handle<Component>> componentDestroyQueue_;
+    std::optional<std::string> pendingLoad_;
+    std::vector<std::unique_ptr<WorldModule>> modules_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::vector<SceneEntry> buildList_;
+    bool buildListRead_ = false;
+
+    double time_ = 0.0;
+    double unscaledTime_ = 0.0;
+    double scaledDt_ = 0.0;
+    double unscaledDt_ = 0.0;
+    double accumulator_ = 0.0;
+    float timeScale_ = 1.0f;
+    std::uint64_t frame_ = 0;
+    bool inFrame_ = false;
+    bool inFixedStep_ = false;
+    World* previous_ = nullptr;
+};
+
+// ---- the engine calls most components make, on the current world
+
+inline GameObject* Instantiate(const Template& t, const Vec3& p, const Quat& q, Transform* parent = nullptr) {
+    return World::Current().Instantiate(t, p, q, parent);
+}
+inline void Destroy(GameObject* obj, float delay = 0.0f) { World::Current().Destroy(obj, delay); }
+inline void Destroy(Component* c, float delay = 0.0f) { World::Current().Destroy(c, delay); }
+inline void DontDestroyOnLoad(GameObject* obj) { World::Current().DontDestroyOnLoad(obj); }
+inline GameObject* FindWithTag(std::string_view tag) { return World::Current().FindWithTag(tag); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return static_cast<T*>(World::Current().FindComponent(T::StaticClass(), includeInactive));
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (Component* c : World::Current().FindComponents(T::StaticClass(), includeInactive)) out.push_back(static_cast<T*>(c));
+    return out;
+}
+
+namespace SceneManager {
+inline void LoadScene(std::string_view name) { World::Current().RequestLoad(name); }
+inline void LoadScene(int buildIndex) { World::Current().RequestLoad(buildIndex); }
+inline const Scene& GetActiveScene() { return World::Current().ActiveScene(); }
+}  // namespace SceneManager
+
+}  // namespace engine
