@@ -188,7 +188,8 @@ public:
 
     [[noreturn]] void fail(const Context& ctx, GameObject* obj, const std::string& what) {
         std::string where = ctx.templateRoot ? "template file " : "scene file ";
-        throw BuildError{where + ctx.file + ": object " + (obj ? obj->Path() : std::string("?")) + ": " + what};
+        if (ctx.file.empty()) throw BuildError{what};
+        throw BuildError{where + ctx.file + ": " + (obj ? "object " + obj->Path() + ": " : std::string()) + what};
     }
 
     GameObject* makeObject(const std::string& name, GameObject* parent) {
@@ -555,11 +556,11 @@ GameObject* SceneBuilder::BuildTemplate(const std::string& name, std::string& er
     Session s(world_);
     GameObject* root = nullptr;
     try {
-        root = s.buildTemplateTree(name, nullptr, Context{"(Instantiate)", nullptr});
+        root = s.buildTemplateTree(name, nullptr, Context{"", nullptr});
         s.resolveAll();
     } catch (const BuildError& e) {
         s.discard();
-        error = e.text;
+        error = "cannot copy template '" + name + "': " + e.text;
         return nullptr;
     } catch (const json::exception& e) {
         s.discard();

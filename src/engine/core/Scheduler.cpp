@@ -103,9 +103,38 @@ void Scheduler::Cancel(std::uint32_t index) {
     }
 }
 
-void Scheduler::push(std::vector<Entry>& heap, const Entry& e) {
-    heap.push_back(e);
-    std::push_heap(heap.begin(), heap.end(), Later{});
+void Scheduler::heapPush(std::vector<Entry>& h, const Entry& e) {
+    std::size_t i = h.size();
+    h.push_back(e);
+    while (i > 0) {
+        std::size_t parent = (i - 1) / 4;
+        if (!earlier(e, h[parent])) break;
+        h[i] = h[parent];
+        i = parent;
+    }
+    h[i] = e;
+}
+
+Scheduler::Entry Scheduler::heapPop(std::vector<Entry>& h) {
+    Entry top = h.front();
+    Entry last = h.back();
+    h.pop_back();
+    const std::size_t n = h.size();
+    if (n == 0) return top;
+    std::size_t i = 0;
+    for (;;) {
+        std::size_t first = 4 * i + 1;
+        if (first >= n) break;
+        std::size_t best = first;
+        std::size_t end = first + 4 < n ? first + 4 : n;
+        for (std::size_t c = first + 1; c < end; ++c)
+            if (earlier(h[c], h[best])) best = c;
+        if (!earlier(h[best], last)) break;
+        h[i] = h[best];
+        i = best;
+    }
+    h[i] = last;
+    return top;
 }
 
 void Scheduler::ScheduleWait(std::uint32_t index, double seconds, bool realtime) {
@@ -113,8 +142,12 @@ void Scheduler::ScheduleWait(std::uint32_t index, double seconds, bool realtime)
     if (slots_[index].cancelled) return;  // released when the resume returns
     if (!(seconds > 0.0)) seconds = 0.0;  // also catches NaN
     double now = realtime ? world_.unscaledTime() : world_.time();
-    push(realtime ? realtime_ : scaled_,
-         Entry{now + seconds, ++seq_, world_.frameCount(), index, slots_[index].generation});
+    Entry e{now + seconds, ++seq_, static_cast<std::uint32_t>(world_.frameCount()), index, slots_[index].generation};
+    if (realtime) {
+        heapPush(realtime_, e);
+    } else {
+        calendarPush(e);
+    }
 }
 
 void Scheduler::Invoke(Component& c, std::string op, double seconds) {
@@ -129,7 +162,7 @@ void Scheduler::Invoke(Component& c, std::string op, double seconds) {
     }
     std::uint64_t seq = ++seq_;
     invokes_[index] = InvokeRec{Handle<Component>(&c), std::move(op), seq};
-    push(scaled_, Entry{world_.time() + seconds, seq, world_.frameCount(), index, 0});
+    calendarPush(Entry{world_.time() + seconds, seq, static_cast<std::uint32_t>(world_.frameCount()), index, 0});
 }
 
 void Scheduler::runInvoke(std::uint32_t index) {
@@ -153,29 +186,77 @@ void Scheduler::runInvoke(std::uint32_t index) {
     op->invoke(*c, Value{});
 }
 
-void Scheduler::runHeap(std::vector<Entry>& heap, double now) {
-    const std::uint64_t frame = world_.frameCount();
-    deferred_.clear();
-    while (!heap.empty() && heap.front().due <= now + kTimeEpsilon) {
-        std::pop_heap(heap.begin(), heap.end(), Later{});
-        Entry e = heap.back();
-        heap.pop_back();
-        if (e.frame >= frame) {
-            deferred_.push_back(e);  // made in this frame: runs in a later one
-            continue;
+void Scheduler::calendarPush(const Entry& e) {
+    auto bucket = static_cast<std::int64_t>(e.due / kBucketWidth);
+    buckets_[static_cast<std::size_t>(bucket) % kBuckets].push_back(e);
+    ++calendarSize_;
+}
+
+void Scheduler::calendarTakeDue(double now, std::vector<Entry>& out) {
+    if (calendarSize_ == 0) {
+        sweptUpTo_ = static_cast<std::int64_t>(now / kBucketWidth);
+        return;
+    }
+    const double limit = now + kTimeEpsilon;
+    const auto last = static_cast<std::int64_t>(limit / kBucketWidth);
+    // The bucket of the previous sweep is swept again: it may hold entries
+    // that were not yet due then. A sweep never needs more than one turn.
+    std::int64_t first = sweptUpTo_;
+    if (last - first >= static_cast<std::int64_t>(kBuckets)) first = last - static_cast<std::int64_t>(kBuckets) + 1;
+    const auto frame = static_cast<std::uint32_t>(world_.frameCount());
+    for (std::int64_t b = first; b <= last; ++b) {
+        auto& bucket = buckets_[static_cast<std::size_t>(b) % kBuckets];
+        for (std::size_t i = 0; i < bucket.size();) {
+            const Entry& e = bucket[i];
+            if (e.due <= limit && e.frame != frame) {
+                out.push_back(e);
+                bucket[i] = bucket.back();
+                bucket.pop_back();
+                --calendarSize_;
+            } else {
+                ++i;
+            }
         }
+    }
+    // Entries made later are due no earlier than this frame's time, so the
+    // next sweep may start at the bucket holding it.
+    sweptUpTo_ = static_cast<std::int64_t>(now / kBucketWidth);
+}
+
+void Scheduler::runEntries(std::vector<Entry>& due) {
+    if (!std::is_sorted(due.begin(), due.end(), earlier)) std::sort(due.begin(), due.end(), earlier);
+    for (const Entry& e : due) {
         if (e.generation == 0) {
             runInvoke(e.index);
         } else if (e.index < slots_.size() && slots_[e.index].inUse && slots_[e.index].generation == e.generation) {
             resume(e.index);
         }
     }
-    for (const Entry& e : deferred_) push(heap, e);
+}
+
+void Scheduler::runHeap(std::vector<Entry>& heap, double now) {
+    const auto frame = static_cast<std::uint32_t>(world_.frameCount());
+    deferred_.clear();
+    std::vector<Entry> due;
+    while (!heap.empty() && heap.front().due <= now + kTimeEpsilon) {
+        Entry e = heapPop(heap);
+        (e.frame == frame ? deferred_ : due).push_back(e);  // made in this frame: runs in a later one
+    }
+    for (const Entry& e : deferred_) heapPush(heap, e);
+    runEntries(due);
 }
 
 void Scheduler::RunDue() {
-    runHeap(scaled_, world_.time());
-    runHeap(realtime_, world_.unscaledTime());
+    batch_.clear();
+    calendarTakeDue(world_.time(), batch_);
+    if (!batch_.empty()) {
+        std::vector<Entry> due;
+        due.swap(batch_);
+        runEntries(due);
+        due.clear();
+        if (batch_.capacity() < due.capacity()) batch_.swap(due);
+    }
+    if (!realtime_.empty()) runHeap(realtime_, world_.unscaledTime());
 }
 
 }  // namespace engine

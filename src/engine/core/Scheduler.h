@@ -1,10 +1,13 @@
 #pragma once
 // The scheduler of timed routines and delayed calls (engine internal).
 //
-// Entries are kept in two min-heaps (scaled and unscaled time) ordered by
-// (due time, creation sequence), so entries run in the order they came due,
-// ties in the order they were made. An entry made during a frame never runs
-// in that same frame.
+// Scaled-time entries live in a calendar queue: a ring of buckets of
+// 1/256 s each, so that making and finding due entries costs O(1) however
+// many wait. Each frame the buckets between the last frame's time and this
+// one are swept, and the entries due are run sorted by (due time, creation
+// sequence): in the order they came due, ties in the order they were made.
+// Unscaled-time entries (rare) use a plain heap. An entry made during a frame
+// never runs in that same frame.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +31,7 @@ public:
     void Invoke(Component& c, std::string op, double seconds);
     // Phase 6: runs every entry due at this frame's time.
     void RunDue();
-    std::size_t Waiting() const { return scaled_.size() + realtime_.size(); }
+    std::size_t Waiting() const { return calendarSize_ + realtime_.size(); }
     std::uint64_t NextSequence() { return ++seq_; }
 
 private:
@@ -48,28 +51,35 @@ private:
     struct Entry {
         double due;
         std::uint64_t seq;
-        std::uint64_t frame;
+        std::uint32_t frame;       // frame the entry was made in (low 32 bits)
         std::uint32_t index;       // routine slot or invoke record
         std::uint32_t generation;  // routine slot generation; 0 for invokes
     };
-    struct Later {
-        bool operator()(const Entry& a, const Entry& b) const {
-            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-        }
-    };
+    static bool earlier(const Entry& a, const Entry& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; }
+    static constexpr double kBucketWidth = 1.0 / 256.0;
+    static constexpr std::size_t kBuckets = 4096;  // one turn of the ring: 16 s
+    void calendarPush(const Entry& e);
+    void calendarTakeDue(double now, std::vector<Entry>& out);
+    void runEntries(std::vector<Entry>& due);
+    // A 4-ary min-heap: shallower than a binary one, and the four children of
+    // a node share cache lines.
+    static void heapPush(std::vector<Entry>& h, const Entry& e);
+    static Entry heapPop(std::vector<Entry>& h);
 
     void resume(std::uint32_t slot);
     void release(std::uint32_t slot);
     void runInvoke(std::uint32_t index);
     void runHeap(std::vector<Entry>& heap, double now);
-    void push(std::vector<Entry>& heap, const Entry& e);
 
     World& world_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<InvokeRec> invokes_;
     std::vector<std::uint32_t> freeInvokes_;
-    std::vector<Entry> scaled_;
+    std::vector<std::vector<Entry>> buckets_ = std::vector<std::vector<Entry>>(kBuckets);
+    std::size_t calendarSize_ = 0;
+    std::int64_t sweptUpTo_ = 0;  // bucket number of the last sweep's time
+    std::vector<Entry> batch_;
     std::vector<Entry> realtime_;
     std::vector<Entry> deferred_;
     std::uint64_t seq_ = 0;

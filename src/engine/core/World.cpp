@@ -67,25 +67,23 @@ void World::Frame(double unscaledDt) {
     runPendingStarts();                                  // 2
     fixedSteps();                                        // 3
     runPendingStarts();                                  // 4
-    runPhase([](Component* c) { c->Update(); });         // 5
-    scheduler_->RunDue();                                // 6
-    runPhase([](Component* c) { c->LateUpdate(); });     // 7
+    runPhase(kUpdateList, [](Component* c) { c->Update(); });      // 5
+    scheduler_->RunDue();                                          // 6
+    runPhase(kLateList, [](Component* c) { c->LateUpdate(); });    // 7
     flushDestruction();                                  // 8
     for (auto& m : modules_) m->EndFrame();
     inFrame_ = false;
 }
 
 template <class Fn>
-void World::runPhase(Fn fn) {
-    const std::size_t n = components_.size();
+void World::runPhase(PhaseList list, Fn fn) {
+    // Components made during the phase wait for their start; the list may
+    // grow meanwhile, so walk by index up to the size it had.
+    const std::size_t n = phaseLists_[list].size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = phaseLists_[list][i];
         if (c && c->live_ && c->started_) fn(c);
     }
-}
-
-void World::runPhase(void (Component::*fn)()) {
-    runPhase([fn](Component* c) { (c->*fn)(); });
 }
 
 void World::fixedSteps() {
@@ -94,7 +92,7 @@ void World::fixedSteps() {
     int steps = 0;
     while (accumulator_ + 1e-9 >= kFixedStep && steps < maxSteps) {
         inFixedStep_ = true;
-        runPhase([](Component* c) { c->FixedUpdate(); });
+        runPhase(kFixedList, [](Component* c) { c->FixedUpdate(); });
         for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->FixedStep(kFixedStep);
         inFixedStep_ = false;
         accumulator_ -= kFixedStep;
@@ -124,10 +122,21 @@ void World::runPendingStarts() {
 void World::registerComponent(Component* c) {
     c->listIndex_ = components_.size();
     components_.push_back(c);
+    const ClassInfo& cls = c->GetClass();
+    const bool has[kPhaseLists] = {cls.hasFixedUpdate, cls.hasUpdate, cls.hasLateUpdate};
+    for (int l = 0; l < kPhaseLists; ++l) {
+        if (!has[l]) continue;
+        c->phaseIndex_[l] = phaseLists_[l].size();
+        phaseLists_[l].push_back(c);
+    }
 }
 
 void World::unlistComponent(Component* c) {
     if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) components_[c->listIndex_] = nullptr;
+    for (int l = 0; l < kPhaseLists; ++l) {
+        std::size_t i = c->phaseIndex_[l];
+        if (i < phaseLists_[l].size() && phaseLists_[l][i] == c) phaseLists_[l][i] = nullptr;
+    }
     componentsDirty_ = true;
 }
 
@@ -280,6 +289,11 @@ void World::flushDestruction() {
     if (componentsDirty_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
         for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
+        for (int l = 0; l < kPhaseLists; ++l) {
+            auto& list = phaseLists_[l];
+            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+            for (std::size_t i = 0; i < list.size(); ++i) list[i]->phaseIndex_[l] = i;
+        }
         componentsDirty_ = false;
     }
 }

@@ -73,6 +73,8 @@ struct ClassInfo {
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
     std::vector<StaticOpInfo> staticOps;
+    // Which per-frame callbacks the class overrides; the world calls only those.
+    bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
 
     const ClassInfo* Base() const { return base ? base() : nullptr; }
     bool IsA(const ClassInfo& other) const;
@@ -380,6 +382,11 @@ ClassInfo BuildClass(const char* name, void (*declare)(Reflector<T>&)) {
             info.create = [] { return std::unique_ptr<Component>(new T()); };
         }
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        // &T::Update has type void (Component::*)() exactly when no class
+        // between Component and T declares its own Update.
+        info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+        info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     }
     Reflector<T> r(info);
     declare(r);

@@ -166,9 +166,9 @@ private:
     void propagateActive(GameObject* obj);
     void queueStart(Component* c);
     void runPendingStarts();
-    void runPhase(void (Component::*fn)());
+    enum PhaseList { kFixedList, kUpdateList, kLateList, kPhaseLists };
     template <class Fn>
-    void runPhase(Fn fn);
+    void runPhase(PhaseList list, Fn fn);
     void fixedSteps();
     void flushDestruction();
     void destroyNow(GameObject* obj);
@@ -183,7 +183,10 @@ private:
 
     std::vector<std::unique_ptr<Scene>> scenes_;  // [0] holds the survivors
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order; null after destruction
+    // Components in creation order, null after destruction, and the lists of
+    // those whose class has each per-frame callback (same order).
+    std::vector<Component*> components_;
+    std::vector<Component*> phaseLists_[kPhaseLists];
     bool componentsDirty_ = false;
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<ObjectRef> destroyQueue_;
