@@ -2,8 +2,9 @@
 // The preference store: integers, floats and strings by key, kept across runs.
 //
 // Reading a key stored with another type gives the default. A write replaces
-// the value and its type and is on disk before the call returns. Reads are
-// served from memory.
+// the value and its type and is committed to the file before the call
+// returns, so it survives a crash of the game. Reads are served from memory.
+// Call it from the game's thread only.
 #include <cstdint>
 #include <optional>
 #include <string>

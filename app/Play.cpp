@@ -1,0 +1,134 @@
+// `wildfang play`: the game's main job without a window. Runs the level
+// scene for one level, presses the objective's OK, optionally lets the
+// autopilot steer, prints a line per event and a summary.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fmt/format.h>
+#include <iostream>
+
+#include "app/AppSetup.h"
+#include "core/ZKV_GameData.h"
+#include "core/ZKV_GlobalConstant.h"
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "level/Autopilot.h"
+#include "level/GameManager.h"
+
+namespace wildfang::app {
+
+namespace {
+
+struct PlayOptions {
+    CLI::App* cmd = nullptr;
+    int level = 0;
+    int creature = 0;
+    std::string dataDir;
+    bool autopilot = false;
+    double seconds = 0;  // 0: until the level ends
+} gPlay;
+
+bool pressButton(engine::World& world, const std::string& name) {
+    bool pressed = false;
+    world.ForEachObject([&](engine::GameObject& o) {
+        if (o.name != name || !o.activeInHierarchy()) return true;
+        if (auto* b = o.GetComponent<engine::Button>()) pressed = b->Click();
+        return !pressed;
+    });
+    return pressed;
+}
+
+}  // namespace
+
+void AddPlayCommand(CLI::App& app) {
+    gPlay.cmd = app.add_subcommand("play", "Play a level without a window");
+    gPlay.cmd->add_option("--level", gPlay.level, "Level index 0..20 (default 0)")->check(CLI::Range(0, 20));
+    gPlay.cmd->add_option("--creature", gPlay.creature, "Creature index (default 0)")->check(CLI::NonNegativeNumber);
+    gPlay.cmd->add_option("--data-dir", gPlay.dataDir, "Folder of the saved game");
+    gPlay.cmd->add_flag("--autopilot", gPlay.autopilot, "Steer the creature automatically");
+    gPlay.cmd->add_option("--seconds", gPlay.seconds, "Stop after this much game time")->check(CLI::NonNegativeNumber);
+}
+
+int RunPlayCommand() {
+    Startup(gPlay.dataDir, {}, 1280, 720);
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    // The chosen creature is the stored one; put the player's own choice
+    // back when the run ends.
+    const int savedCreature = data.GetCurrentGunIndex();
+    data.SetCurrentGunIndex(gPlay.creature);
+    ZKV_GlobalConstant::selectedlevel = gPlay.level;
+
+    int status = 1;
+    {
+        engine::log::SetSink([](engine::log::Level level, std::string_view text) {
+            if (level == engine::log::Level::Error) std::cerr << "error: " << text << "\n";
+        });
+        engine::World world;
+        if (!world.LoadNow("Gameplay")) {
+            std::cerr << "error: the level scene cannot be loaded\n";
+            engine::log::SetSink({});
+            Shutdown();
+            return 2;
+        }
+        const double dt = 1.0 / 60.0;
+        Autopilot pilot;
+        world.Frame(dt);
+        const int startGold = data.GetGold();
+        if (!pressButton(world, "btnOk")) {
+            if (GameManager* gm = GameManager::Instance.get()) gm->OkbtnClick();
+        }
+        std::printf("level %d, creature %d%s\n", gPlay.level, gPlay.creature, gPlay.autopilot ? ", autopilot" : "");
+        int gold = startGold, target = GameManager::Instance ? GameManager::Instance->ActualTarget : 0;
+        int catches = 0, strikes = 0;
+        const char* outcome = "time limit reached";
+        auto stamp = [&] { return world.time(); };
+        for (;;) {
+            if (gPlay.autopilot) pilot.Steer(world);
+            world.Frame(dt);
+            GameManager* gm = GameManager::Instance.get();
+            if (!gm) {
+                outcome = "the level scene was left";
+                break;
+            }
+            int g = data.GetGold();
+            if (g != gold) {
+                int delta = g - gold;
+                if (delta == 50) {
+                    ++catches;
+                    std::printf("[%7.2f] catch: +50 gold (gold %d)\n", stamp(), g);
+                } else if (delta == 5) {
+                    ++strikes;
+                    std::printf("[%7.2f] strike: +5 gold (gold %d)\n", stamp(), g);
+                } else {
+                    std::printf("[%7.2f] gold: %+d (gold %d)\n", stamp(), delta, g);
+                }
+                gold = g;
+            }
+            if (gm->ActualTarget != target) {
+                target = gm->ActualTarget;
+                std::printf("[%7.2f] kill target: %d left\n", stamp(), target);
+            }
+            if (gm->levelcomplete_panel && gm->levelcomplete_panel->activeInHierarchy()) {
+                std::printf("[%7.2f] level complete\n", stamp());
+                outcome = "complete";
+                status = 0;
+                break;
+            }
+            if (gm->levelfail_panel && gm->levelfail_panel->activeInHierarchy()) {
+                std::printf("[%7.2f] level failed\n", stamp());
+                outcome = "failed";
+                break;
+            }
+            if (gPlay.seconds > 0 && world.time() >= gPlay.seconds) break;
+            if (world.unscaledTime() > 4000) break;  // every level ends long before this
+        }
+        std::printf("summary: level %d %s at %.2f s; %d caught, %d struck, %d gold earned, health %.1f\n", gPlay.level,
+                    outcome, world.time(), catches, strikes, data.GetGold() - startGold, GameManager::CrocoHealthValue);
+        engine::log::SetSink([](engine::log::Level, std::string_view) {});
+    }
+    engine::log::SetSink({});
+    data.SetCurrentGunIndex(savedCreature);
+    Shutdown();
+    return status;
+}
+
+}  // namespace wildfang::app

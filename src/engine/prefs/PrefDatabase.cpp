@@ -1,0 +1,459 @@
+#include "engine/prefs/PrefDatabase.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+namespace engine::prefs {
+namespace {
+
+// Marks the file as ours, so that another program's SQLite database left at
+// our path is recognised instead of being written into.
+constexpr int kApplicationId = 0x57464E47;  // "WFNG"
+constexpr int kSchemaVersion = 1;
+// How long a write waits for the write lock. Our own checkpointer never
+// takes it; a second copy of the game on the same data directory holds it
+// for the microseconds of each of its commits.
+constexpr int kBusyTimeoutMs = 500;
+// The log file is never cut back while the store is open: SQLite would do it
+// in the first commit after the log starts over, on the caller's thread, and
+// freeing a large file takes tens of milliseconds. Closing the store removes
+// the file.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=-1";
+
+enum class ValueType : int { Int = 0, Float = 1, String = 2 };
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+OpenResult failure(int rc, sqlite3* db, std::string_view what) {
+    OpenResult result;
+    result.status = isDamage(rc) ? OpenStatus::Damaged : OpenStatus::Unavailable;
+    result.reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    return result;
+}
+
+// Polls for the lock in short steps first, so that a wait lasts about as
+// long as the holder needs it rather than SQLite's default 1 ms and up.
+int onBusy(void*, int attempts) {
+    constexpr int kShortSteps = 200;  // 50 us each: the first 10 ms
+    if (attempts < kShortSteps) {
+        ::usleep(50);
+        return 1;
+    }
+    if (attempts < kShortSteps + kBusyTimeoutMs - 10) {
+        ::usleep(1000);
+        return 1;
+    }
+    return 0;
+}
+
+OpenResult damaged(std::string reason) {
+    return {OpenStatus::Damaged, std::move(reason)};
+}
+
+// sqlite3_bind_text binds NULL for a null pointer, which an empty
+// std::string_view may carry; an empty key or value must stay a string.
+int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    const char* data = text.data() != nullptr ? text.data() : "";
+    return sqlite3_bind_text64(stmt, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Runs a statement that returns at most one text value (a pragma), for
+// checks such as journal_mode and quick_check.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    StatementHandle stmt(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(stmt.get(), 0);
+        out = text ? reinterpret_cast<const char*>(text) : "";
+        return SQLITE_OK;
+    }
+    out.clear();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int queryInt(sqlite3* db, const char* sql, int& out) {
+    std::string text;
+    const int rc = queryText(db, sql, text);
+    out = rc == SQLITE_OK ? std::atoi(text.c_str()) : 0;
+    return rc;
+}
+
+// Reads the value of the current row into OUT; false when the row holds no
+// value of its type.
+bool readValue(sqlite3_stmt* stmt, Prefs::Stored& out) {
+    const int type = sqlite3_column_int(stmt, 1);
+    const int column = sqlite3_column_type(stmt, 2);
+    switch (static_cast<ValueType>(type)) {
+        case ValueType::Int: {
+            if (column != SQLITE_INTEGER) return false;
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+            if (v < std::numeric_limits<std::int32_t>::min() ||
+                v > std::numeric_limits<std::int32_t>::max()) {
+                return false;
+            }
+            out = static_cast<std::int32_t>(v);
+            return true;
+        }
+        case ValueType::Float:
+            // SQLite stores NaN as NULL; Put writes NULL for NaN on purpose.
+            if (column == SQLITE_NULL) {
+                out = std::numeric_limits<float>::quiet_NaN();
+            } else if (column == SQLITE_FLOAT || column == SQLITE_INTEGER) {
+                out = static_cast<float>(sqlite3_column_double(stmt, 2));
+            } else {
+                return false;
+            }
+            return true;
+        case ValueType::String: {
+            if (column != SQLITE_TEXT && column != SQLITE_BLOB) return false;
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
+            const int size = sqlite3_column_bytes(stmt, 2);
+            out = std::string(data ? data : "", static_cast<std::size_t>(size));
+            return true;
+        }
+    }
+    return false;
+}
+
+// Loads every row of the table. Returns an SQLite result code.
+int readAll(sqlite3* db, LoadResult& loaded) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &raw, nullptr);
+    StatementHandle stmt(raw);
+    if (rc != SQLITE_OK) return rc;
+    loaded.values.clear();
+    loaded.skippedRows = 0;
+    Prefs::Stored value;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt.get(), 0) == SQLITE_NULL || !readValue(stmt.get(), value)) {
+            ++loaded.skippedRows;
+            continue;
+        }
+        const auto* key = static_cast<const char*>(sqlite3_column_blob(stmt.get(), 0));
+        const int keySize = sqlite3_column_bytes(stmt.get(), 0);
+        loaded.values.insert_or_assign(
+            std::string(key ? key : "", static_cast<std::size_t>(keySize)), std::move(value));
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A path as an SQLite URI ("file:/a/b%3Fc"), for opening with URI parameters.
+std::string fileUri(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(file).string()) {
+        if (std::isalnum(c) || std::strchr("/-_.~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+std::optional<LoadResult> loadFrom(const std::string& name, int flags) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK) return std::nullopt;
+    LoadResult loaded;
+    if (readAll(db.get(), loaded) != SQLITE_OK) return std::nullopt;
+    return loaded;
+}
+
+bool pathTaken(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
+}
+
+// Renames FROM to TO unless TO exists. Returns 0 or an errno value.
+int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The file system does not support RENAME_NOREPLACE: a hard link fails
+    // when the target exists, then the old name is removed.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        return ::unlink(from.c_str()) == 0 ? 0 : errno;
+    }
+    if (errno == EEXIST) return EEXIST;
+    if (pathTaken(to)) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%SZ", &utc);
+    return text;
+}
+
+// A statement on our own table failed: a plain SQL error there means the
+// schema was damaged, not that the file cannot be written.
+OpenResult schemaFailure(int rc, sqlite3* db, std::string_view what) {
+    OpenResult result = failure(rc, db, what);
+    if ((rc & 0xff) == SQLITE_ERROR) result.status = OpenStatus::Damaged;
+    return result;
+}
+
+// Reads the header and checks the file before anything is written to it:
+// not a database, damaged, another program's, or from a newer build.
+OpenResult recognise(sqlite3* db, bool& isNew) {
+    int appId = 0;
+    int version = 0;
+    int objects = 0;
+    int rc = SQLITE_OK;
+    if ((rc = queryInt(db, "PRAGMA application_id", appId)) != SQLITE_OK ||
+        (rc = queryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
+        (rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK) {
+        return failure(rc, db, "cannot read it");
+    }
+    if (appId != kApplicationId && (appId != 0 || objects != 0)) {
+        return damaged("it is not a preference database (it holds another program's tables)");
+    }
+    std::string check;
+    if ((rc = queryText(db, "PRAGMA quick_check", check)) != SQLITE_OK) {
+        return failure(rc, db, "integrity check failed");
+    }
+    if (check != "ok") {
+        // SQLite reports one problem per line; the log line stays one line.
+        std::replace(check.begin(), check.end(), '\n', ' ');
+        if (check.size() > 300) check = check.substr(0, 300) + "...";
+        return damaged("integrity check failed: " + check);
+    }
+    if (version > kSchemaVersion) {
+        // Written by a newer build: leave it alone rather than moving it.
+        return {OpenStatus::Unavailable, "it was written by a newer version of the game"};
+    }
+    isNew = appId == 0;
+    return {OpenStatus::Ready, {}};
+}
+
+// Switches the file to WAL with commits that return once written, and
+// creates the table in a new file.
+OpenResult configure(sqlite3* db, bool isNew) {
+    if (isNew) {
+        // Each commit appends every changed page to the log, and an entry is
+        // tens of bytes: small pages keep both the write and the log small.
+        // Only takes effect before the first write.
+        sqlite3_exec(db, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
+    }
+    // (A file system without shared memory keeps the rollback journal:
+    // commits stay durable, only slower.)
+    std::string mode;
+    int rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
+    if (rc != SQLITE_OK) return failure(rc, db, "cannot switch to WAL");
+    // With WAL, a commit appends to the log with write() and returns; the
+    // data is then in the kernel's page cache, which outlives a crash or a
+    // SIGKILL of the process, so synchronous=NORMAL loses no acknowledged
+    // write on a process crash. (Only a power loss or a kernel crash can drop
+    // the last commits; it cannot damage the file.) FULL would add an fsync
+    // to every write.
+    if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) !=
+            SQLITE_OK ||
+        (rc = sqlite3_exec(db, kJournalSizeLimit, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return failure(rc, db, "cannot configure");
+    }
+    // Checkpoints are run by the store's background thread, never inside a
+    // commit on the caller's thread.
+    sqlite3_wal_autocheckpoint(db, 0);
+    if (!isNew) return {OpenStatus::Ready, {}};
+
+    const std::string setup =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+        " WITHOUT ROWID;"
+        "PRAGMA application_id=" +
+        std::to_string(kApplicationId) + ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+        ";COMMIT;";
+    if ((rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        OpenResult result = failure(rc, db, "cannot create its table");
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return result;
+    }
+    return {OpenStatus::Ready, {}};
+}
+
+}  // namespace
+
+OpenResult PrefDatabase::Open(const std::filesystem::path& file, LoadResult& loaded) {
+    Close();
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK) return failure(rc, db.get(), "cannot open");
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_handler(db.get(), &onBusy, nullptr);
+    // Until the file has passed the checks, closing must not checkpoint
+    // (which would write into a damaged file, or clear the log next to it):
+    // a damaged file is moved aside exactly as it was found.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    bool isNew = false;
+    if (OpenResult r = recognise(db.get(), isNew); r.status != OpenStatus::Ready) return r;
+    if (OpenResult r = configure(db.get(), isNew); r.status != OpenStatus::Ready) return r;
+    db_ = std::move(db);
+    if (OpenResult r = PrepareAndLoad(loaded); r.status != OpenStatus::Ready) {
+        Close();
+        return r;
+    }
+    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_wal_hook(db_.get(), &PrefDatabase::OnWalCommit, this);
+    return {OpenStatus::Ready, {}};
+}
+
+OpenResult PrefDatabase::PrepareAndLoad(LoadResult& loaded) {
+    struct Prepared {
+        StatementHandle& handle;
+        const char* sql;
+    };
+    const Prepared statements[] = {
+        {put_,
+         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {erase_, "DELETE FROM prefs WHERE key = ?1"},
+        {begin_, "BEGIN IMMEDIATE"},
+        {commit_, "COMMIT"},
+    };
+    for (const Prepared& p : statements) {
+        sqlite3_stmt* stmt = nullptr;
+        const int rc =
+            sqlite3_prepare_v3(db_.get(), p.sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        p.handle.reset(stmt);
+        if (rc != SQLITE_OK)
+            return schemaFailure(rc, db_.get(), "its table has an unexpected shape");
+    }
+    if (const int rc = readAll(db_.get(), loaded); rc != SQLITE_OK) {
+        return schemaFailure(rc, db_.get(), "cannot read its entries");
+    }
+    return {OpenStatus::Ready, {}};
+}
+
+void PrefDatabase::Close() {
+    put_.reset();
+    erase_.reset();
+    begin_.reset();
+    commit_.reset();
+    db_.reset();
+}
+
+bool PrefDatabase::Step(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE) return true;
+    lastError_ = sqlite3_errmsg(db_.get());
+    return false;
+}
+
+bool PrefDatabase::Put(std::string_view key, const Prefs::Stored& value) {
+    if (!db_) return false;
+    sqlite3_stmt* stmt = put_.get();
+    int rc = bindText(stmt, 1, key);
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        sqlite3_bind_int(stmt, 2, static_cast<int>(ValueType::Int));
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int(stmt, 2, static_cast<int>(ValueType::Float));
+        if (rc == SQLITE_OK) {
+            rc = std::isnan(*f) ? sqlite3_bind_null(stmt, 3) : sqlite3_bind_double(stmt, 3, *f);
+        }
+    } else {
+        sqlite3_bind_int(stmt, 2, static_cast<int>(ValueType::String));
+        if (rc == SQLITE_OK) rc = bindText(stmt, 3, std::get<std::string>(value));
+    }
+    if (rc != SQLITE_OK) {
+        lastError_ = sqlite3_errstr(rc);
+        return false;
+    }
+    return Step(stmt);
+}
+
+bool PrefDatabase::Erase(std::string_view key) {
+    if (!db_) return false;
+    if (const int rc = bindText(erase_.get(), 1, key); rc != SQLITE_OK) {
+        lastError_ = sqlite3_errstr(rc);
+        return false;
+    }
+    return Step(erase_.get());
+}
+
+bool PrefDatabase::Begin() {
+    return db_ && Step(begin_.get());
+}
+bool PrefDatabase::Commit() {
+    return db_ && Step(commit_.get());
+}
+
+void PrefDatabase::Rollback() {
+    if (db_ && !sqlite3_get_autocommit(db_.get())) {
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+std::string PrefDatabase::LastError() const {
+    return lastError_;
+}
+
+void PrefDatabase::SetWalHook(WalHook hook) {
+    walHook_ = std::move(hook);
+}
+
+int PrefDatabase::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
+    auto* database = static_cast<PrefDatabase*>(self);
+    if (database->walHook_) database->walHook_(frames);
+    return SQLITE_OK;
+}
+
+std::optional<LoadResult> LoadReadOnly(const std::filesystem::path& file) {
+    if (!pathTaken(file)) return std::nullopt;
+    if (auto loaded = loadFrom(file.string(), SQLITE_OPEN_READONLY)) return loaded;
+    // A WAL database in a directory we cannot write to cannot get its shared
+    // memory file; opened as immutable it still shows what the file holds.
+    return loadFrom(fileUri(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                               std::string& error) {
+    const std::string base = file.string() + ".damaged-" + timestamp();
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (pathTaken(name) || pathTaken(name + "-wal") || pathTaken(name + "-shm")) continue;
+        // The log goes with its database: left behind, SQLite would apply it
+        // to the fresh file created in its place.
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const std::filesystem::path from = file.string() + suffix;
+            if (!pathTaken(from)) continue;
+            if (const int err = renameNoReplace(from, name + suffix); err != 0) {
+                error = "cannot rename " + from.string() + " to " + name + suffix + ": " +
+                        std::strerror(err);
+                return std::nullopt;
+            }
+        }
+        return std::filesystem::path(name);
+    }
+    error = "no free name next to " + file.string();
+    return std::nullopt;
+}
+
+}  // namespace engine::prefs

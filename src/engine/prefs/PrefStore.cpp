@@ -1,0 +1,288 @@
+// The preference store: an in-memory map that answers every read, mirrored
+// into an SQLite file that every write reaches before it returns.
+//
+// Writes: the map is updated first, then the change is committed to the
+// database (one small WAL transaction, tens of microseconds). If the commit
+// fails (read-only directory, full disk), the value stays in the map for the
+// run, the key is remembered as unsaved, one error line is logged, and each
+// later change tries to save the unsaved keys together with itself.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <set>
+#include <system_error>
+
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/prefs/PrefCheckpointer.h"
+#include "engine/prefs/PrefDatabase.h"
+#include "engine/prefs/PrefStoreInternal.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+int gCheckpointThreshold = prefs::kDefaultCheckpointFrames;
+
+class Store {
+public:
+    Store() = default;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    ~Store() { Close(); }
+
+    void Open(const fs::path& dir);
+    void Close();
+    void Write(std::string_view key, Prefs::Stored value);
+    void Erase(std::string_view key);
+
+    const Prefs::Stored* Find(std::string_view key) const {
+        const auto it = values_.find(key);
+        return it == values_.end() ? nullptr : &it->second;
+    }
+
+    bool IsPersistent() const { return database_.IsOpen(); }
+    int WalFrames() const { return walFrames_; }
+    std::uint64_t CheckpointsRun() const { return checkpointer_.Completed(); }
+
+private:
+    bool OpenDatabase(prefs::LoadResult& loaded);
+    void KeepInMemory(const std::string& why, std::optional<prefs::LoadResult> loaded);
+    void Persist(const std::string& key, const Prefs::Stored* value);
+    bool PersistOne(const std::string& key, const Prefs::Stored* value);
+    bool FlushUnsaved();
+
+    prefs::ValueMap values_;
+    prefs::PrefDatabase database_;
+    prefs::PrefCheckpointer checkpointer_;
+    fs::path file_;
+    int walFrames_ = 0;
+    // Keys whose current value (or absence) has not reached the file.
+    std::set<std::string, std::less<>> unsaved_;
+    bool failureLogged_ = false;
+};
+
+Store& store() {
+    static Store instance;
+    return instance;
+}
+
+void Store::Open(const fs::path& dir) {
+    Close();
+    values_.clear();
+    unsaved_.clear();
+    failureLogged_ = false;
+    walFrames_ = 0;
+    file_ = prefs::DatabaseFile(dir);
+
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec && !fs::is_directory(dir)) {
+        failureLogged_ = true;
+        log::Error("prefs: cannot create the data directory " + dir.string() + " (" + ec.message() +
+                   "); this run keeps preferences in memory only");
+        return;
+    }
+
+    prefs::LoadResult loaded;
+    if (!OpenDatabase(loaded)) return;
+    values_ = std::move(loaded.values);
+    if (loaded.skippedRows > 0) {
+        log::Error("prefs: " + std::to_string(loaded.skippedRows) + " entries of " +
+                   file_.string() + " hold no readable value and are ignored");
+    }
+    database_.SetWalHook([this](int frames) {
+        walFrames_ = frames;
+        checkpointer_.OnCommit(frames);
+    });
+    checkpointer_.SetThreshold(gCheckpointThreshold);
+    checkpointer_.Start(file_);
+}
+
+// Opens the file for writing; on a damaged file, moves it aside and starts a
+// fresh one. Returns false when the store ends up in memory only.
+bool Store::OpenDatabase(prefs::LoadResult& loaded) {
+    prefs::OpenResult result = database_.Open(file_, loaded);
+    if (result.status == prefs::OpenStatus::Damaged) {
+        const std::string damage = file_.string() + " is damaged (" + result.reason + ")";
+        std::string moveError;
+        const std::optional<fs::path> moved = prefs::MoveAside(file_, moveError);
+        if (!moved) {
+            KeepInMemory(damage + " and cannot be moved aside (" + moveError + ")", std::nullopt);
+            return false;
+        }
+        loaded = {};
+        result = database_.Open(file_, loaded);
+        if (result.status != prefs::OpenStatus::Ready) {
+            KeepInMemory(damage + "; moved it to " + moved->string() +
+                             ", but cannot create a fresh store (" + result.reason + ")",
+                         std::nullopt);
+            return false;
+        }
+        log::Error("prefs: " + damage + "; moved it to " + moved->string() +
+                   " and started with fresh preferences");
+        return true;
+    }
+    if (result.status == prefs::OpenStatus::Unavailable) {
+        KeepInMemory("cannot write to " + file_.string() + " (" + result.reason + ")",
+                     prefs::LoadReadOnly(file_));
+        return false;
+    }
+    return true;
+}
+
+void Store::KeepInMemory(const std::string& why, std::optional<prefs::LoadResult> loaded) {
+    database_.Close();
+    values_ = loaded ? std::move(loaded->values) : prefs::ValueMap{};
+    failureLogged_ = true;
+    log::Error("prefs: " + why + (loaded ? "; saved values were loaded, but" : ";") +
+               " changes this run are kept in memory only");
+}
+
+void Store::Close() {
+    checkpointer_.Stop();
+    database_.Close();
+}
+
+void Store::Write(std::string_view key, Prefs::Stored value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        it = values_.emplace(std::string(key), std::move(value)).first;
+    } else {
+        it->second = std::move(value);
+    }
+    Persist(it->first, &it->second);
+}
+
+void Store::Erase(std::string_view key) {
+    const std::string name(key);
+    values_.erase(name);
+    Persist(name, nullptr);
+}
+
+void Store::Persist(const std::string& key, const Prefs::Stored* value) {
+    if (!database_.IsOpen()) return;  // in memory only; said so when opening
+    if (unsaved_.empty()) {
+        if (PersistOne(key, value)) return;
+        database_.Rollback();
+        unsaved_.insert(key);
+    } else {
+        unsaved_.insert(key);
+        if (FlushUnsaved()) {
+            log::Info("prefs: saving works again; " + std::to_string(unsaved_.size()) +
+                      " changes kept in memory are now saved");
+            unsaved_.clear();
+            failureLogged_ = false;
+            return;
+        }
+    }
+    if (failureLogged_) return;
+    failureLogged_ = true;
+    log::Error("prefs: cannot save '" + key + "' to " + file_.string() + " (" +
+               database_.LastError() +
+               "); changes are kept in memory for this run and saved again once writing works");
+}
+
+bool Store::PersistOne(const std::string& key, const Prefs::Stored* value) {
+    return value ? database_.Put(key, *value) : database_.Erase(key);
+}
+
+// Saves every unsaved key as it is now in memory, in one transaction.
+bool Store::FlushUnsaved() {
+    if (!database_.Begin()) return false;
+    for (const std::string& key : unsaved_) {
+        const auto it = values_.find(key);
+        if (!PersistOne(key, it == values_.end() ? nullptr : &it->second)) {
+            database_.Rollback();
+            return false;
+        }
+    }
+    if (database_.Commit()) return true;
+    database_.Rollback();
+    return false;
+}
+
+}  // namespace
+
+std::int32_t Prefs::GetInt(std::string_view key, std::int32_t def) {
+    const Stored* v = store().Find(key);
+    const auto* i = v ? std::get_if<std::int32_t>(v) : nullptr;
+    return i ? *i : def;
+}
+
+float Prefs::GetFloat(std::string_view key, float def) {
+    const Stored* v = store().Find(key);
+    const auto* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : def;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view def) {
+    const Stored* v = store().Find(key);
+    const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? *s : std::string(def);
+}
+
+void Prefs::SetInt(std::string_view key, std::int32_t value) {
+    store().Write(key, value);
+}
+void Prefs::SetFloat(std::string_view key, float value) {
+    store().Write(key, value);
+}
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    store().Write(key, std::string(value));
+}
+
+bool Prefs::HasKey(std::string_view key) {
+    return store().Find(key) != nullptr;
+}
+void Prefs::DeleteKey(std::string_view key) {
+    store().Erase(key);
+}
+
+std::optional<Prefs::Stored> Prefs::Get(std::string_view key) {
+    const Stored* v = store().Find(key);
+    return v ? std::optional<Stored>(*v) : std::nullopt;
+}
+
+void Prefs::Open(const std::string& dataDir) {
+    store().Open(dataDir);
+}
+void Prefs::Close() {
+    store().Close();
+}
+
+std::string Prefs::DefaultDataDir() {
+    // Relative values of XDG_DATA_HOME are invalid and ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return (fs::path(xdg) / "wildfang").string();
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* user = getpwuid(getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] == '\0') return "wildfang-data";
+    return (fs::path(home) / ".local" / "share" / "wildfang").string();
+}
+
+namespace prefs {
+
+fs::path DatabaseFile(const fs::path& dataDir) {
+    return dataDir / "prefs.sqlite";
+}
+void SetCheckpointThreshold(int frames) {
+    gCheckpointThreshold = frames > 0 ? frames : 1;
+}
+int WalFrames() {
+    return store().WalFrames();
+}
+std::uint64_t CheckpointsRun() {
+    return store().CheckpointsRun();
+}
+bool IsPersistent() {
+    return store().IsPersistent();
+}
+
+}  // namespace prefs
+}  // namespace engine

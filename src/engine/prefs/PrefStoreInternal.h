@@ -1,0 +1,28 @@
+#pragma once
+// Knobs and readings of the preference store for its tests and benchmarks.
+// Game code has no use for these.
+#include <cstdint>
+#include <filesystem>
+
+namespace engine::prefs {
+
+// The database file the store uses in DATA_DIR.
+std::filesystem::path DatabaseFile(const std::filesystem::path& dataDir);
+
+// Growth of the write-ahead log, in frames (pages), after which the
+// background thread is asked for a checkpoint. Takes effect at the next Open.
+// A new file has pages of 1 KiB, so the default is 4 MiB of log.
+inline constexpr int kDefaultCheckpointFrames = 4096;
+void SetCheckpointThreshold(int frames);
+
+// Frames in the write-ahead log after the last commit (0 before any).
+int WalFrames();
+
+// Checkpoints the background thread has run since the store was opened.
+std::uint64_t CheckpointsRun();
+
+// True while the store writes to a database file; false before Open, after
+// Close, and when it keeps changes in memory only.
+bool IsPersistent();
+
+}  // namespace engine::prefs

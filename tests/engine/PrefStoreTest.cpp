@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+#include "engine/PrefTestSupport.h"
+
+namespace {
+
+using engine::Prefs;
+namespace fs = std::filesystem;
+
+// Equal as stored values; any NaN equals any NaN, and -0.0 differs from 0.0.
+bool SameValue(const Prefs::Stored& a, const Prefs::Stored& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* f = std::get_if<float>(&a)) {
+        const float g = std::get<float>(b);
+        if (std::isnan(*f) || std::isnan(g)) return std::isnan(*f) && std::isnan(g);
+        return *f == g && std::signbit(*f) == std::signbit(g);
+    }
+    return a == b;
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+}
+
+std::vector<fs::path> MovedAside(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("prefs.sqlite.damaged-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm")) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+class PrefStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::log::Clear();
+        Prefs::Open(dir.str());
+    }
+    void TearDown() override {
+        Prefs::Close();
+        engine::prefs::SetCheckpointThreshold(engine::prefs::kDefaultCheckpointFrames);
+    }
+    void Reopen() {
+        Prefs::Close();
+        Prefs::Open(dir.str());
+    }
+    fs::path File() const { return engine::prefs::DatabaseFile(dir.path()); }
+
+    preftest::TempDir dir;
+};
+
+// --- Types ------------------------------------------------------------------
+
+TEST_F(PrefStoreTest, ReadingAKeyStoredWithAnotherTypeGivesTheDefault) {
+    Prefs::SetInt("int", 5);
+    Prefs::SetFloat("float", 0.5f);
+    Prefs::SetString("string", "text");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "in memory" : "after a reopen");
+        EXPECT_EQ(Prefs::GetInt("int", -1), 5);
+        EXPECT_EQ(Prefs::GetFloat("int", -1.0f), -1.0f);
+        EXPECT_EQ(Prefs::GetString("int", "def"), "def");
+        EXPECT_EQ(Prefs::GetInt("float", -1), -1);
+        EXPECT_EQ(Prefs::GetFloat("float", -1.0f), 0.5f);
+        EXPECT_EQ(Prefs::GetString("float", "def"), "def");
+        EXPECT_EQ(Prefs::GetInt("string", -1), -1);
+        EXPECT_EQ(Prefs::GetFloat("string", -1.0f), -1.0f);
+        EXPECT_EQ(Prefs::GetString("string", "def"), "text");
+        Reopen();
+    }
+}
+
+TEST_F(PrefStoreTest, AWriteReplacesValueAndType) {
+    Prefs::SetInt("k", 5);
+    Prefs::SetString("k", "five");
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("k", -1), -1);
+    EXPECT_EQ(Prefs::GetString("k"), "five");
+    ASSERT_TRUE(Prefs::Get("k").has_value());
+    EXPECT_TRUE(std::holds_alternative<std::string>(*Prefs::Get("k")));
+}
+
+// --- Persistence ------------------------------------------------------------
+
+TEST_F(PrefStoreTest, EveryKindOfValueSurvivesAReopen) {
+    const std::string nul("a\0b", 3);
+    const std::vector<std::pair<std::string, Prefs::Stored>> cases = {
+        {"min", std::numeric_limits<std::int32_t>::min()},
+        {"max", std::numeric_limits<std::int32_t>::max()},
+        {"zero", 0},
+        {"tenth", 0.1f},
+        {"negative zero", -0.0f},
+        {"infinity", std::numeric_limits<float>::infinity()},
+        {"denormal", std::numeric_limits<float>::denorm_min()},
+        {"nan", std::numeric_limits<float>::quiet_NaN()},
+        {"empty string", std::string()},
+        {"embedded nul", nul},
+        {"not utf-8", std::string("\xff\xfe\x80")},
+        {"long", std::string(200000, 'x')},
+        {"", std::string("empty key")},
+        {"'); DROP TABLE prefs; --", 1},
+        {"is" + nul, 2},
+    };
+    for (const auto& [key, value] : cases) {
+        std::visit(
+            [&key = key](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::int32_t>) Prefs::SetInt(key, v);
+                if constexpr (std::is_same_v<T, float>) Prefs::SetFloat(key, v);
+                if constexpr (std::is_same_v<T, std::string>) Prefs::SetString(key, v);
+            },
+            value);
+    }
+    Reopen();
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE("key '" + key + "'");
+        const std::optional<Prefs::Stored> stored = Prefs::Get(key);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_TRUE(SameValue(*stored, value));
+    }
+    EXPECT_EQ(preftest::ErrorLines(), 0);
+}
+
+TEST_F(PrefStoreTest, ADeletedKeyStaysDeletedAfterAReopen) {
+    Prefs::SetInt("gone", 1);
+    Prefs::SetInt("kept", 2);
+    Prefs::DeleteKey("gone");
+    EXPECT_FALSE(Prefs::HasKey("gone"));
+    Reopen();
+    EXPECT_FALSE(Prefs::HasKey("gone"));
+    EXPECT_EQ(Prefs::GetInt("kept"), 2);
+}
+
+TEST_F(PrefStoreTest, ValuesWrittenByAProcessAreThereWhenTheNextOneStarts) {
+    const std::string report = preftest::RunInChild([&] {
+        Prefs::Open(dir.str());
+        Prefs::SetInt("Gold", 1234);
+        Prefs::SetString("LastRewardTime", "yesterday");
+        ::_exit(0);  // no Close, no exit handlers
+        return std::string();
+    });
+    ASSERT_EQ(report, "");
+    const std::string second = preftest::RunInChild([&] {
+        Prefs::Open(dir.str());
+        if (Prefs::GetInt("Gold") != 1234) return std::string("Gold was not kept");
+        if (Prefs::GetString("LastRewardTime") != "yesterday") return std::string("text not kept");
+        return std::string();
+    });
+    EXPECT_EQ(second, "");
+}
+
+TEST_F(PrefStoreTest, BeforeOpenTheStoreKeepsValuesInMemoryOnly) {
+    Prefs::Close();
+    Prefs::SetInt("early", 3);
+    EXPECT_EQ(Prefs::GetInt("early"), 3);
+    EXPECT_FALSE(engine::prefs::IsPersistent());
+    Prefs::Open(dir.str());
+    EXPECT_TRUE(engine::prefs::IsPersistent());
+    EXPECT_FALSE(Prefs::HasKey("early"));  // the store shows what its file holds
+}
+
+TEST_F(PrefStoreTest, AMissingDataDirectoryIsCreated) {
+    const fs::path nested = dir / "a" / "b";
+    Prefs::Open(nested.string());
+    Prefs::SetInt("Gold", 9);
+    Prefs::Close();
+    Prefs::Open(nested.string());
+    EXPECT_EQ(Prefs::GetInt("Gold"), 9);
+    EXPECT_TRUE(fs::exists(nested / "prefs.sqlite"));
+}
+
+// --- Damaged files ----------------------------------------------------------
+
+// Writes a small valid store into DIR and returns the path of its file.
+fs::path MakeStore(const preftest::TempDir& dir) {
+    Prefs::Open(dir.str());
+    for (int i = 0; i < 200; ++i) Prefs::SetString("key" + std::to_string(i), std::string(40, 'v'));
+    Prefs::Close();
+    return engine::prefs::DatabaseFile(dir.path());
+}
+
+void CorruptTablePages(const fs::path& file) {
+    std::string bytes = Bytes(file);
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    for (std::size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+    WriteBytes(file, bytes);
+}
+
+void MakeForeignDatabase(const fs::path& file) {
+    fs::remove(file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db,
+                 "CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('a', 1)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+TEST_F(PrefStoreTest, ADamagedFileIsMovedAsideAndTheGameStartsOnAFreshStore) {
+    struct Damage {
+        const char* what;
+        std::function<void(const fs::path& file)> apply;
+        bool withLog;  // also leave a -wal file next to it
+    };
+    const std::vector<Damage> damages = {
+        {"text that is not a database",
+         [](const fs::path& f) { WriteBytes(f, "Gold=100\nthis is not a database\n"); }, false},
+        {"a database header followed by garbage",
+         [](const fs::path& f) {
+             WriteBytes(f, std::string("SQLite format 3\0", 16) + std::string(5000, '\x7f'));
+         },
+         true},
+        {"overwritten table pages", CorruptTablePages, false},
+        {"another program's database", MakeForeignDatabase, false},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        preftest::TempDir data;
+        const fs::path file = MakeStore(data);
+        damage.apply(file);
+        if (damage.withLog) WriteBytes(fs::path(file.string() + "-wal"), "log of the damaged file");
+        const std::string original = Bytes(file);
+
+        engine::log::Clear();
+        Prefs::Open(data.str());
+        EXPECT_EQ(preftest::ErrorLines(), 1);
+        const std::vector<fs::path> aside = MovedAside(data.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(Bytes(aside[0]) == original) << "the moved file was changed";
+        EXPECT_NE(engine::log::Lines().back().text.find(aside[0].string()), std::string::npos)
+            << "the error line names where the file went";
+        if (damage.withLog) {
+            EXPECT_TRUE(Bytes(aside[0].string() + "-wal") == "log of the damaged file")
+                << "the log next to the damaged file was changed";
+        }
+        EXPECT_FALSE(Prefs::HasKey("key1"));
+        EXPECT_TRUE(engine::prefs::IsPersistent());
+
+        Prefs::SetInt("Gold", 5);
+        Prefs::Close();
+        engine::log::Clear();
+        Prefs::Open(data.str());
+        EXPECT_EQ(Prefs::GetInt("Gold"), 5);
+        EXPECT_EQ(preftest::ErrorLines(), 0);
+        Prefs::Close();
+    }
+}
+
+TEST_F(PrefStoreTest, MovingAsideNeverReplacesAnEarlierMovedFile) {
+    Prefs::Close();
+    for (const char* content : {"first damaged file", "second damaged file"}) {
+        WriteBytes(File(), content);
+        Prefs::Open(dir.str());
+        Prefs::Close();
+    }
+    const std::vector<fs::path> aside = MovedAside(dir.path());
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {Bytes(aside[0]), Bytes(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first damaged file", "second damaged file"}));
+}
+
+// --- Write faults -----------------------------------------------------------
+
+TEST_F(PrefStoreTest, AReadOnlyDataDirectoryShowsSavedValuesAndLogsOnce) {
+    Prefs::SetInt("Gold", 7);
+    Prefs::Close();
+    ::chmod(File().c_str(), 0444);
+    ::chmod(dir.path().c_str(), 0555);
+
+    const std::string report = preftest::RunInChild([&]() -> std::string {
+        // Root ignores permissions; run as an ordinary user instead.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            return "cannot drop root privileges";
+        }
+        engine::log::Clear();
+        Prefs::Open(dir.str());
+        if (Prefs::GetInt("Gold") != 7) return "the saved value is not shown";
+        for (int gold = 8; gold < 20; ++gold) Prefs::SetInt("Gold", gold);
+        Prefs::SetString("LastRewardTime", "now");
+        if (Prefs::GetInt("Gold") != 19) return "the value is not kept in memory";
+        if (preftest::ErrorLines() != 1) {
+            return std::to_string(preftest::ErrorLines()) + " error lines instead of one";
+        }
+        return "";
+    });
+    EXPECT_EQ(report, "");
+
+    ::chmod(dir.path().c_str(), 0700);
+    ::chmod(File().c_str(), 0644);
+    Prefs::Open(dir.str());
+    EXPECT_EQ(Prefs::GetInt("Gold"), 7) << "the file was changed";
+}
+
+// Makes every write to a file fail, as on a full disk, while in scope.
+class FileWritesFail {
+public:
+    FileWritesFail() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = 1;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileWritesFail() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(PrefStoreTest, FailedWritesLogOnceKeepValuesAndAreSavedWhenWritingWorksAgain) {
+    Prefs::SetInt("Gold", 1);
+    Prefs::SetInt("old", 1);
+    engine::log::Clear();
+    {
+        FileWritesFail full;
+        for (int gold = 2; gold <= 10; ++gold) Prefs::SetInt("Gold", gold);
+        Prefs::SetString("LastRewardTime", "today");
+        Prefs::DeleteKey("old");
+        EXPECT_EQ(Prefs::GetInt("Gold"), 10);
+    }
+    EXPECT_EQ(preftest::ErrorLines(), 1);
+
+    Prefs::SetInt("coins", 3);  // writing works again: saves the kept changes too
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("Gold"), 10);
+    EXPECT_EQ(Prefs::GetString("LastRewardTime"), "today");
+    EXPECT_FALSE(Prefs::HasKey("old"));
+    EXPECT_EQ(Prefs::GetInt("coins"), 3);
+}
+
+// --- Background checkpoints -------------------------------------------------
+
+TEST_F(PrefStoreTest, CommitsNeverCheckpointOnTheCallersThread) {
+    engine::prefs::SetCheckpointThreshold(1 << 30);  // the background thread is never asked
+    Reopen();
+    // SQLite's own automatic checkpoint would have run at 1000 frames.
+    for (int i = 0; i < 3000; ++i) Prefs::SetInt("Gold", i);
+    EXPECT_GE(engine::prefs::WalFrames(), 3000);
+    EXPECT_EQ(engine::prefs::CheckpointsRun(), 0u);
+}
+
+TEST_F(PrefStoreTest, BackgroundCheckpointsLetTheLogStartOver) {
+    constexpr int kThreshold = 32;
+    engine::prefs::SetCheckpointThreshold(kThreshold);
+    Reopen();
+    for (int i = 0; i < 20 * kThreshold; ++i) Prefs::SetInt("Gold", i);
+
+    // Once the checkpointer has copied the whole log in a pause of the
+    // writes, the next commit starts the log over from the beginning.
+    // (Each write stores a new value: rewriting the same one adds nothing.)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int gold = 0;
+    while (engine::prefs::WalFrames() >= kThreshold &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Prefs::SetInt("Gold", --gold);
+    }
+    EXPECT_LT(engine::prefs::WalFrames(), kThreshold);
+    EXPECT_GT(engine::prefs::CheckpointsRun(), 0u);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("Gold"), gold);
+}
+
+// --- Default data directory -------------------------------------------------
+
+TEST(PrefStoreDataDir, DefaultDataDirFollowsXdgDataHomeThenHome) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/data/xdg/wildfang"},
+        {nullptr, "/home/player/.local/share/wildfang"},
+        {"", "/home/player/.local/share/wildfang"},
+        {"relative/dir", "/home/player/.local/share/wildfang"},
+    };
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> xdgBefore =
+        savedXdg ? std::optional<std::string>(savedXdg) : std::nullopt;
+    const char* savedHome = std::getenv("HOME");
+    const std::optional<std::string> homeBefore =
+        savedHome ? std::optional<std::string>(savedHome) : std::nullopt;
+
+    ::setenv("HOME", "/home/player", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        if (c.xdg) {
+            ::setenv("XDG_DATA_HOME", c.xdg, 1);
+        } else {
+            ::unsetenv("XDG_DATA_HOME");
+        }
+        EXPECT_EQ(Prefs::DefaultDataDir(), c.expected);
+    }
+
+    if (xdgBefore)
+        ::setenv("XDG_DATA_HOME", xdgBefore->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    if (homeBefore)
+        ::setenv("HOME", homeBefore->c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+}  // namespace
