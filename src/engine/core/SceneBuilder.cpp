@@ -230,8 +230,10 @@ public:
                 o->transform.localRotation_ = math::Euler(vec3(v, "rotation", err));
             } else if (key == "scale") {
                 o->transform.localScale_ = vec3(v, "scale", err);
-            } else if (key == "comment" || key == "look") {
-                // Free text for authors, and the visual description read by the drawing client.
+            } else if (key == "look") {
+                o->look = v.dump();
+            } else if (key == "comment") {
+                // Free text for authors.
             } else {
                 err("unknown key '" + key + "'");
             }
@@ -475,7 +477,7 @@ public:
                     else if (a.is_string()) arg = Value::String(a.get<std::string>());
                     else return err("'arg' must be a number, text or true/false");
                 }
-                if (op->param != Value::Kind::None && arg.kind == Value::Kind::None)
+                if (op->param != Value::Kind::None && arg.kind == Value::Kind::None && !type.passesValue)
                     return err("operation '" + method + "' needs an argument");
                 v.items.push_back(arg);
                 return v;

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+template <class T>
+class Reflector;
 class Collider;
 class Rigidbody;
 class SceneBuilder;
@@ -54,6 +56,8 @@ public:
     // object is active.
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return live_; }
+    // Destruction has been asked for (it takes effect at the end of the frame).
+    bool destroyPending() const { return destroyPending_; }
 
     template <class T>
     T* GetComponent() const {

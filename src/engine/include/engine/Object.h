@@ -113,6 +113,9 @@ public:
     int layer = 0;
     bool isStatic = false;
     Transform transform{*this};
+    // How the object looks (JSON text from the scene file's "look"), for the
+    // drawing client; empty for objects that draw nothing.
+    std::string look;
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

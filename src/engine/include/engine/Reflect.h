@@ -34,6 +34,9 @@ struct TypeDesc {
     Value::Kind kind = Value::Kind::None;
     bool isArray = false;
     const ClassInfo* (*componentClass)() = nullptr;  // for component references
+    // For click bindings of an event that passes a value (a slider's change):
+    // an operation with a parameter may be bound without an argument.
+    bool passesValue = false;
 };
 
 struct FieldInfo {
@@ -338,6 +341,18 @@ public:
                                    }});
     }
 
+    // An operation with one argument written as a function: FN(T&, A).
+    template <class A, class Fn>
+    void opFnArg(const char* name, Fn fn) {
+        info_.ops.push_back(OpInfo{name, ParamKind<A>(), [fn](Component& c, const Value& v) {
+                                       ArgType<A> arg{};
+                                       auto err = ConvertArg<A>(v, arg);
+                                       if (!err.empty()) return err;
+                                       fn(static_cast<T&>(c), arg);
+                                       return std::string();
+                                   }});
+    }
+
     template <class F>
     void staticField(const char* name, F* ptr) {
         F initial = *ptr;
@@ -400,32 +415,37 @@ struct ClassRegistrar {
 }  // namespace engine
 
 // In a component class body (first line): declares its class record.
-#define WF_COMPONENT(T, Base)                                         \
-public:                                                               \
-    using Super = Base;                                               \
-    static const ::engine::ClassInfo& StaticClass();                  \
+#define WF_COMPONENT(T, Base)                                                       \
+public:                                                                             \
+    using Super = Base;                                                             \
+    static const ::engine::ClassInfo& StaticClass();                                \
     const ::engine::ClassInfo& GetClass() const override { return StaticClass(); } \
-                                                                      \
+    static void WfDeclare(::engine::Reflector<T>& r);                               \
+                                                                                    \
+private:
+
+// In the body of a class made only of static fields and operations (never
+// instantiated), with WF_REFLECT_STATICS in its .cpp file.
+#define WF_STATICS(T)                                \
+public:                                              \
+    static const ::engine::ClassInfo& StaticClass(); \
+    static void WfDeclare(::engine::Reflector<T>& r); \
+                                                     \
 private:
 
 // In the class's .cpp file: the body declares fields and operations on `r`.
-#define WF_REFLECT(T)                                                                      \
-    static void wf_declare_##T(::engine::Reflector<T>& r);                                 \
-    const ::engine::ClassInfo& T::StaticClass() {                                          \
-        static const ::engine::ClassInfo info =                                            \
-            ::engine::BuildClass<T, T::Super>(#T, &wf_declare_##T);                        \
-        return info;                                                                       \
-    }                                                                                      \
-    static const ::engine::ClassRegistrar wf_registrar_##T(&T::StaticClass);               \
-    static void wf_declare_##T([[maybe_unused]] ::engine::Reflector<T>& r)
+#define WF_REFLECT(T)                                                                            \
+    const ::engine::ClassInfo& T::StaticClass() {                                                \
+        static const ::engine::ClassInfo info = ::engine::BuildClass<T, T::Super>(#T, &T::WfDeclare); \
+        return info;                                                                             \
+    }                                                                                            \
+    static const ::engine::ClassRegistrar wf_registrar_##T(&T::StaticClass);                     \
+    void T::WfDeclare([[maybe_unused]] ::engine::Reflector<T>& r)
 
-// A class made only of static fields and operations (never instantiated).
-// The class declares `static const ::engine::ClassInfo& StaticClass();`.
-#define WF_REFLECT_STATICS(T)                                                              \
-    static void wf_declare_##T(::engine::Reflector<T>& r);                                 \
-    const ::engine::ClassInfo& T::StaticClass() {                                          \
-        static const ::engine::ClassInfo info = ::engine::BuildClass<T, void>(#T, &wf_declare_##T); \
-        return info;                                                                       \
-    }                                                                                      \
-    static const ::engine::ClassRegistrar wf_registrar_##T(&T::StaticClass);               \
-    static void wf_declare_##T([[maybe_unused]] ::engine::Reflector<T>& r)
+#define WF_REFLECT_STATICS(T)                                                                   \
+    const ::engine::ClassInfo& T::StaticClass() {                                               \
+        static const ::engine::ClassInfo info = ::engine::BuildClass<T, void>(#T, &T::WfDeclare); \
+        return info;                                                                            \
+    }                                                                                           \
+    static const ::engine::ClassRegistrar wf_registrar_##T(&T::StaticClass);                    \
+    void T::WfDeclare([[maybe_unused]] ::engine::Reflector<T>& r)

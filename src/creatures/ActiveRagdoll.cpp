@@ -1,0 +1,26 @@
+#include "creatures/ActiveRagdoll.h"
+
+#include "engine/Physics.h"
+
+using namespace engine;
+
+WF_REFLECT(ActiveRagdoll) {
+    r.field("playerRoot", &ActiveRagdoll::playerRoot);
+    r.field("DeathSound", &ActiveRagdoll::DeathSound);
+}
+
+void ActiveRagdoll::Start() { DisableRagdoll(true); }
+
+void ActiveRagdoll::DisableRagdoll(bool active) {
+    GameObject* root = playerRoot.get();
+    if (!root) {
+        log::Error(gameObject().Path() + " ActiveRagdoll: 'playerRoot' is not set in the scene; skipped");
+    } else {
+        // Both lists are taken before anything changes; inactive limbs are skipped.
+        std::vector<Rigidbody*> bodies = root->GetComponentsInChildren<Rigidbody>(false);
+        std::vector<Collider*> colliders = root->GetComponentsInChildren<Collider>(false);
+        for (Rigidbody* b : bodies) b->SetKinematic(!active);
+        for (Collider* c : colliders) c->SetEnabled(active);
+    }
+    if (GameObject* sound = DeathSound.get()) sound->SetActive(true);
+}

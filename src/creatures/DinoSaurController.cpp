@@ -1,0 +1,256 @@
+#include "creatures/DinoSaurController.h"
+
+#include "creatures/ActiveRagdoll.h"
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Input.h"
+#include "engine/Physics.h"
+#include "level/GameManager.h"
+#include "world/MoveAiPointsScript.h"
+
+using namespace engine;
+
+Handle<DinoSaurController> DinoSaurController::Instance;
+
+namespace {
+// A struck prop or tree flies off along the world up axis turned 30 degrees
+// about the world forward axis, whatever side it was hit from.
+const Vec3 kLaunchDirection(-0.5f, 0.8660254f, 0.0f);
+constexpr float kPropLaunch = 15.0f;
+constexpr float kTreeLaunch = 10.0f;
+constexpr int kPersonGold = 50;
+constexpr int kStrikeGold = 5;
+}  // namespace
+
+WF_REFLECT(DinoSaurController) {
+    r.field("anim", &DinoSaurController::anim);
+    r.field("MainCamera", &DinoSaurController::MainCamera);
+    r.field("RotatingCamera", &DinoSaurController::RotatingCamera);
+    r.field("RotatingCamera2", &DinoSaurController::RotatingCamera2);
+    r.field("CFController", &DinoSaurController::CFController);
+    r.field("MouthObj", &DinoSaurController::MouthObj);
+    r.field("BloodParticles", &DinoSaurController::BloodParticles);
+    r.field("SplashScore", &DinoSaurController::SplashScore);
+    r.field("SplashScore2", &DinoSaurController::SplashScore2);
+    r.field("CrocoAttackSound", &DinoSaurController::CrocoAttackSound);
+    r.field("BlastedCar", &DinoSaurController::BlastedCar);
+    r.field("AttackPrefeb", &DinoSaurController::AttackPrefeb);
+    r.field("FirePoint", &DinoSaurController::FirePoint);
+    r.field("adiosrc", &DinoSaurController::adiosrc);
+    r.field("moveHorizontal", &DinoSaurController::moveHorizontal);
+    r.field("moveVertical", &DinoSaurController::moveVertical);
+    r.field("speedmove", &DinoSaurController::speedmove);
+    r.field("rotatespeed", &DinoSaurController::rotatespeed);
+    r.field("isspeedrun", &DinoSaurController::isspeedrun);
+    r.field("_name", &DinoSaurController::_name);
+    r.field("rgb", &DinoSaurController::rgb);
+    r.staticField("Instance", &DinoSaurController::Instance);
+    r.op("CrocodileDied", &DinoSaurController::CrocodileDied);
+    r.op("SpeedRunTrue", &DinoSaurController::SpeedRunTrue);
+    r.op("AttackEffect", &DinoSaurController::AttackEffect);
+}
+
+namespace {
+void setActive(const ObjectRef& o, bool active) {
+    if (GameObject* g = o.get()) g->SetActive(active);
+}
+}  // namespace
+
+void DinoSaurController::Start() {
+    Instance = this;
+    anim = GetComponent<Animator>();
+    adiosrc = GetComponent<AudioSource>();
+    if (!anim) log::Error(gameObject().Path() + " DinoSaurController: no Animator on the creature");
+}
+
+void DinoSaurController::setBool(const char* name, bool value) {
+    if (Animator* a = anim.get()) a->SetBool(name, value);
+}
+
+// ------------------------------------------------------------ each frame
+
+void DinoSaurController::Update() {
+    Animator* a = anim.get();
+    if (a && a->IsInState("bite 0")) {
+        moveHorizontal = 0;
+        moveVertical = 0;
+        speedmove = 0;
+    } else {
+        movement();
+    }
+    animation();
+    if (Input::GetKey("h")) {
+        setBool("IsFireAttack", true);
+        speedmove = 0;
+    } else {
+        setBool("IsFireAttack", false);
+    }
+}
+
+void DinoSaurController::movement() {
+    moveHorizontal = TouchControls::GetAxis("Horizontal");
+    moveVertical = TouchControls::GetAxis("Vertical");
+    const float dt = Time::deltaTime();
+    transform().Translate(Vec3(0.0f, 0.0f, moveVertical * dt * speedmove));
+    transform().Rotate(Vec3(0.0f, moveHorizontal * dt * rotatespeed, 0.0f));
+}
+
+void DinoSaurController::animation() {
+    const float v = moveVertical, h = moveHorizontal;
+    if (v > 0 && isspeedrun) {
+        speedmove = 15;
+        setBool("speedrun", true);
+        setBool("isRun", false);
+        setBool("isidle", false);
+    } else if (v > 0) {
+        speedmove = 10;
+        setBool("speedrun", false);
+        setBool("isidle", false);
+        setBool("isRun", true);
+    } else if (v < 0 || h != 0) {
+        setBool("isRun", true);  // backing or turning keeps the last speed
+    } else {
+        speedmove = 10;
+        setBool("speedrun", false);
+        setBool("isRun", false);
+    }
+}
+
+// ------------------------------------------------------------ contacts
+
+void DinoSaurController::OnCollisionEnter(const Collision& hit) {
+    GameObject& other = *hit.gameObject;
+    if (other.CompareTag("Human1")) {
+        catchPerson(other, hit);
+    } else if (other.CompareTag("Prop") || other.CompareTag("Tree") || other.CompareTag("TrafficCar")) {
+        strike(other);
+    }
+}
+
+void DinoSaurController::OnCollisionExit(const Collision& hit) {
+    if (hit.gameObject->CompareTag("UnderWaterSurface")) {
+        setBool("inwater", false);
+        setBool("isrun", true);
+    }
+}
+
+void DinoSaurController::catchPerson(GameObject& person, const Collision& hit) {
+    if (auto* follower = person.GetComponent<MoveAiPointsScript>()) follower->SetEnabled(false);
+    if (auto* personAnim = person.GetComponent<Animator>()) personAnim->SetBool("inpain", true);
+    // The person takes no further part in physics.
+    Destroy(hit.collider);
+    Destroy(hit.rigidbody);
+    setBool("isBite", true);
+    StartRoutine(IsBiteFalse());
+    speedmove = 0;
+    setActive(MainCamera, false);
+    setActive(RotatingCamera, true);
+    if (GameObject* mouth = MouthObj.get()) {
+        person.transform.SetPosition(mouth->transform.Position());
+        person.transform.SetRotation(mouth->transform.Rotation());
+        person.transform.SetParent(&mouth->transform, true);
+    }
+    if (AudioSource* src = adiosrc.get()) {
+        if (!src->isPlaying()) src->PlayOneShot(CrocoAttackSound);
+    }
+    setBool("isRun", false);
+    setBool("speedrun", false);
+    setBool("IsBitLoop", true);
+    setActive(CFController, false);
+    setActive(SplashScore2, true);
+    if (GameManager* gm = GameManager::Instance.get()) gm->RefreshCoinBar(kPersonGold);
+    ObjectRef who(&person);
+    StartRoutine(OffSplashScore(who));
+    StartRoutine(Delay(who));
+}
+
+void DinoSaurController::strike(GameObject& obj) {
+    if (obj.name == _name) return;
+    setBool("isBite", true);
+    StartRoutine(IsBiteFalse());
+    speedmove = 0;
+    _name = obj.name;
+    if (obj.CompareTag("Prop") || obj.CompareTag("Tree")) {
+        const bool tree = obj.CompareTag("Tree");
+        if (tree) {
+            if (Transform* first = obj.transform.GetChild(0)) {
+                first->gameObject().SetActive(true);
+            } else {
+                log::Error(obj.Path() + ": a struck tree has no first child to show");
+            }
+        } else {
+            obj.isStatic = false;
+        }
+        // A second strike after another object launches the body the first
+        // strike added; it never gets a second one.
+        Rigidbody* body = obj.GetComponent<Rigidbody>();
+        if (!body) {
+            obj.isStatic = false;
+            body = obj.AddComponent<Rigidbody>();
+        }
+        rgb = body;
+        if (body) body->AddForce(kLaunchDirection * (tree ? kTreeLaunch : kPropLaunch), ForceMode::VelocityChange);
+    } else {
+        obj.SetActive(false);
+        if (GameObject* wreck = Instantiate(BlastedCar, obj.transform.Position(), obj.transform.Rotation())) {
+            Destroy(wreck, 10.0f);
+        }
+    }
+    setActive(SplashScore, true);
+    if (GameManager* gm = GameManager::Instance.get()) gm->RefreshCoinBar(kStrikeGold);
+    StartRoutine(OffSplashScore(ObjectRef(&obj)));
+}
+
+// ------------------------------------------------------------ timed routines
+
+Routine DinoSaurController::IsBiteFalse() {
+    co_await Wait(0.5);
+    setBool("isBite", false);
+    speedmove = 10;
+}
+
+Routine DinoSaurController::OffSplashScore(ObjectRef) {
+    co_await Wait(1.5);
+    setActive(SplashScore, false);
+    setActive(SplashScore2, false);
+}
+
+Routine DinoSaurController::Delay(ObjectRef obj) {
+    co_await Wait(3.2);
+    if (GameObject* person = obj.get()) {
+        person->transform.SetParent(nullptr, true);
+        if (auto* personAnim = person->GetComponent<Animator>()) Destroy(personAnim);
+        if (auto* ragdoll = person->GetComponent<ActiveRagdoll>()) ragdoll->SetEnabled(true);
+    }
+    if (GameManager* gm = GameManager::Instance.get()) gm->TargetMinus();
+    setActive(BloodParticles, false);
+    setActive(MainCamera, true);
+    setActive(RotatingCamera, false);
+    setActive(CFController, true);
+    setBool("IsBitLoop", false);
+    if (GameObject* person = obj.get()) Destroy(person, 5.0f);
+}
+
+// ------------------------------------------------------------ operations
+
+void DinoSaurController::CrocodileDied() {
+    setBool("isdeath", true);
+    setBool("isrun", false);
+    setBool("speedrun", false);
+    setBool("IsBiteLoop", false);
+    setActive(MainCamera, false);
+    setActive(RotatingCamera2, true);
+    setActive(CFController, false);
+    speedmove = 0;
+}
+
+void DinoSaurController::SpeedRunTrue() { isspeedrun = !isspeedrun; }
+
+void DinoSaurController::AttackEffect() {
+    Transform* at = FirePoint.get();
+    if (!at) {
+        log::Error(gameObject().Path() + " DinoSaurController: 'FirePoint' is not set in the scene; skipped");
+        return;
+    }
+    if (GameObject* fx = Instantiate(AttackPrefeb, at->Position(), at->Rotation())) Destroy(fx, 8.0f);
+}

@@ -1,0 +1,421 @@
+#include "level/GameManager.h"
+
+#include <string_view>
+
+#include "core/ZKV_GameData.h"
+#include "core/ZKV_GlobalConstant.h"
+#include "creatures/DinoSaurController.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Services.h"
+#include "engine/Widgets.h"
+
+using namespace engine;
+
+// ------------------------------------------------------------ per-level tables
+
+namespace {
+constexpr float drainOf(int level) {
+    if (level <= 1) return 1.0f;
+    if (level <= 5) return 0.5f;
+    if (level <= 8) return 0.3f;
+    if (level == 9) return 0.2f;
+    if (level == 10) return 0.1f;
+    if (level <= 14) return 0.5f;
+    if (level <= 17) return 0.3f;
+    if (level == 18) return 0.2f;
+    if (level == 19) return 0.3f;
+    return 0.2f;
+}
+
+constexpr std::array<LevelRules, kLevelCount> makeRules() {
+    std::array<LevelRules, kLevelCount> r{};
+    for (int i = 0; i < kLevelCount; ++i) r[i] = LevelRules{i + 2, drainOf(i)};
+    return r;
+}
+}  // namespace
+
+const std::array<LevelRules, kLevelCount> kLevelRules = makeRules();
+static_assert(makeRules().size() == 21, "one entry per level index 0..20");
+static_assert(makeRules()[0].killTarget == 2 && makeRules()[20].killTarget == 22);
+static_assert(makeRules()[10].healthPerSecond == 0.1f && makeRules()[20].healthPerSecond == 0.2f);
+
+Handle<GameManager> GameManager::Instance;
+float GameManager::CrocoHealthValue = 100.0f;
+
+WF_REFLECT(GameManager) {
+    r.field("levelfail_panel", &GameManager::levelfail_panel);
+    r.field("levelcomplete_panel", &GameManager::levelcomplete_panel);
+    r.field("pause_P", &GameManager::pause_P);
+    r.field("ObjectivePanel", &GameManager::ObjectivePanel);
+    r.field("MainPlayers", &GameManager::MainPlayers);
+    r.field("SpawningPoints", &GameManager::SpawningPoints);
+    r.field("Levels", &GameManager::Levels);
+    r.field("selectedplayer", &GameManager::selectedplayer);
+    r.field("whiteScreen", &GameManager::whiteScreen);
+    r.field("mtnblur", &GameManager::mtnblur);
+    r.field("SliderValue", &GameManager::SliderValue);
+    r.field("HealthDecreValue", &GameManager::HealthDecreValue);
+    r.field("CanDecrementHealth", &GameManager::CanDecrementHealth);
+    r.field("TargetLeftText", &GameManager::TargetLeftText);
+    r.field("ActualTarget", &GameManager::ActualTarget);
+    r.field("GamePlayPanel", &GameManager::GamePlayPanel);
+    r.field("CFController", &GameManager::CFController);
+    r.field("RunningBtn", &GameManager::RunningBtn);
+    r.field("DinoRoarSound", &GameManager::DinoRoarSound);
+    r.field("CountDown", &GameManager::CountDown);
+    r.field("isRun", &GameManager::isRun);
+    r.field("LevelStartText", &GameManager::LevelStartText);
+    r.field("GameplayStartText", &GameManager::GameplayStartText);
+    r.field("TotalGold", &GameManager::TotalGold);
+    r.field("str", &GameManager::str);
+    r.staticField("Instance", &GameManager::Instance);
+    r.staticField("CrocoHealthValue", &GameManager::CrocoHealthValue);
+
+    r.op("TargetForEachLevel", &GameManager::TargetForEachLevel);
+    r.op("HealthValueForEachLevel", &GameManager::HealthValueForEachLevel);
+    r.op("TargetAssigner", &GameManager::TargetAssigner);
+    r.op("CheckCoinsStart", &GameManager::CheckCoinsStart);
+    r.op("OkbtnClick", &GameManager::OkbtnClick);
+    r.opFn("GetReady", [](GameManager& g) { g.StartRoutine(g.GetReady()); });
+    r.opFnArg<std::string>("AnimateText", [](GameManager& g, const std::string& s) { g.StartRoutine(g.AnimateText(s)); });
+    r.opFnArg<std::string>("GameplayAnimateText",
+                           [](GameManager& g, const std::string& s) { g.StartRoutine(g.GameplayAnimateText(s)); });
+    r.op("TargetMinus", &GameManager::TargetMinus);
+    r.op("RefreshCoinBar", &GameManager::RefreshCoinBar);
+    r.op("CoinsAdd", &GameManager::CoinsAdd);
+    r.op("LevelComplete", &GameManager::LevelComplete);
+    r.op("LevelFailed", &GameManager::LevelFailed);
+    r.op("waitLevelComplete", &GameManager::waitLevelComplete);
+    r.op("waitlevelfail", &GameManager::waitlevelfail);
+    r.opFn("CallWaitLevelFail", [](GameManager& g) { g.StartRoutine(g.CallWaitLevelFail()); });
+    r.opFn("WaitLevelComEffect", [](GameManager& g) { g.StartRoutine(g.WaitLevelComEffect()); });
+    r.opFn("CallWaitLevelComplete", [](GameManager& g) { g.StartRoutine(g.CallWaitLevelComplete()); });
+    r.op("FadeIn", &GameManager::FadeIn);
+    r.op("FadeOut", &GameManager::FadeOut);
+    r.op("OnMotionBlur", &GameManager::OnMotionBlur);
+    r.op("OffMotionBlur", &GameManager::OffMotionBlur);
+    r.op("CurrentPlayersOff", &GameManager::CurrentPlayersOff);
+    r.op("gameplayBtnClick", &GameManager::gameplayBtnClick);
+    r.op("Restart", &GameManager::Restart);
+    r.op("CallingSpeedTrue", &GameManager::CallingSpeedTrue);
+    r.op("DemageEscPlayerHealth", &GameManager::DemageEscPlayerHealth);
+    r.op("FillLoadingBar", &GameManager::FillLoadingBar);
+}
+
+// ------------------------------------------------------------ helpers
+
+void GameManager::reportMissing(const char* field) {
+    // One line per missing reference, not one per frame.
+    if (reported_.insert(field).second)
+        log::Error(gameObject().Path() + " GameManager: '" + field + "' is not set in the scene; skipped");
+}
+
+void GameManager::setActive(const ObjectRef& obj, bool active, const char* field) {
+    if (GameObject* o = obj.get()) {
+        o->SetActive(active);
+    } else {
+        reportMissing(field);
+    }
+}
+
+GameObject* GameManager::entry(const std::vector<ObjectRef>& list, int index, const char* field) {
+    if (index >= 0 && index < static_cast<int>(list.size()) && list[index]) return list[index].get();
+    if (reported_.insert(std::string(field) + "[]").second)
+        log::Error(gameObject().Path() + " GameManager: '" + field + "' has no entry " + std::to_string(index) + "; skipped");
+    return nullptr;
+}
+
+// ------------------------------------------------------------ set-up
+
+void GameManager::Awake() {
+    Instance = this;
+    selectedplayer = ZKV_GameData::Instance().GetCurrentGunIndex();
+    if (ZKV_GlobalConstant::selectedlevel < 0 || ZKV_GlobalConstant::selectedlevel >= kLevelCount) {
+        log::Error("selectedlevel " + std::to_string(ZKV_GlobalConstant::selectedlevel) +
+                   " is not a level index 0..20; playing level index 0");
+        ZKV_GlobalConstant::selectedlevel = 0;
+    }
+    level_ = ZKV_GlobalConstant::selectedlevel;
+    if (selectedplayer < 0 || selectedplayer >= static_cast<int>(MainPlayers.size())) {
+        log::Error("creature index " + std::to_string(selectedplayer) + " is not in MainPlayers (" +
+                   std::to_string(MainPlayers.size()) + " creatures); playing creature 0");
+        selectedplayer = 0;
+    }
+    TargetForEachLevel(level_);
+    TargetAssigner();
+    CheckCoinsStart();
+}
+
+void GameManager::Start() {
+    CanDecrementHealth = false;
+    CrocoHealthValue = 100.0f;
+    HealthValueForEachLevel(level_);
+    setActive(ObjectivePanel, true, "ObjectivePanel");
+    TargetAssigner();
+    Time::setTimeScale(1.0f);
+    AudioListener::SetPause(false);
+    Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
+    isRun = true;
+    log::Info("Selected Player is===" + std::to_string(selectedplayer));
+    GameObject* creature = entry(MainPlayers, selectedplayer, "MainPlayers");
+    const bool hasSpawn = level_ < static_cast<int>(SpawningPoints.size()) && SpawningPoints[level_];
+    if (creature && hasSpawn) {
+        Transform& spawn = *SpawningPoints[level_];
+        creature->transform.SetPosition(spawn.Position());
+        creature->transform.SetRotation(spawn.Rotation());
+    } else if (!hasSpawn) {
+        reportMissing("SpawningPoints");
+    }
+    if (creature) creature->SetActive(true);
+    if (GameObject* content = entry(Levels, level_, "Levels")) content->SetActive(true);
+}
+
+void GameManager::TargetForEachLevel(int currentlevelon) {
+    if (currentlevelon < 0 || currentlevelon >= kLevelCount) return;
+    ActualTarget = kLevelRules[currentlevelon].killTarget;
+}
+
+void GameManager::HealthValueForEachLevel(int currentlevelon) {
+    if (currentlevelon < 0 || currentlevelon >= kLevelCount) return;
+    HealthDecreValue = kLevelRules[currentlevelon].healthPerSecond;
+}
+
+void GameManager::TargetAssigner() {
+    if (Text* t = TargetLeftText.get()) {
+        t->SetText(std::to_string(ActualTarget));
+    } else {
+        reportMissing("TargetLeftText");
+    }
+}
+
+void GameManager::CheckCoinsStart() {
+    if (Text* t = TotalGold.get()) {
+        t->SetText(std::to_string(ZKV_GameData::Instance().GetGold()));
+    } else {
+        reportMissing("TotalGold");
+    }
+}
+
+void GameManager::OkbtnClick() {
+    CanDecrementHealth = true;
+    setActive(CFController, true, "CFController");
+    setActive(RunningBtn, true, "RunningBtn");
+    setActive(DinoRoarSound, true, "DinoRoarSound");
+}
+
+Routine GameManager::GetReady() {
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i > 0 && i - 1 < CountDown.size() && CountDown[i - 1]) CountDown[i - 1]->SetActive(false);
+        if (i < CountDown.size() && CountDown[i]) {
+            CountDown[i]->SetActive(true);
+        } else {
+            reportMissing("CountDown");
+        }
+        co_await Wait(1.0);
+    }
+    if (CountDown.size() > 3 && CountDown[3]) CountDown[3]->SetActive(false);
+}
+
+Routine GameManager::typeOut(std::string strComplete, ObjectRef label) {
+    str.clear();
+    for (char ch : strComplete) {
+        str += ch;
+        if (GameObject* o = label.get()) {
+            if (Text* t = o->GetComponent<Text>()) t->SetText(str);
+        }
+        co_await Wait(0.1);
+    }
+}
+
+Routine GameManager::AnimateText(std::string strComplete) { return typeOut(std::move(strComplete), LevelStartText); }
+
+Routine GameManager::GameplayAnimateText(std::string strComplete) {
+    return typeOut(std::move(strComplete), GameplayStartText);
+}
+
+// ------------------------------------------------------------ the level loop
+
+void GameManager::Update() {
+    if (CanDecrementHealth) {
+        if (Slider* s = SliderValue.get()) s->SetValue(CrocoHealthValue);  // the value before this frame's loss
+        CrocoHealthValue -= HealthDecreValue * Time::deltaTime();
+    }
+    if (ActualTarget <= 0) LevelComplete();
+    if (CrocoHealthValue <= 0) {
+        if (DinoSaurController* dino = DinoSaurController::Instance.get()) dino->CrocodileDied();
+        // While time stands still a new failure routine could never come due;
+        // starting one every frame would only pile them up.
+        if (Time::timeScale() > 0.0f) StartRoutine(CallWaitLevelFail());
+    }
+}
+
+void GameManager::TargetMinus() {
+    ActualTarget = ActualTarget - 1 < 0 ? 0 : ActualTarget - 1;
+    TargetAssigner();
+}
+
+void GameManager::RefreshCoinBar(int coinadd) {
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    data.SetGold(data.GetGold() + coinadd);
+    if (Text* t = TotalGold.get()) {
+        t->SetText(std::to_string(data.GetGold()));
+    } else {
+        reportMissing("TotalGold");
+    }
+}
+
+void GameManager::CoinsAdd() {
+    if (!isRun) return;
+    isRun = false;
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    data.SetGold(data.GetGold() + 500);
+}
+
+// ------------------------------------------------------------ completion and failure
+
+void GameManager::LevelComplete() {
+    setActive(GamePlayPanel, false, "GamePlayPanel");
+    setActive(CFController, false, "CFController");
+    setActive(RunningBtn, false, "RunningBtn");
+    setActive(DinoRoarSound, false, "DinoRoarSound");
+    CoinsAdd();
+    // Later entries would schedule runs that change nothing: one is enough.
+    if (!completeScheduled_) {
+        completeScheduled_ = true;
+        Invoke("waitLevelComplete", 1.0f);
+    }
+}
+
+void GameManager::waitLevelComplete() {
+    Time::setTimeScale(0.0f);
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    int n = data.GetCurrentChaselevel();
+    if (ZKV_GlobalConstant::selectedlevel + 1 == n) data.SetCurrentChaselevel(n + 1);
+    setActive(levelcomplete_panel, true, "levelcomplete_panel");
+    ZKV_GlobalConstant::isloadingbaron = true;
+}
+
+void GameManager::LevelFailed() { Invoke("waitlevelfail", 2.0f); }
+
+Routine GameManager::CallWaitLevelFail() {
+    co_await Wait(1.0);
+    LevelFailed();
+}
+
+Routine GameManager::WaitLevelComEffect() {
+    CanDecrementHealth = false;
+    co_await Wait(6.0);
+    StartRoutine(CallWaitLevelComplete());
+}
+
+Routine GameManager::CallWaitLevelComplete() {
+    co_await Wait(4.0);
+    LevelComplete();
+}
+
+void GameManager::waitlevelfail() {
+    log::Info("Level_Fail_is Called");
+    setActive(GamePlayPanel, false, "GamePlayPanel");
+    setActive(CFController, true, "CFController");
+    setActive(RunningBtn, false, "RunningBtn");
+    setActive(DinoRoarSound, false, "DinoRoarSound");
+    setActive(levelfail_panel, true, "levelfail_panel");
+    AudioListener::SetPause(true);
+}
+
+// ------------------------------------------------------------ fades and effects
+
+void GameManager::FadeIn() {
+    if (Image* img = whiteScreen.get()) {
+        img->CrossFadeAlpha(3.0f, 1.0f, true);
+    } else {
+        reportMissing("whiteScreen");
+    }
+}
+
+void GameManager::FadeOut() {
+    if (Image* img = whiteScreen.get()) {
+        img->CrossFadeAlpha(0.0f, 1.5f, true);
+    } else {
+        reportMissing("whiteScreen");
+    }
+}
+
+void GameManager::OnMotionBlur() {
+    if (MotionBlur* m = mtnblur.get()) {
+        m->SetEnabled(true);
+    } else {
+        reportMissing("mtnblur");
+    }
+    Invoke("OffMotionBlur", 4.0f);
+}
+
+void GameManager::OffMotionBlur() {
+    if (MotionBlur* m = mtnblur.get()) m->SetEnabled(false);
+}
+
+void GameManager::CurrentPlayersOff() {
+    if (GameObject* c = entry(MainPlayers, selectedplayer, "MainPlayers")) c->SetActive(false);
+    if (GameObject* l = entry(Levels, level_, "Levels")) l->SetActive(false);
+}
+
+// ------------------------------------------------------------ buttons
+
+void GameManager::gameplayBtnClick(const std::string& name) {
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    if (name == "btnPause") {
+        setActive(pause_P, true, "pause_P");
+        setActive(CFController, false, "CFController");
+        setActive(RunningBtn, false, "RunningBtn");
+        setActive(DinoRoarSound, false, "DinoRoarSound");
+        Time::setTimeScale(0.0f);
+        if (data.GetVolum() > 0.0f) AudioListener::SetVolume(0.0f);
+    } else if (name == "btnResume") {
+        setActive(pause_P, false, "pause_P");
+        setActive(CFController, true, "CFController");
+        setActive(RunningBtn, true, "RunningBtn");
+        setActive(DinoRoarSound, true, "DinoRoarSound");
+        Time::setTimeScale(1.0f);
+        AudioListener::SetVolume(data.GetVolum());
+    } else if (name == "btnBackToMenu") {
+        Time::setTimeScale(1.0f);
+        AudioListener::SetPause(false);
+        SceneManager::LoadScene(std::string(scenes::kMainMenu));
+    } else if (name == "btnRestart") {
+        SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());
+        setActive(CFController, false, "CFController");
+        setActive(RunningBtn, false, "RunningBtn");
+        AudioListener::SetVolume(1.0f);
+        Time::setTimeScale(1.0f);
+    } else if (name == "btnNextLevel") {
+        if (ZKV_GlobalConstant::selectedlevel >= kLevelCount - 1) {
+            // There is no level after the last one: back to the menu instead.
+            SceneManager::LoadScene(std::string(scenes::kMainMenu));
+            return;
+        }
+        ZKV_GlobalConstant::selectedlevel = ZKV_GlobalConstant::selectedlevel + 1;
+        log::Info("selectedlevel Value On Next Button" + std::to_string(ZKV_GlobalConstant::selectedlevel));
+        SceneManager::LoadScene(std::string(scenes::kGameplay));
+    } else if (name == "btnWatchVideoToCountinue") {
+        ZKV_GlobalConstant::watchVideo = 8;
+    } else if (name == "btnGameOver") {
+        // Nothing: the game-over countdown belongs to the framework's panel.
+    } else if (name == "btnpick") {
+        log::Info("Button Pick Clicked & Patient Is Picked");
+    }
+}
+
+void GameManager::Restart() {
+    Time::setTimeScale(1.0f);
+    AudioListener::SetPause(false);
+    SceneManager::LoadScene(std::string(scenes::kGameplay));
+}
+
+void GameManager::CallingSpeedTrue() {
+    if (DinoSaurController* dino = DinoSaurController::Instance.get()) dino->FlipSpeedRun();
+}
+
+void GameManager::DemageEscPlayerHealth(float) { log::Info("Police Car Hit Theif Car"); }
+
+void GameManager::FillLoadingBar() {}

@@ -1,0 +1,101 @@
+#pragma once
+// The controller of one level: reads the chosen level and creature, sets the
+// kill target and health drain from the per-level tables, places the
+// creature, drains health each frame, counts kills, pays gold, and ends the
+// level completed or failed. Also the level's in-play buttons.
+//
+// Sections of GameManager.cpp: per-level tables; set-up; the level loop;
+// completion and failure; fades and effects; buttons.
+#include <array>
+#include <set>
+
+#include "engine/Engine.h"
+
+namespace engine {
+class Image;
+class Slider;
+class Text;
+class MotionBlur;
+}  // namespace engine
+
+// Kill target and health lost per second of each level index 0..20.
+struct LevelRules {
+    int killTarget;
+    float healthPerSecond;
+};
+inline constexpr int kLevelCount = 21;
+extern const std::array<LevelRules, kLevelCount> kLevelRules;
+
+class GameManager final : public engine::Component {
+    WF_COMPONENT(GameManager, engine::Component)
+public:
+    static engine::Handle<GameManager> Instance;
+    static float CrocoHealthValue;
+
+    engine::ObjectRef levelfail_panel, levelcomplete_panel, pause_P, ObjectivePanel;
+    std::vector<engine::ObjectRef> MainPlayers;
+    std::vector<engine::TransformRef> SpawningPoints;
+    std::vector<engine::ObjectRef> Levels;
+    int selectedplayer = 0;
+    engine::Handle<engine::Image> whiteScreen;
+    engine::Handle<engine::MotionBlur> mtnblur;
+    engine::Handle<engine::Slider> SliderValue;
+    float HealthDecreValue = 0;
+    bool CanDecrementHealth = false;
+    engine::Handle<engine::Text> TargetLeftText;
+    int ActualTarget = 0;
+    engine::ObjectRef GamePlayPanel, CFController, RunningBtn, DinoRoarSound;
+    std::vector<engine::ObjectRef> CountDown;
+    bool isRun = false;
+    engine::ObjectRef LevelStartText, GameplayStartText;
+    engine::Handle<engine::Text> TotalGold;
+    std::string str;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void TargetForEachLevel(int currentlevelon);
+    void HealthValueForEachLevel(int currentlevelon);
+    void TargetAssigner();
+    void CheckCoinsStart();
+    void OkbtnClick();
+    engine::Routine GetReady();
+    engine::Routine AnimateText(std::string strComplete);
+    engine::Routine GameplayAnimateText(std::string strComplete);
+
+    void TargetMinus();
+    void RefreshCoinBar(int coinadd);
+    void CoinsAdd();
+    void LevelComplete();
+    void LevelFailed();
+    void waitLevelComplete();
+    void waitlevelfail();
+    engine::Routine CallWaitLevelFail();
+    engine::Routine WaitLevelComEffect();
+    engine::Routine CallWaitLevelComplete();
+    void FadeIn();
+    void FadeOut();
+    void OnMotionBlur();
+    void OffMotionBlur();
+    void CurrentPlayersOff();
+
+    void gameplayBtnClick(const std::string& name);
+    void Restart();
+    void CallingSpeedTrue();
+    void DemageEscPlayerHealth(float demage);
+    void FillLoadingBar();
+
+    // The level index this level plays (selectedlevel, held within 0..20).
+    int level() const { return level_; }
+
+private:
+    void setActive(const engine::ObjectRef& obj, bool active, const char* field);
+    engine::GameObject* entry(const std::vector<engine::ObjectRef>& list, int index, const char* field);
+    void reportMissing(const char* field);
+    engine::Routine typeOut(std::string strComplete, engine::ObjectRef label);
+
+    int level_ = 0;
+    bool completeScheduled_ = false;
+    std::set<std::string> reported_;
+};

@@ -1,0 +1,91 @@
+#include "level/ZKV_GamePlay.h"
+
+#include <cmath>
+
+#include "core/ZKV_GameData.h"
+#include "core/ZKV_GlobalConstant.h"
+#include "engine/Audio.h"
+#include "engine/Widgets.h"
+
+using namespace engine;
+
+WF_REFLECT(ZKV_GamePlay) {
+    r.field("gameoOver_P", &ZKV_GamePlay::gameoOver_P);
+    r.field("pause_P", &ZKV_GamePlay::pause_P);
+    r.field("watchVideoToContinue", &ZKV_GamePlay::watchVideoToContinue);
+    r.field("countDownTimeText", &ZKV_GamePlay::countDownTimeText);
+    r.field("countDownTime", &ZKV_GamePlay::countDownTime);
+    r.field("isOver", &ZKV_GamePlay::isOver);
+    r.field("temCount", &ZKV_GamePlay::temCount);
+    r.field("isRun", &ZKV_GamePlay::isRun);
+    r.field("countDownStart", &ZKV_GamePlay::countDownStart);
+    r.op("gameplayBtnClick", &ZKV_GamePlay::gameplayBtnClick);
+    r.op("IsRecoverHealth", &ZKV_GamePlay::IsRecoverHealth);
+    r.op("ShowRewardedAd", &ZKV_GamePlay::ShowRewardedAd);
+}
+
+namespace {
+void setActive(const ObjectRef& o, bool active) {
+    if (GameObject* g = o.get()) g->SetActive(active);
+}
+}  // namespace
+
+void ZKV_GamePlay::Start() {
+    ZKV_GlobalConstant::currentTime = 0;
+    ZKV_GlobalConstant::currentHealth = 0;
+    temCount = countDownTime;
+}
+
+void ZKV_GamePlay::Update() {
+    ZKV_GlobalConstant::isGameOver = isOver;
+    if (ZKV_GlobalConstant::isGameOver && !isRun) {
+        isRun = true;
+        setActive(watchVideoToContinue, true);
+        countDownStart = true;
+    }
+    if (countDownStart && temCount >= 0) {
+        temCount -= Time::deltaTime();
+        // Whole seconds, halves rounded away from zero; never "-0".
+        long shown = std::lround(temCount);
+        if (Text* t = countDownTimeText.get()) t->SetText(std::to_string(shown == 0 ? 0 : shown));
+    }
+    if (countDownStart && temCount <= 0) {
+        countDownStart = false;
+        setActive(gameoOver_P, true);
+        setActive(watchVideoToContinue, false);
+    }
+}
+
+void ZKV_GamePlay::gameplayBtnClick(const std::string& name) {
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    if (name == "btnPause") {
+        setActive(pause_P, true);
+        Time::setTimeScale(0.0f);
+        if (data.GetVolum() > 0.0f) AudioListener::SetVolume(0.0f);
+    } else if (name == "btnResume") {
+        setActive(pause_P, false);
+        Time::setTimeScale(1.0f);
+        AudioListener::SetVolume(data.GetVolum());
+    } else if (name == "btnBackToMenu") {
+        SceneManager::LoadScene(std::string(scenes::kMainMenu));
+    } else if (name == "btnRestart") {
+        SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());
+    } else if (name == "btnNextLevel") {
+        ZKV_GlobalConstant::isNextLevelCome = true;
+        SceneManager::LoadScene(std::string(scenes::kNextLevelMenu));
+    } else if (name == "btnWatchVideoToCountinue") {
+        ZKV_GlobalConstant::watchVideo = 8;
+    } else if (name == "btnGameOver") {
+        isOver = true;
+    }
+}
+
+void ZKV_GamePlay::IsRecoverHealth() {
+    isOver = false;
+    isRun = false;
+    countDownStart = false;
+    temCount = countDownTime;
+    setActive(watchVideoToContinue, false);
+}
+
+void ZKV_GamePlay::ShowRewardedAd() {}

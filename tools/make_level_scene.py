@@ -1,0 +1,391 @@
+#!/usr/bin/env python3
+"""Writes the level scene (scenes/Gameplay.json) and the templates it copies.
+
+The 21 levels share one scene: each level index has a spawn point and a
+content object under /Levels that GameManager switches on. The content is
+made here from a few rules so that every level can be played and won:
+
+- at least the level's kill target plus 3 people (tag "Human1") walk their
+  own looping waypoint routes around the spawn point;
+- animals, props, trees and traffic cars on road loops, more of them as the
+  level index grows;
+- beach and harbour levels add water with an "UnderWaterSurface" strip,
+  boats on water loops and swimmers.
+
+Every visible object carries a "look": a primitive shape, its size and a
+colour (a few parts for creatures and cars), for the windowed client.
+
+Run it from the repository root: python3 tools/make_level_scene.py
+The output is deterministic; tests/level checks it.
+"""
+import json
+import math
+import os
+import random
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENES = os.path.join(ROOT, "scenes")
+TEMPLATES = os.path.join(SCENES, "templates")
+
+LEVELS = 21
+KILL_TARGET = [i + 2 for i in range(LEVELS)]
+# town, beach or harbour, varied across the levels
+SETTINGS = ["town", "town", "beach", "town", "harbour", "town", "beach",
+            "harbour", "town", "beach", "town", "harbour", "beach", "town",
+            "harbour", "beach", "town", "harbour", "beach", "town", "harbour"]
+
+COLORS = {
+    "ground_town": [0.45, 0.45, 0.42], "ground_beach": [0.93, 0.85, 0.6],
+    "ground_harbour": [0.5, 0.5, 0.55], "water": [0.15, 0.4, 0.75],
+    "road": [0.2, 0.2, 0.22], "dino": [0.25, 0.55, 0.2], "skin": [0.9, 0.75, 0.6],
+    "tree": [0.15, 0.5, 0.15], "trunk": [0.45, 0.3, 0.15], "prop": [0.6, 0.4, 0.2],
+    "boat": [0.95, 0.95, 0.95], "animal": [0.6, 0.45, 0.3],
+}
+
+
+def look(shape, size, color, offset=(0, 0, 0)):
+    return {"shape": shape, "size": list(size), "color": list(color), "offset": list(offset)}
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def obj(name, components=None, children=None, **kw):
+    o = {"name": name}
+    o.update(kw)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def button(name, method, arg=None, active=True):
+    binding = {"target": "/GameManager", "class": "GameManager", "method": method}
+    if arg is not None:
+        binding["arg"] = arg
+    return obj(name, [{"class": "Button", "onClick": [binding]}], active=active)
+
+
+def panel_button(name):
+    return button(name, "gameplayBtnClick", name)
+
+
+# ---------------------------------------------------------------- templates
+
+def bone(name, pos, size):
+    return obj(name, [
+        {"class": "Rigidbody", "mass": 1.0, "isKinematic": True},
+        {"class": "BoxCollider", "size": list(size), "enabled": False},
+    ], position=list(pos), look=[look("box", size, COLORS["skin"])])
+
+
+def person_template():
+    bones = obj("Hips", [
+        {"class": "Rigidbody", "mass": 3.0, "isKinematic": True},
+        {"class": "BoxCollider", "size": [0.35, 0.3, 0.25], "enabled": False},
+    ], position=[0, 1.0, 0], children=[
+        bone("Spine", [0, 0.35, 0], [0.4, 0.45, 0.25]),
+        bone("Head", [0, 0.8, 0], [0.25, 0.25, 0.25]),
+        bone("LeftArm", [-0.3, 0.4, 0], [0.12, 0.5, 0.12]),
+        bone("RightArm", [0.3, 0.4, 0], [0.12, 0.5, 0.12]),
+        bone("LeftLeg", [-0.12, -0.5, 0], [0.15, 0.7, 0.15]),
+        bone("RightLeg", [0.12, -0.5, 0], [0.15, 0.7, 0.15]),
+    ])
+    return obj("Person", [
+        {"class": "Rigidbody", "mass": 70.0, "isKinematic": True, "useGravity": False},
+        {"class": "CapsuleCollider", "radius": 0.35, "height": 1.8, "direction": 1, "center": [0, 0.9, 0]},
+        {"class": "Animator",
+         "parameters": ["isrun", "inpain"],
+         "states": ["walk", "run", "pain"],
+         "transitions": ["walk -> run when isrun", "run -> walk when !isrun", "* -> pain when inpain"]},
+        {"class": "AudioSource"},
+        {"class": "MoveAiPointsScript", "ScreamVoice": "Scream"},
+        {"class": "ActiveRagdoll", "enabled": False, "playerRoot": "Bones", "DeathSound": "DeathSound"},
+    ], tag="Human1", children=[
+        obj("Bones", children=[bones]),
+        obj("DeathSound", [{"class": "AudioSource", "playOnAwake": True, "clip": "DeathCry"}], active=False),
+    ], look=[look("capsule", [0.5, 1.8, 0.5], [0.2, 0.3, 0.8], [0, 0.9, 0]),
+             look("sphere", [0.3, 0.3, 0.3], COLORS["skin"], [0, 1.75, 0])])
+
+
+def animal_template():
+    return obj("Animal", [
+        {"class": "Rigidbody", "mass": 20.0, "isKinematic": True, "useGravity": False},
+        {"class": "BoxCollider", "size": [0.5, 0.6, 1.0], "center": [0, 0.3, 0]},
+        {"class": "Animator", "parameters": ["isrun", "inpain"], "states": ["walk", "run"],
+         "transitions": ["walk -> run when isrun", "run -> walk when !isrun"]},
+        {"class": "AudioSource"},
+        {"class": "MoveAiPointsScript", "ScreamVoice": "Bark"},
+    ], tag="Animal", look=[look("box", [0.5, 0.6, 1.0], COLORS["animal"], [0, 0.3, 0])])
+
+
+def car_template():
+    return obj("TrafficCar", [
+        {"class": "Rigidbody", "mass": 1200.0, "isKinematic": True, "useGravity": False},
+        {"class": "BoxCollider", "size": [2.0, 1.5, 4.2], "center": [0, 0.75, 0]},
+        {"class": "CarAiScript"},
+    ], tag="TrafficCar", look=[look("box", [2.0, 1.0, 4.2], [0.8, 0.1, 0.1], [0, 0.5, 0]),
+                               look("box", [1.8, 0.7, 2.2], [0.3, 0.5, 0.8], [0, 1.3, -0.2])])
+
+
+def boat_template():
+    return obj("Boat", [
+        {"class": "Rigidbody", "mass": 800.0, "isKinematic": True, "useGravity": False},
+        {"class": "BoxCollider", "size": [2.5, 1.2, 6.0], "center": [0, 0.4, 0]},
+        {"class": "AudioSource"},
+        {"class": "BoatAiScript", "ScreamVoice": "Scream"},
+    ], tag="Boat", look=[look("box", [2.5, 1.0, 6.0], COLORS["boat"], [0, 0.4, 0]),
+                         look("box", [1.5, 1.0, 1.5], [0.3, 0.3, 0.3], [0, 1.4, -1.0])])
+
+
+def swimmer_template():
+    return obj("Swimmer", [
+        {"class": "Rigidbody", "mass": 70.0, "isKinematic": True, "useGravity": False},
+        {"class": "CapsuleCollider", "radius": 0.35, "height": 1.6, "direction": 2, "center": [0, 0.2, 0]},
+        {"class": "Animator", "parameters": ["isrun", "inpain"], "states": ["swim", "fast"],
+         "transitions": ["swim -> fast when isrun", "fast -> swim when !isrun"]},
+        {"class": "AudioSource"},
+        {"class": "SwimingManScript", "ScreamVoice": "Scream"},
+    ], tag="SwimingMan", look=[look("capsule", [0.5, 0.5, 1.6], COLORS["skin"], [0, 0.2, 0])])
+
+
+def blasted_car_template():
+    return obj("BlastedCar", [
+        {"class": "Rigidbody", "mass": 1200.0},
+        {"class": "BoxCollider", "size": [2.0, 1.0, 4.2], "center": [0, 0.5, 0]},
+        {"class": "ExploreBody", "radius": 12, "power": 30, "upforce": 3},
+        {"class": "AudioSource", "playOnAwake": True, "clip": "Explosion"},
+    ], tag="Untagged", look=[look("box", [2.0, 1.0, 4.2], [0.15, 0.12, 0.1], [0, 0.5, 0])])
+
+
+def fire_template():
+    return obj("DinoFire", [{"class": "AudioSource", "playOnAwake": True, "clip": "Roar"}],
+               look=[look("sphere", [1.5, 1.5, 3.0], [1.0, 0.5, 0.1])])
+
+
+# ---------------------------------------------------------------- level content
+
+def waypoint(name, pos, next_path):
+    return obj(name, [
+        {"class": "SphereCollider", "radius": 1.0, "isTrigger": True},
+        {"class": "NextAiPointAssign", "nextPoint": next_path},
+    ], tag="AiPoint", position=r3(pos))
+
+
+def loop_route(base, name, centre, half_x, half_z, y=0.0):
+    """Four waypoints on a rectangle, each naming the next; returns (object, paths, corners)."""
+    corners = [(centre[0] - half_x, y, centre[2] - half_z), (centre[0] + half_x, y, centre[2] - half_z),
+               (centre[0] + half_x, y, centre[2] + half_z), (centre[0] - half_x, y, centre[2] + half_z)]
+    route_path = f"{base}/{name}"
+    paths = [f"{route_path}/P{i}" for i in range(4)]
+    points = [waypoint(f"P{i}", corners[i], paths[(i + 1) % 4]) for i in range(4)]
+    return obj(name, children=points), paths, corners
+
+
+def level_content(index, rng):
+    setting = SETTINGS[index]
+    base = f"/Levels/Level{index}"
+    children = []
+    groups = {k: [] for k in ["Routes", "People", "Animals", "Props", "Trees", "Cars", "Water"]}
+
+    # The first waypoint of a water level is the swimmers' shared start.
+    if setting != "town":
+        wx = -70.0
+        water_route, wpaths, wcorners = loop_route(base + "/Routes", "SwimRoute", (wx, 0.0, 0.0), 12, 25)
+        groups["Routes"].append(water_route)
+        boat_route, bpaths, bcorners = loop_route(base + "/Routes", "BoatRoute", (wx - 10, 0.0, 0.0), 8, 40)
+        groups["Routes"].append(boat_route)
+        groups["Water"].append(obj("Sea", [{"class": "BoxCollider", "size": [60, 0.2, 120], "isTrigger": True}],
+                                   position=[wx, -0.3, 0], look=[look("box", [60, 0.2, 120], COLORS["water"])]))
+        groups["Water"].append(obj("Shoreline", [{"class": "BoxCollider", "size": [4, 0.1, 120]}],
+                                   tag="UnderWaterSurface", position=[wx + 32, -0.04, 0],
+                                   look=[look("box", [4, 0.1, 120], [0.3, 0.6, 0.85])]))
+        boats = 1 + index // 6
+        for b in range(boats):
+            k = b % 4
+            groups["Water"].append({"template": "Boat", "name": f"Boat{b}", "position": r3(bcorners[k]),
+                                    "set": {"BoatAiScript": {"target": bpaths[(k + 1) % 4]}}})
+        for s in range(2 + index // 7):
+            k = s % 4
+            groups["Water"].append({"template": "Swimmer", "name": f"Swimmer{s}",
+                                    "position": r3((wcorners[k][0] + rng.uniform(-3, 3), 0.0, wcorners[k][2])),
+                                    "set": {"SwimingManScript": {"target": wpaths[(k + 1) % 4]}}})
+
+    # People: one small loop each, around the spawn point, nearest first.
+    people = KILL_TARGET[index] + 3 + index // 4
+    for p in range(people):
+        ring = 12 + 6 * (p // 6)
+        angle = (p % 6) / 6.0 * 2 * math.pi + (p // 6) * 0.5 + rng.uniform(-0.2, 0.2)
+        cx, cz = ring * math.sin(angle), ring * math.cos(angle)
+        route, paths, corners = loop_route(base + "/Routes", f"Walk{p}", (cx, 0.0, cz), 3.0, 3.0)
+        groups["Routes"].append(route)
+        start = p % 4
+        groups["People"].append({"template": "Person", "name": f"Person{p}", "position": r3(corners[start]),
+                                 "set": {"MoveAiPointsScript": {"target": paths[(start + 1) % 4]}}})
+
+    for a in range(2 + index // 5):
+        angle = rng.uniform(0, 2 * math.pi)
+        cx, cz = 45 * math.sin(angle), 45 * math.cos(angle)
+        route, paths, corners = loop_route(base + "/Routes", f"Stroll{a}", (cx, 0.0, cz), 4.0, 4.0)
+        groups["Routes"].append(route)
+        groups["Animals"].append({"template": "Animal", "name": f"Animal{a}", "position": r3(corners[0]),
+                                  "set": {"MoveAiPointsScript": {"target": paths[1]}}})
+
+    # Traffic on a road loop round the play area; more cars on later levels.
+    road, rpaths, rcorners = loop_route(base + "/Routes", "Road", (0.0, 0.0, 0.0), 90, 90)
+    groups["Routes"].append(road)
+    cars = 2 + index // 3
+    for c in range(cars):
+        k = c % 4
+        t = (c // 4) * 0.35
+        a, b = rcorners[k], rcorners[(k + 1) % 4]
+        pos = (a[0] + (b[0] - a[0]) * t, 0.0, a[2] + (b[2] - a[2]) * t)
+        groups["Cars"].append({"template": "TrafficCar", "name": f"Car{c}", "position": r3(pos),
+                               "set": {"CarAiScript": {"target": rpaths[(k + 1) % 4]}}})
+
+    for i in range(2 + index // 4):
+        angle = 2 * math.pi * (i + 0.5) / (2 + index // 4)
+        groups["Props"].append(obj(f"Crate{i}", [{"class": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0]}],
+                                   tag="Prop", static=True,
+                                   position=r3((8 * math.sin(angle), 0, 8 * math.cos(angle))),
+                                   look=[look("box", [1, 1, 1], COLORS["prop"], [0, 0.5, 0])]))
+    for i in range(2 + index // 4):
+        angle = 2 * math.pi * i / (2 + index // 4) + 0.3
+        groups["Trees"].append(obj(f"Tree{i}", [
+            {"class": "CapsuleCollider", "radius": 0.4, "height": 4, "direction": 1, "center": [0, 2, 0]}],
+            tag="Tree", static=True, position=r3((30 * math.sin(angle), 0, 30 * math.cos(angle))),
+            children=[obj("Leaves", active=False, look=[look("sphere", [2, 2, 2], COLORS["tree"], [0, 0, 0])],
+                          position=[0, 3, 0])],
+            look=[look("cylinder", [0.6, 4, 0.6], COLORS["trunk"], [0, 2, 0]),
+                  look("sphere", [3, 3, 3], COLORS["tree"], [0, 4.5, 0])]))
+
+    for key in ["Routes", "Water", "People", "Animals", "Props", "Trees", "Cars"]:
+        if groups[key]:
+            children.append(obj(key, children=groups[key]))
+    ground_color = COLORS["ground_" + setting]
+    children.insert(0, obj("Ground", [{"class": "BoxCollider", "size": [240, 1, 240], "center": [0, -0.5, 0]}],
+                           static=True, look=[look("box", [240, 1, 240], ground_color, [0, -0.5, 0])]))
+    return obj(f"Level{index}", children=children, active=False, comment=setting)
+
+
+# ---------------------------------------------------------------- the scene
+
+def dinosaur():
+    return obj("Dino", [
+        {"class": "Rigidbody", "mass": 2000.0, "freezeRotation": True},
+        {"class": "BoxCollider", "size": [2.0, 3.0, 6.0], "center": [0, 1.5, 0]},
+        {"class": "Animator",
+         "parameters": ["isRun", "speedrun", "isidle = true", "isBite", "IsBitLoop", "IsFireAttack",
+                        "inwater", "isrun", "isdeath", "IsBiteLoop"],
+         "states": ["idle", "walk", "run", "bite 0", "eat", "fire", "death"],
+         "transitions": ["* -> death when isdeath",
+                         "* -> bite 0 when isBite, !isdeath",
+                         "bite 0 -> eat when IsBitLoop",
+                         "bite 0 -> idle when !isBite",
+                         "eat -> idle when !IsBitLoop",
+                         "idle -> fire when IsFireAttack", "walk -> fire when IsFireAttack",
+                         "fire -> idle when !IsFireAttack",
+                         "idle -> walk when isRun", "idle -> run when speedrun",
+                         "walk -> run when speedrun", "walk -> idle when !isRun",
+                         "run -> walk when isRun, !speedrun", "run -> idle when !speedrun, !isRun"]},
+        {"class": "AudioSource"},
+        {"class": "DinoSaurController",
+         "MainCamera": "/Cameras/MainCamera", "RotatingCamera": "/Cameras/RotatingCamera",
+         "RotatingCamera2": "/Cameras/RotatingCamera2", "CFController": "/TouchControls",
+         "MouthObj": "/MainPlayers/Dino/Mouth", "BloodParticles": "/Effects/BloodParticles",
+         "SplashScore": "/UI/GamePlayPanel/SplashScore", "SplashScore2": "/UI/GamePlayPanel/SplashScore2",
+         "CrocoAttackSound": "Bite", "BlastedCar": "BlastedCar", "AttackPrefeb": "DinoFire",
+         "FirePoint": "/MainPlayers/Dino/FirePoint"},
+    ], tag="Player", active=False, children=[
+        obj("Mouth", position=[0, 2.6, 3.2]),
+        obj("FirePoint", position=[0, 2.6, 3.6]),
+        obj("CameraTarget", position=[0, 2.0, 0]),
+    ], look=[look("box", [2.0, 2.2, 4.0], COLORS["dino"], [0, 1.8, 0]),
+             look("box", [1.2, 1.2, 2.0], COLORS["dino"], [0, 2.8, 2.8]),
+             look("box", [0.6, 0.6, 3.0], COLORS["dino"], [0, 1.5, -3.2])])
+
+
+def ui():
+    countdown = [obj(n, [{"class": "Image", "sprite": f"countdown_{n}"}], active=False) for n in ["3", "2", "1", "Go"]]
+    return obj("UI", children=[
+        obj("GamePlayPanel", children=[
+            obj("HealthBar", [{"class": "Slider", "minValue": 0, "maxValue": 100, "value": 100}]),
+            obj("TargetLeft", [{"class": "Text", "text": "0"}]),
+            obj("TotalGold", [{"class": "Text", "text": "0"}]),
+            obj("SplashScore", [{"class": "Text", "text": "+5"}], active=False),
+            obj("SplashScore2", [{"class": "Text", "text": "+50"}], active=False),
+            button("RunButton", "CallingSpeedTrue", active=False),
+            obj("RoarButton", [{"class": "Button", "onClick": [
+                {"target": "/MainPlayers/Dino", "class": "DinoSaurController", "method": "AttackEffect"}]},
+                {"class": "AudioSource", "clip": "Roar"}], active=False),
+            panel_button("btnPause"),
+        ]),
+        obj("ObjectivePanel", [{"class": "Text", "text": "Catch the people before your health runs out!"}],
+            active=False, children=[button("btnOk", "OkbtnClick")]),
+        obj("PausePanel", active=False, children=[panel_button(n) for n in ["btnResume", "btnRestart", "btnBackToMenu"]]),
+        obj("LevelCompletePanel", active=False,
+            children=[panel_button(n) for n in ["btnNextLevel", "btnRestart", "btnBackToMenu"]]),
+        obj("LevelFailedPanel", active=False,
+            children=[panel_button(n) for n in ["btnRestart", "btnBackToMenu", "btnWatchVideoToCountinue"]]),
+        obj("CountDown", children=countdown),
+        obj("WhiteScreen", [{"class": "Image", "color": [1, 1, 1, 1], "alpha": 0}]),
+        obj("LevelStartText", [{"class": "Text", "text": ""}]),
+        obj("GameplayStartText", [{"class": "Text", "text": ""}]),
+    ])
+
+
+def scene():
+    rng = random.Random(20261222)
+    levels = [level_content(i, rng) for i in range(LEVELS)]
+    spawns = []
+    for i in range(LEVELS):
+        spawns.append(obj(f"Spawn{i}", position=[0, 0.05, 0], rotation=[0, (i * 37) % 360, 0]))
+    gm = obj("GameManager", [{
+        "class": "GameManager",
+        "levelfail_panel": "/UI/LevelFailedPanel", "levelcomplete_panel": "/UI/LevelCompletePanel",
+        "pause_P": "/UI/PausePanel", "ObjectivePanel": "/UI/ObjectivePanel",
+        "MainPlayers": ["/MainPlayers/Dino"],
+        "SpawningPoints": [f"/SpawningPoints/Spawn{i}" for i in range(LEVELS)],
+        "Levels": [f"/Levels/Level{i}" for i in range(LEVELS)],
+        "whiteScreen": "/UI/WhiteScreen", "mtnblur": "/Cameras/MainCamera",
+        "SliderValue": "/UI/GamePlayPanel/HealthBar", "TargetLeftText": "/UI/GamePlayPanel/TargetLeft",
+        "GamePlayPanel": "/UI/GamePlayPanel", "CFController": "/TouchControls",
+        "RunningBtn": "/UI/GamePlayPanel/RunButton", "DinoRoarSound": "/UI/GamePlayPanel/RoarButton",
+        "CountDown": [f"/UI/CountDown/{n}" for n in ["3", "2", "1", "Go"]],
+        "LevelStartText": "/UI/LevelStartText", "GameplayStartText": "/UI/GameplayStartText",
+        "TotalGold": "/UI/GamePlayPanel/TotalGold",
+    }], tag="GameManager")
+    cameras = obj("Cameras", children=[
+        obj("MainCamera", [{"class": "Camera", "fov": 60, "farClipPlane": 500}, {"class": "MotionBlur", "enabled": False},
+                           {"class": "AudioListener"},
+                           {"class": "CameraSmoothFollowWithRotation", "_tFreeHandView": "/MainPlayers/Dino/CameraTarget",
+                            "playui": "/UI/WhiteScreen"}], position=[0, 8, -15]),
+        obj("RotatingCamera", [{"class": "Camera", "fov": 50}], active=False, position=[6, 5, 6]),
+        obj("RotatingCamera2", [{"class": "Camera", "fov": 50}], active=False, position=[-6, 8, -6]),
+    ])
+    return {"objects": [
+        gm, ui(), obj("TouchControls", active=False),
+        obj("MainPlayers", children=[dinosaur()]), cameras,
+        obj("Effects", children=[obj("BloodParticles", active=False)]),
+        obj("SpawningPoints", children=spawns), obj("Levels", children=levels),
+    ]}
+
+
+def write(path, data):
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    os.makedirs(TEMPLATES, exist_ok=True)
+    for t in [person_template(), animal_template(), car_template(), boat_template(), swimmer_template(),
+              blasted_car_template(), fire_template()]:
+        write(os.path.join(TEMPLATES, t["name"] + ".json"), t)
+    write(os.path.join(SCENES, "Gameplay.json"), scene())
+
+
+if __name__ == "__main__":
+    main()
