@@ -365,8 +365,19 @@ def scene():
         obj("RotatingCamera", [{"class": "Camera", "fov": 50}], active=False, position=[6, 5, 6]),
         obj("RotatingCamera2", [{"class": "Camera", "fov": 50}], active=False, position=[-6, 8, -6]),
     ])
+    # The framework's own gameplay panel with its continue countdown; the
+    # level's buttons are bound to GameManager, so this one is reached by
+    # scene events and scripts.
+    framework = obj("GamePlayFramework", [{
+        "class": "ZKV_GamePlay", "gameoOver_P": "/GamePlayFramework/GameOverPanel",
+        "pause_P": "/GamePlayFramework/PausePanel", "watchVideoToContinue": "/GamePlayFramework/WatchVideoPanel",
+        "countDownTimeText": "/GamePlayFramework/WatchVideoPanel/CountDownText", "countDownTime": 5}], children=[
+        obj("GameOverPanel", active=False),
+        obj("PausePanel", active=False),
+        obj("WatchVideoPanel", active=False, children=[obj("CountDownText", [{"class": "Text", "text": "5"}])]),
+    ])
     return {"objects": [
-        gm, ui(), obj("TouchControls", active=False),
+        gm, framework, ui(), obj("TouchControls", active=False),
         obj("MainPlayers", children=[dinosaur()]), cameras,
         obj("Effects", children=[obj("BloodParticles", active=False)]),
         obj("SpawningPoints", children=spawns), obj("Levels", children=levels),

@@ -41,10 +41,7 @@ World::World() : scheduler_(std::make_unique<Scheduler>(*this)) {
 
 World::~World() {
     // Shut down every scene, survivors included, with their callbacks.
-    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
-        auto roots = (*it)->roots_;
-        for (GameObject* r : roots) destroyNow(r);
-    }
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) destroyScene(**it);
     flushDestruction();
     modules_.clear();
     scheduler_.reset();
@@ -220,8 +217,27 @@ void World::addRoot(GameObject* obj) {
     s->roots_.push_back(obj);
 }
 
+void World::destroyScene(Scene& scene) {
+    // The roots go all at once: unlinking them one by one from the list
+    // would cost a search each.
+    // Each root's entry is cleared before it goes, so searches made by the
+    // callbacks meanwhile never meet a freed object; roots those callbacks
+    // make are appended after the old ones.
+    const std::size_t n = scene.roots_.size();
+    const bool wasBulk = bulkDestroy_;
+    bulkDestroy_ = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject* o = scene.roots_[i];
+        scene.roots_[i] = nullptr;
+        if (o) destroyNow(o);
+    }
+    bulkDestroy_ = wasBulk;
+    auto& roots = scene.roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), nullptr), roots.end());
+}
+
 void World::removeRoot(GameObject* obj) {
-    if (!obj->scene_) return;
+    if (!obj->scene_ || bulkDestroy_) return;
     auto& roots = obj->scene_->roots_;
     roots.erase(std::remove(roots.begin(), roots.end(), obj), roots.end());
 }
@@ -440,7 +456,9 @@ void World::forEachIn(const GameObject& obj, const std::function<bool(GameObject
 void World::ForEachObject(const std::function<bool(GameObject&)>& fn) const {
     bool go = true;
     for (const auto& s : scenes_) {
-        for (GameObject* r : s->roots_) {
+        for (std::size_t i = 0; i < s->roots_.size(); ++i) {
+            GameObject* r = s->roots_[i];
+            if (!r) continue;
             forEachIn(*r, fn, go);
             if (!go) return;
         }
@@ -505,7 +523,7 @@ GameObject* World::FindPath(std::string_view path) const {
     std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     for (const auto& s : scenes_) {
         for (GameObject* r : s->roots_) {
-            if (r->name != first) continue;
+            if (!r || r->name != first) continue;
             if (rest.empty()) return r;
             if (Transform* t = r->transform.Find(rest)) return &t->gameObject();
         }
@@ -544,8 +562,7 @@ bool World::LoadFile(const std::string& file, const std::string& name, int build
     }
     // The old scenes go first (with their callbacks), then the new one wakes.
     while (scenes_.size() > 1) {
-        auto old = scenes_.back()->roots_;
-        for (GameObject* r : old) destroyNow(r);
+        destroyScene(*scenes_.back());
         scenes_.pop_back();
     }
     auto scene = std::make_unique<Scene>();

@@ -177,6 +177,7 @@ private:
     bool activateScene(std::unique_ptr<Scene> scene, std::vector<GameObject*> created);
     Scene& activeSceneMut();
     void addRoot(GameObject* obj);
+    void destroyScene(Scene& scene);
     void removeRoot(GameObject* obj);
     GameObject* newObject(std::string name);
     void forEachIn(const GameObject& obj, const std::function<bool(GameObject&)>& fn, bool& go) const;
@@ -212,6 +213,7 @@ private:
     std::uint64_t frame_ = 0;
     bool inFrame_ = false;
     bool inFixedStep_ = false;
+    bool bulkDestroy_ = false;
     World* previous_ = nullptr;
 };
 

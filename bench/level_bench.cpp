@@ -1,0 +1,105 @@
+// Cost of one frame (logic and physics, 1/60 s) of each shipped level under
+// the autopilot, and of crowds of route followers around a standing creature.
+#include <benchmark/benchmark.h>
+
+#include "core/ZKV_GlobalConstant.h"
+#include "creatures/DinoSaurController.h"
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "level/Autopilot.h"
+#include "level/GameManager.h"
+#include "world/MoveAiPointsScript.h"
+#include "world/NextAiPointAssign.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+void startLevel(World& world, int level) {
+    ZKV_GlobalConstant::selectedlevel = level;
+    world.LoadNow("Gameplay");
+    world.Frame(kDt);
+    if (GameManager* gm = GameManager::Instance.get()) gm->OkbtnClick();
+}
+
+bool levelOver(const GameManager* gm) {
+    return !gm || (gm->levelcomplete_panel && gm->levelcomplete_panel->activeInHierarchy()) ||
+           (gm->levelfail_panel && gm->levelfail_panel->activeInHierarchy());
+}
+
+// Each iteration is one frame of play; a level that ends is started again
+// outside the timing.
+void BM_Level(benchmark::State& state) {
+    log::SetSink([](log::Level, std::string_view) {});
+    Prefs::Close();
+    World world;
+    const int level = static_cast<int>(state.range(0));
+    startLevel(world, level);
+    Autopilot pilot;
+    for (auto _ : state) {
+        pilot.Steer(world);
+        world.Frame(kDt);
+        if (levelOver(GameManager::Instance.get())) {
+            state.PauseTiming();
+            startLevel(world, level);
+            state.ResumeTiming();
+        }
+    }
+    log::SetSink({});
+}
+BENCHMARK(BM_Level)->DenseRange(0, 20)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// N people, each with its own looping route of 4 waypoints on an 8 m square
+// (trigger spheres of radius 0.5), laid out on a grid 12 m apart, and one
+// dinosaur standing still at the grid's centre.
+void BM_Crowd(benchmark::State& state) {
+    log::SetSink([](log::Level, std::string_view) {});
+    World world;
+    const int n = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const float half = (side - 1) * 12.0f / 2.0f;
+
+    GameObject* dino = world.CreateObject("Dino");
+    dino->tag = "Player";
+    dino->transform.SetPosition(Vec3(0, 0, 0));
+    dino->AddComponent<DinoSaurController>();
+
+    for (int i = 0; i < n; ++i) {
+        Vec3 centre(-half + (i % side) * 12.0f, 0, -half + (i / side) * 12.0f);
+        const Vec3 corner[4] = {centre + Vec3(-4, 0, -4), centre + Vec3(4, 0, -4), centre + Vec3(4, 0, 4),
+                                centre + Vec3(-4, 0, 4)};
+        NextAiPointAssign* pts[4];
+        GameObject* route = world.CreateObject("Route" + std::to_string(i));
+        for (int k = 0; k < 4; ++k) {
+            GameObject* p = world.CreateObject("P" + std::to_string(k), &route->transform);
+            p->tag = "AiPoint";
+            p->transform.SetPosition(corner[k]);
+            auto* s = p->AddComponent<SphereCollider>();
+            s->radius = 0.5f;
+            s->isTrigger = true;
+            pts[k] = p->AddComponent<NextAiPointAssign>();
+        }
+        for (int k = 0; k < 4; ++k) pts[k]->nextPoint = TransformRef(&pts[(k + 1) % 4]->transform());
+        GameObject* person = world.CreateObject("Person" + std::to_string(i));
+        person->tag = "Human1";
+        person->transform.SetPosition(corner[0]);
+        auto* body = person->AddComponent<Rigidbody>();
+        body->SetKinematic(true);
+        body->useGravity = false;
+        auto* c = person->AddComponent<CapsuleCollider>();
+        c->radius = 0.3f;
+        c->height = 1.8f;
+        c->center = Vec3(0, 0.9f, 0);
+        person->AddComponent<AudioSource>();
+        person->AddComponent<MoveAiPointsScript>()->target = TransformRef(&pts[1]->transform());
+    }
+    for (int i = 0; i < 10; ++i) world.Frame(kDt);
+    for (auto _ : state) world.Frame(kDt);
+    state.SetComplexityN(n);
+    log::SetSink({});
+}
+BENCHMARK(BM_Crowd)->Name("Crowd")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
