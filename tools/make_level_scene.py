@@ -377,7 +377,7 @@ def scene():
         obj("WatchVideoPanel", active=False, children=[obj("CountDownText", [{"class": "Text", "text": "5"}])]),
     ])
     return {"objects": [
-        gm, framework, ui(), obj("TouchControls", active=False),
+        gm, framework, ui(), obj("TouchControls", [{"class": "TouchControlsKit"}], active=False),
         obj("MainPlayers", children=[dinosaur()]), cameras,
         obj("Effects", children=[obj("BloodParticles", active=False)]),
         obj("SpawningPoints", children=spawns), obj("Levels", children=levels),

@@ -119,6 +119,9 @@ void World::runPendingStarts() {
 void World::registerComponent(Component* c) {
     c->listIndex_ = components_.size();
     components_.push_back(c);
+    auto& same = byClass_[&c->GetClass()];
+    c->classIndex_ = same.size();
+    same.push_back(c);
     const ClassInfo& cls = c->GetClass();
     const bool has[kPhaseLists] = {cls.hasFixedUpdate, cls.hasUpdate, cls.hasLateUpdate};
     for (int l = 0; l < kPhaseLists; ++l) {
@@ -130,6 +133,10 @@ void World::registerComponent(Component* c) {
 
 void World::unlistComponent(Component* c) {
     if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) components_[c->listIndex_] = nullptr;
+    if (auto it = byClass_.find(&c->GetClass()); it != byClass_.end()) {
+        auto& same = it->second;
+        if (c->classIndex_ < same.size() && same[c->classIndex_] == c) same[c->classIndex_] = nullptr;
+    }
     for (int l = 0; l < kPhaseLists; ++l) {
         std::size_t i = c->phaseIndex_[l];
         if (i < phaseLists_[l].size() && phaseLists_[l][i] == c) phaseLists_[l][i] = nullptr;
@@ -310,6 +317,10 @@ void World::flushDestruction() {
             list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
             for (std::size_t i = 0; i < list.size(); ++i) list[i]->phaseIndex_[l] = i;
         }
+        for (auto& [cls, list] : byClass_) {
+            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+            for (std::size_t i = 0; i < list.size(); ++i) list[i]->classIndex_ = i;
+        }
         componentsDirty_ = false;
     }
 }
@@ -485,6 +496,8 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     });
     return out;
 }
+
+const std::vector<Component*>& World::ComponentsOfClass(const ClassInfo& cls) const { return byClass_[&cls]; }
 
 int World::CountWithTag(std::string_view tag) const { return static_cast<int>(FindAllWithTag(tag).size()); }
 

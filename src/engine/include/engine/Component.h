@@ -112,6 +112,7 @@ private:
     bool destroyPending_ = false;
     bool destroyed_ = false;
     std::size_t listIndex_ = 0;
+    std::size_t classIndex_ = 0;
     std::size_t phaseIndex_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
     std::vector<std::uint32_t> routines_;  // scheduler slots of routines still running
     std::unordered_map<std::string, std::uint64_t> invokeCancelledBefore_;

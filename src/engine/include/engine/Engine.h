@@ -1,15 +1,22 @@
 #pragma once
 // The engine's public face for game code: include this, never the engine's
 // internals or the libraries under it.
+#include "engine/Animator.h"
 #include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Physics.h"
 #include "engine/Prefs.h"
 #include "engine/Reflect.h"
 #include "engine/Routine.h"
+#include "engine/Services.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/Widgets.h"
 #include "engine/World.h"

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -116,6 +117,9 @@ public:
     // Every object in scene-load then hierarchy order; FN returns false to stop.
     void ForEachObject(const std::function<bool(GameObject&)>& fn) const;
     int CountWithTag(std::string_view tag) const;
+    // Every live component whose class is exactly CLS, in creation order
+    // (entries may be null until the end of the frame).
+    const std::vector<Component*>& ComponentsOfClass(const ClassInfo& cls) const;
 
     // ---- scenes
     const std::vector<SceneEntry>& BuildList();
@@ -188,6 +192,7 @@ private:
     // those whose class has each per-frame callback (same order).
     std::vector<Component*> components_;
     std::vector<Component*> phaseLists_[kPhaseLists];
+    mutable std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
     bool componentsDirty_ = false;
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<ObjectRef> destroyQueue_;

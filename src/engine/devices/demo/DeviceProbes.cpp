@@ -1,0 +1,119 @@
+#include "engine/devices/demo/DeviceProbes.h"
+
+namespace engine::demo {
+
+WF_REFLECT(InputProbe) {
+    r.field("key", &InputProbe::key);
+    r.field("vkey", &InputProbe::vkey);
+    r.field("touches", &InputProbe::touches);
+    r.field("phase", &InputProbe::phase);
+    r.field("phase2", &InputProbe::phase2);
+    r.field("finger", &InputProbe::finger);
+    r.field("position", &InputProbe::position);
+    r.field("delta", &InputProbe::delta);
+    r.field("pointer", &InputProbe::pointer);
+    r.field("horizontal", &InputProbe::horizontal);
+    r.field("vertical", &InputProbe::vertical);
+    r.field("keyHeld", &InputProbe::keyHeld);
+    r.field("keyDown", &InputProbe::keyDown);
+    r.field("vkeyHeld", &InputProbe::vkeyHeld);
+    r.field("vkeyDown", &InputProbe::vkeyDown);
+    r.field("screenWidth", &InputProbe::screenWidth);
+    r.field("screenHeight", &InputProbe::screenHeight);
+}
+
+void InputProbe::Update() {
+    touches = Input::touchCount();
+    phase = touches > 0 ? TouchPhaseName(Input::GetTouch(0).phase) : "none";
+    phase2 = touches > 1 ? TouchPhaseName(Input::GetTouch(1).phase) : "none";
+    finger = touches > 0 ? Input::GetTouch(0).fingerId : -1;
+    if (touches > 0) {
+        Touch t = Input::GetTouch(0);
+        position = Vec3(t.position, 0.0f);
+        delta = Vec3(t.deltaPosition, 0.0f);
+    }
+    pointer = Input::mousePosition();
+    horizontal = TouchControls::GetAxis("Horizontal");
+    vertical = TouchControls::GetAxis("Vertical");
+    keyHeld = Input::GetKey(key);
+    keyDown = Input::GetKeyDown(key);
+    vkeyHeld = TouchControls::GetKey(vkey);
+    vkeyDown = TouchControls::GetKeyDown(vkey);
+    screenWidth = Screen::width();
+    screenHeight = Screen::height();
+}
+
+WF_REFLECT(SoundProbe) {
+    r.field("source", &SoundProbe::source);
+    r.field("clip", &SoundProbe::clip);
+    r.field("volumeScale", &SoundProbe::volumeScale);
+    r.op("Shot", &SoundProbe::Shot);
+}
+
+void SoundProbe::Shot() {
+    if (AudioSource* s = source.get()) {
+        s->PlayOneShot(clip, volumeScale);
+    } else {
+        log::Error("SoundProbe " + gameObject().Path() + ": no source to play on");
+    }
+}
+
+WF_REFLECT(FadeProbe) {
+    r.field("image", &FadeProbe::image);
+    r.op("FadeIn", &FadeProbe::FadeIn);
+    r.op("FadeOut", &FadeProbe::FadeOut);
+}
+
+void FadeProbe::FadeIn() {
+    if (Image* i = image.get()) i->CrossFadeAlpha(3.0f, 1.0f, true);
+}
+
+void FadeProbe::FadeOut() {
+    if (Image* i = image.get()) i->CrossFadeAlpha(0.0f, 1.5f, true);
+}
+
+WF_REFLECT(CallProbe) {
+    r.field("calls", &CallProbe::calls);
+    r.field("last", &CallProbe::last);
+    r.op("Plain", &CallProbe::Plain);
+    r.op("Named", &CallProbe::Named);
+    r.op("Amount", &CallProbe::Amount);
+}
+
+void CallProbe::Plain() {
+    ++calls;
+    last = "Plain";
+}
+
+void CallProbe::Named(std::string name) {
+    ++calls;
+    last = std::move(name);
+}
+
+void CallProbe::Amount(float value) {
+    ++calls;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", value);
+    last = buf;
+}
+
+WF_REFLECT(ServiceProbe) {
+    r.field("url", &ServiceProbe::url);
+    r.field("identifier", &ServiceProbe::identifier);
+    r.op("OpenStore", &ServiceProbe::OpenStore);
+    r.op("Quit", &ServiceProbe::Quit);
+}
+
+void ServiceProbe::Start() {
+    identifier = Application::identifier();
+}
+
+void ServiceProbe::OpenStore() {
+    Application::OpenURL(url);
+}
+
+void ServiceProbe::Quit() {
+    Application::Quit();
+}
+
+}  // namespace engine::demo

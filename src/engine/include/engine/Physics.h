@@ -1,0 +1,153 @@
+#pragma once
+// Rigid-body physics: colliders, rigid bodies, contact and trigger events,
+// and the sphere overlap query.
+//
+// - A collider (box, sphere, capsule) on an object without a rigid body is
+//   static scenery; it still follows its transform when game code moves it.
+// - A rigid body simulates its own object. Colliders on its object and on
+//   descendants without a body of their own belong to it (attachedRigidbody).
+//   A dynamic body writes its pose back to its transform after each physics
+//   step; a kinematic body follows its transform; a dynamic body whose
+//   transform game code moves is teleported there (keeping its velocity).
+// - Each physics step ends with its events, delivered after the step to the
+//   enabled components of both objects (and of the body's object when the
+//   collider sits on a child of it): OnCollisionEnter / Stay / Exit when two
+//   colliders touch and at least one has a dynamic body; OnTriggerEnter /
+//   Stay / Exit when one is a trigger and at least one has a body (kinematic
+//   counts). A collider that is disabled, deactivated or destroyed while
+//   touching sends no end event.
+//
+// The simulation underneath is private to the engine; game code sees only
+// what this header declares.
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Reflect.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+enum class ForceMode {
+    Force,           // newtons, applied over the next physics step
+    Acceleration,    // metres per second squared over the next step, whatever the mass
+    Impulse,         // newton-seconds, at once: the velocity changes by impulse / mass
+    VelocityChange,  // metres per second, at once, whatever the mass
+};
+
+// What a collider describes, in its object's own space before scaling.
+struct ColliderShape {
+    enum class Kind { Box, Sphere, Capsule };
+    Kind kind = Kind::Box;
+    Vec3 size{1.0f};      // box: full edge lengths
+    float radius = 0.5f;  // sphere, capsule
+    float height = 2.0f;  // capsule: end to end, caps included
+    int direction = 1;    // capsule axis: 0 = x, 1 = y, 2 = z
+    bool operator==(const ColliderShape&) const = default;
+};
+
+class Collider : public Component {
+    WF_COMPONENT(Collider, Component)
+public:
+    bool isTrigger = false;
+    Vec3 center{0.0f};  // in the object's own space
+
+    // The body this collider belongs to: the nearest rigid body on its own
+    // object or an ancestor, or nullptr for static scenery.
+    Rigidbody* attachedRigidbody() const;
+    // The point of the collider nearest to P (P itself when inside), in
+    // world space, from the current transforms.
+    Vec3 ClosestPoint(const Vec3& p) const;
+    virtual ColliderShape Shape() const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    int slot_ = -1;  // entry in the physics world while enabled on an active object
+};
+
+class BoxCollider final : public Collider {
+    WF_COMPONENT(BoxCollider, Collider)
+public:
+    Vec3 size{1.0f};
+    ColliderShape Shape() const override;
+};
+
+class SphereCollider final : public Collider {
+    WF_COMPONENT(SphereCollider, Collider)
+public:
+    float radius = 0.5f;
+    ColliderShape Shape() const override;
+};
+
+class CapsuleCollider final : public Collider {
+    WF_COMPONENT(CapsuleCollider, Collider)
+public:
+    float radius = 0.5f;
+    float height = 2.0f;  // end to end; below 2 × radius it is a sphere
+    int direction = 1;    // 0 = x, 1 = y, 2 = z (others log an error and use y)
+    ColliderShape Shape() const override;
+    void OnEnable() override;
+};
+
+class Rigidbody final : public Component {
+    WF_COMPONENT(Rigidbody, Component)
+public:
+    float mass = 1.0f;
+    bool useGravity = true;
+    // Set directly, it takes effect at the next physics step; SetKinematic
+    // applies it at once.
+    bool isKinematic = false;
+    bool freezeRotation = false;
+    float drag = 0.0f;  // linear velocity loses drag × dt of itself each second
+    float angularDrag = 0.05f;
+
+    Vec3 velocity() const;
+    void SetVelocity(const Vec3& v);
+    Vec3 angularVelocity() const;  // radians per second
+    void SetAngularVelocity(const Vec3& w);
+    void SetKinematic(bool kinematic);
+    // Where the body's mass is centred, in world space.
+    Vec3 worldCenterOfMass() const;
+    bool IsSleeping() const;
+    void WakeUp();
+
+    // Kinematic bodies (and bodies left inert on a static object) ignore forces.
+    void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
+    // Pushes the body away from CENTER when its nearest collider point lies
+    // within RADIUS: strength POWER × (1 − d / RADIUS) along the direction
+    // from CENTER − (0, UPWARDS, 0) to the centre of mass. A radius of 0 or
+    // less pushes at full strength whatever the distance.
+    void AddExplosionForce(float power, const Vec3& center, float radius, float upwardsModifier = 0.0f,
+                           ForceMode mode = ForceMode::Force);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    int slot_ = -1;
+    // The body's motion while it is not simulated (not yet enabled, or
+    // removed): taken over when it is, kept when it stops.
+    Vec3 velocity_{0.0f};
+    Vec3 angularVelocity_{0.0f};
+};
+
+namespace Physics {
+
+// World gravity, metres per second squared; (0, -9.81, 0) by default.
+Vec3 gravity();
+void SetGravity(const Vec3& g);
+
+// The enabled colliders on active objects (triggers included) that touch or
+// lie inside the sphere, in the order they were enabled. Exact per shape,
+// from the current transforms. The pointers are valid until destruction
+// takes effect at the end of the frame; keep handles across frames.
+std::vector<Collider*> OverlapSphere(const Vec3& center, float radius);
+
+}  // namespace Physics
+
+}  // namespace engine

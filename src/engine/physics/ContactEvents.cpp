@@ -1,0 +1,224 @@
+// Contact and trigger events of a physics step: the touches found during the
+// step (trigger overlaps) and after it (contact manifolds), compared with the
+// previous step's, then delivered to the components of both objects.
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+
+#include "BulletGlue.h"
+#include "PhysicsWorld.h"
+
+namespace engine {
+
+using namespace physics_glue;
+
+namespace {
+
+// Boolean overlap of two convex shapes: a GJK distance between their cores,
+// against the sum of their margins (a sphere's core is its centre, a
+// capsule's its segment). Shapes inside each other are overlapping.
+bool Overlapping(const btConvexShape* s0, const btTransform& t0, const btConvexShape* s1, const btTransform& t1) {
+    btGjkEpaSolver2::sResults r;
+    if (!btGjkEpaSolver2::Distance(s0, t0, s1, t1, t1.getOrigin() - t0.getOrigin(), r)) return true;
+    return r.distance <= s0->getMargin() + s1->getMargin();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ finding touches
+
+// The parts of a Bullet object as collider slots: itself, or the solid
+// children of a body's compound.
+template <class Fn>
+static void ForEachPart(const btCollisionObject& o, const btCompoundShape* compound, const std::vector<int>* solids,
+                        Fn&& fn) {
+    if (o.getUserIndex2() >= 0) {
+        fn(o.getUserIndex2(), static_cast<const btConvexShape*>(o.getCollisionShape()), o.getWorldTransform());
+        return;
+    }
+    for (std::size_t i = 0; i < solids->size(); ++i) {
+        const int child = static_cast<int>(i);
+        fn((*solids)[i], static_cast<const btConvexShape*>(compound->getChildShape(child)),
+           o.getWorldTransform() * compound->getChildTransform(child));
+    }
+}
+
+void PhysicsWorld::TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
+    auto partsOf = [this](const btCollisionObject& o, const btCompoundShape*& compound, const std::vector<int>*& solids) {
+        compound = nullptr;
+        solids = nullptr;
+        if (o.getUserIndex2() < 0) {
+            const BodyEntry& body = bodies_[o.getUserIndex()];
+            compound = body.compound.get();
+            solids = &body.solids;
+        }
+    };
+    const btCompoundShape *ca, *cb;
+    const std::vector<int>*sa, *sb;
+    partsOf(*a, ca, sa);
+    partsOf(*b, cb, sb);
+    ForEachPart(*a, ca, sa, [&](int slotA, const btConvexShape* shapeA, const btTransform& poseA) {
+        ForEachPart(*b, cb, sb, [&](int slotB, const btConvexShape* shapeB, const btTransform& poseB) {
+            if (Overlapping(shapeA, poseA, shapeB, poseB)) record(slotA, slotB, true, nullptr);
+        });
+    });
+}
+
+int PhysicsWorld::colliderOf(const btCollisionObject& o, int childIndex) const {
+    if (o.getUserIndex2() >= 0) return o.getUserIndex2();
+    if (o.getUserIndex() < 0) return -1;
+    const auto& solids = bodies_[o.getUserIndex()].solids;
+    if (childIndex >= 0 && childIndex < static_cast<int>(solids.size())) return solids[childIndex];
+    return solids.size() == 1 ? solids[0] : -1;
+}
+
+void PhysicsWorld::record(int sa, int sb, bool trigger, const btManifoldPoint* p) {
+    if (sa == sb) return;
+    const bool swapped = sa > sb;
+    if (swapped) std::swap(sa, sb);
+    PairKey key{static_cast<std::uint32_t>(sa), colliders_[sa].gen, static_cast<std::uint32_t>(sb), colliders_[sb].gen,
+                trigger ? 1u : 0u};
+    const bool extend = !touches_.empty() && touches_.back().key == key &&
+                        touches_.back().first + touches_.back().count == points_.size();
+    if (!extend) touches_.push_back(Touch{key, static_cast<std::uint32_t>(points_.size()), 0});
+    if (!p) return;
+    // Bullet's normal lies on body 1 and points at body 0: from the other
+    // collider towards the receiving one, as seen by body 0's side.
+    ContactPoint cp;
+    cp.point = FromBt((p->getPositionWorldOnA() + p->getPositionWorldOnB()) * btScalar(0.5));
+    cp.normal = FromBt(p->m_normalWorldOnB) * (swapped ? -1.0f : 1.0f);
+    cp.separation = p->getDistance();
+    points_.push_back(cp);
+    ++touches_.back().count;
+}
+
+void PhysicsWorld::collectContacts() {
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject& o0 = *m->getBody0();
+        const btCollisionObject& o1 = *m->getBody1();
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            if (p.getDistance() > kTouchSlop) continue;
+            const int s0 = colliderOf(o0, p.m_index0);
+            const int s1 = colliderOf(o1, p.m_index1);
+            if (s0 >= 0 && s1 >= 0) record(s0, s1, false, &p);
+        }
+    }
+}
+
+// ------------------------------------------------------------ begins, persists, ends
+
+void PhysicsWorld::buildEvents() {
+    std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
+        return x.key != y.key ? x.key < y.key : x.first < y.first;
+    });
+    current_.clear();
+    for (const Touch& t : touches_) {
+        if (current_.empty() || current_.back() != t.key) current_.push_back(t.key);
+    }
+    events_.clear();
+    std::size_t i = 0, j = 0, t = 0;
+    auto touchesOf = [&](const PairKey& k, Event& ev) {
+        ev.touchBegin = static_cast<std::uint32_t>(t);
+        while (t < touches_.size() && touches_[t].key == k) ++t;
+        ev.touchEnd = static_cast<std::uint32_t>(t);
+    };
+    while (i < previous_.size() || j < current_.size()) {
+        if (j == current_.size() || (i < previous_.size() && previous_[i] < current_[j])) {
+            events_.push_back(Event{Event::Kind::Exit, previous_[i++], 0, 0});
+        } else {
+            const bool stay = i < previous_.size() && previous_[i] == current_[j];
+            Event ev{stay ? Event::Kind::Stay : Event::Kind::Enter, current_[j++], 0, 0};
+            if (stay) ++i;
+            touchesOf(ev.key, ev);
+            events_.push_back(ev);
+        }
+    }
+    previous_.swap(current_);
+}
+
+// Both colliders still registered as they were, and neither destroyed,
+// disabled or deactivated since.
+bool PhysicsWorld::pairAlive(const PairKey& k) const {
+    auto alive = [this](std::uint32_t slot, std::uint32_t gen) {
+        if (slot >= colliders_.size()) return false;
+        const ColliderEntry& e = colliders_[slot];
+        if (!e.alive || e.gen != gen) return false;
+        const Collider& c = *e.comp;
+        return c.isActiveAndEnabled() && !c.destroyPending() && !c.gameObject().destroyPending();
+    };
+    return alive(k.a, k.ga) && alive(k.b, k.gb);
+}
+
+// Enters first, then persists, then ends; each pair in slot order, the
+// lower slot's side first. The order is the same on every run.
+void PhysicsWorld::deliver() {
+    for (Event::Kind kind : {Event::Kind::Enter, Event::Kind::Stay, Event::Kind::Exit}) {
+        for (std::size_t i = 0; i < events_.size(); ++i) {
+            const Event& ev = events_[i];
+            if (ev.kind != kind) continue;
+            deliverSide(ev, true);
+            deliverSide(ev, false);
+        }
+    }
+}
+
+void PhysicsWorld::deliverSide(const Event& ev, bool sideA) {
+    if (!pairAlive(ev.key)) return;
+    const ColliderEntry& self = colliders_[sideA ? ev.key.a : ev.key.b];
+    const ColliderEntry& other = colliders_[sideA ? ev.key.b : ev.key.a];
+    Collider* me = self.comp;
+    Collider* them = other.comp;
+    Rigidbody* myBody = self.queued ? NearestBody(me->gameObject()) : (self.body >= 0 ? bodies_[self.body].comp : nullptr);
+    Rigidbody* theirBody =
+        other.queued ? NearestBody(them->gameObject()) : (other.body >= 0 ? bodies_[other.body].comp : nullptr);
+    const bool trigger = ev.key.trigger != 0;
+
+    Collision& hit = hit_;
+    // A contact names the other body's object (the collider may sit on a
+    // child of it); a trigger event names the other collider's own object.
+    hit.gameObject = !trigger && theirBody ? &theirBody->gameObject() : &them->gameObject();
+    hit.collider = them;
+    hit.rigidbody = theirBody;
+    hit.thisCollider = me;
+    hit.contacts.clear();
+    for (std::uint32_t t = ev.touchBegin; t < ev.touchEnd; ++t) {
+        const Touch& touch = touches_[t];
+        for (std::uint32_t p = touch.first; p < touch.first + touch.count; ++p) {
+            ContactPoint cp = points_[p];
+            if (!sideA) cp.normal = -cp.normal;
+            hit.contacts.push_back(cp);
+        }
+    }
+
+    GameObject* receivers[2] = {&me->gameObject(), nullptr};
+    if (myBody && &myBody->gameObject() != receivers[0]) receivers[1] = &myBody->gameObject();
+    for (GameObject* receiver : receivers) {
+        if (!receiver) continue;
+        const ObjectRef ref(receiver);
+        recipients_.clear();
+        for (const auto& c : receiver->Components()) recipients_.push_back(c->handle());
+        for (const Handle<Component>& h : recipients_) {
+            // Callbacks may destroy, disable or deactivate anything: check again each time.
+            const GameObject* o = ref.get();
+            if (!o || o->destroyPending() || !o->activeInHierarchy() || !pairAlive(ev.key)) return;
+            Component* c = h.get();
+            if (!c || !c->isActiveAndEnabled() || c->destroyPending()) continue;
+            switch (ev.kind) {
+                case Event::Kind::Enter:
+                    trigger ? c->OnTriggerEnter(hit) : c->OnCollisionEnter(hit);
+                    break;
+                case Event::Kind::Stay:
+                    trigger ? c->OnTriggerStay(hit) : c->OnCollisionStay(hit);
+                    break;
+                case Event::Kind::Exit:
+                    trigger ? c->OnTriggerExit(hit) : c->OnCollisionExit(hit);
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// Collider shapes in world space: the dimensions after object scale, the
+// pose, and exact closest-point tests. Shared by the Bullet shapes and by the
+// queries that read the current transforms (sphere overlap, explosions).
+#include "engine/Object.h"
+#include "engine/Physics.h"
+
+namespace engine {
+
+struct ColliderGeometry {
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    Vec3 center{0.0f};            // world
+    Quat rotation{1, 0, 0, 0};    // world
+    Vec3 halfExtents{0.5f};       // box
+    float radius = 0.5f;          // sphere, capsule
+    float halfSegment = 0.0f;     // capsule: half the distance between the cap centres
+    int axis = 1;                 // capsule axis in the object's own space
+
+    // Same dimensions (the pose aside).
+    bool SameSize(const ColliderGeometry& o) const {
+        return kind == o.kind && halfExtents == o.halfExtents && radius == o.radius &&
+               halfSegment == o.halfSegment && axis == o.axis;
+    }
+};
+
+// The product of the local scales up the hierarchy, as magnitudes (a rotated
+// parent's scale is taken along the child's axes).
+Vec3 LossyScale(const Transform& t);
+
+// The collider's shape placed by its object's current transform.
+ColliderGeometry ComputeGeometry(const ColliderShape& shape, const Vec3& center, const Transform& t);
+ColliderGeometry ComputeGeometry(const Collider& c);
+
+// The point of G nearest to P (P itself when inside).
+Vec3 ClosestPoint(const ColliderGeometry& g, const Vec3& p);
+float Volume(const ColliderGeometry& g);
+
+}  // namespace engine

@@ -1,0 +1,672 @@
+// The physics module: registration of colliders and bodies, their Bullet
+// objects, and the fixed step (see PhysicsWorld.h for the mapping).
+//
+// Sections: Bullet plumbing; registration; resolving and rebuilding; the
+// step; bodies; queries. Contact and trigger events are in ContactEvents.cpp.
+#include "PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "BulletGlue.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+using namespace physics_glue;
+
+// ------------------------------------------------------------ Bullet plumbing
+
+// Sends pairs that involve a trigger to our overlap test; solid pairs go
+// through Bullet's own narrowphase, which fills the contact manifolds.
+class PhysicsWorld::Dispatcher final : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, PhysicsWorld& owner)
+        : btCollisionDispatcher(config), owner_(owner) {
+        setNearCallback(&Near);
+    }
+
+private:
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (IsTrigger(*a) || IsTrigger(*b)) {
+            static_cast<Dispatcher&>(d).owner_.TestTriggerPair(a, b);
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+
+    PhysicsWorld& owner_;
+};
+
+// Group and mask first (both ways), then never a body with its own triggers.
+class PhysicsWorld::PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const int b0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex();
+        const int b1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex();
+        return b0 < 0 || b0 != b1;
+    }
+};
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      filter_(std::make_unique<PairFilter>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      bt_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                    config_.get())) {
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    bt_->setGravity(ToBt(gravity_));
+    // Static objects keep their bounds until we move them (see placeStatic).
+    bt_->setForceUpdateAllAabbs(false);
+    broadphase_->setVelocityPrediction(0.25); // EXP
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Everything leaves the Bullet world before the world goes.
+    for (auto& e : colliders_) {
+        if (e.object && e.object->getBroadphaseHandle()) bt_->removeCollisionObject(e.object.get());
+        if (e.alive) e.comp->slot_ = -1;
+    }
+    for (auto& b : bodies_) {
+        if (b.body && b.body->getBroadphaseHandle()) bt_->removeRigidBody(b.body.get());
+        if (b.alive) b.comp->slot_ = -1;
+    }
+}
+
+void PhysicsWorld::removeObject(btCollisionObject* o, bool wake) {
+    if (!o || !o->getBroadphaseHandle()) return;
+    if (wake) wakeAround(*o);
+    bt_->removeCollisionObject(o);
+}
+
+// Dynamic bodies asleep next to O wake up: O is about to move or go, and a
+// sleeping body does not notice static or removed neighbours by itself.
+void PhysicsWorld::wakeAround(const btCollisionObject& o) {
+    struct Wake final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (auto* rb = btRigidBody::upcast(co); rb && !rb->isStaticOrKinematicObject()) rb->activate(true);
+            return true;
+        }
+    } wake;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 pad(kTouchSlop, kTouchSlop, kTouchSlop);
+    broadphase_->aabbTest(lo - pad, hi + pad, wake);
+}
+
+// ------------------------------------------------------------ registration
+
+int PhysicsWorld::allocCollider() {
+    if (!freeColliders_.empty()) {
+        int s = freeColliders_.back();
+        freeColliders_.pop_back();
+        return s;
+    }
+    colliders_.emplace_back();
+    return static_cast<int>(colliders_.size() - 1);
+}
+
+int PhysicsWorld::allocBody() {
+    if (!freeBodies_.empty()) {
+        int s = freeBodies_.back();
+        freeBodies_.pop_back();
+        return s;
+    }
+    bodies_.emplace_back();
+    return static_cast<int>(bodies_.size() - 1);
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.slot_ >= 0 || c.destroyPending() || c.gameObject().destroyPending()) return;
+    const int s = allocCollider();
+    ColliderEntry& e = colliders_[s];
+    const std::uint32_t gen = e.gen + 1;
+    e = ColliderEntry{};
+    e.comp = &c;
+    e.gen = gen;
+    e.seq = nextSeq_++;
+    e.alive = true;
+    c.slot_ = s;
+    queueResolve(s);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    const int s = c.slot_;
+    if (s < 0 || s >= static_cast<int>(colliders_.size())) return;
+    ColliderEntry& e = colliders_[s];
+    detach(e);
+    if (e.btShape) retiredShapes_.push_back(std::move(e.btShape));
+    e.alive = false;
+    e.queued = false;
+    e.comp = nullptr;
+    c.slot_ = -1;
+    freeColliders_.push_back(s);
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+    if (rb.slot_ >= 0 || rb.destroyPending() || rb.gameObject().destroyPending()) return;
+    const int s = allocBody();
+    BodyEntry& b = bodies_[s];
+    const std::uint32_t gen = b.gen + 1;
+    b = BodyEntry{};
+    b.comp = &rb;
+    b.gen = gen;
+    b.alive = true;
+    b.inert = rb.gameObject().isStatic;
+    if (b.inert) {
+        log::Error(rb.gameObject().Path() +
+                   ": a Rigidbody added to a static object stays inert; clear the object's static flag "
+                   "(isStatic = false) before adding the body");
+    }
+    rb.slot_ = s;
+    markDirty(s);
+    // Colliders at and below the body's object may now belong to it.
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(false)) {
+        if (c->slot_ >= 0) queueResolve(c->slot_);
+    }
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    const int s = rb.slot_;
+    if (s < 0 || s >= static_cast<int>(bodies_.size())) return;
+    BodyEntry& b = bodies_[s];
+    if (b.body) {
+        if (!bodyKinematic(b)) {
+            rb.velocity_ = FromBt(b.body->getLinearVelocity());
+            rb.angularVelocity_ = FromBt(b.body->getAngularVelocity());
+        }
+        if (b.body->getBroadphaseHandle()) {
+            wakeAround(*b.body);
+            bt_->removeRigidBody(b.body.get());
+        }
+    }
+    // Its colliders fall back to a body further up, or to static scenery.
+    for (int cs : b.colliders) {
+        ColliderEntry& e = colliders_[cs];
+        if (e.object) {
+            removeObject(e.object.get(), false);
+            e.object.reset();
+        }
+        e.body = -1;
+        e.placed = false;
+        queueResolve(cs);
+    }
+    b.colliders.clear();
+    b.solids.clear();
+    b.body.reset();
+    b.compound.reset();
+    b.alive = false;
+    b.dirty = false;
+    b.comp = nullptr;
+    rb.slot_ = -1;
+    freeBodies_.push_back(s);
+}
+
+Rigidbody* PhysicsWorld::NearestBody(const GameObject& obj) {
+    for (const GameObject* o = &obj; o;) {
+        for (const auto& c : o->Components()) {
+            auto* rb = dynamic_cast<Rigidbody*>(c.get());
+            if (rb && rb->slot_ >= 0 && !rb->destroyPending()) return rb;
+        }
+        const Transform* parent = o->transform.Parent();
+        o = parent ? &parent->gameObject() : nullptr;
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------------ resolving and rebuilding
+
+void PhysicsWorld::queueResolve(int slot) {
+    ColliderEntry& e = colliders_[slot];
+    if (e.queued) return;
+    e.queued = true;
+    resolveQueue_.push_back(slot);
+}
+
+void PhysicsWorld::markDirty(int body) {
+    BodyEntry& b = bodies_[body];
+    if (b.dirty) return;
+    b.dirty = true;
+    dirtyBodies_.push_back(body);
+}
+
+void PhysicsWorld::flush() {
+    if (resolveQueue_.empty() && dirtyBodies_.empty()) return;
+    for (std::size_t i = 0; i < resolveQueue_.size(); ++i) {
+        const int s = resolveQueue_[i];
+        if (colliders_[s].alive && colliders_[s].queued) resolve(s);
+    }
+    resolveQueue_.clear();
+    for (std::size_t i = 0; i < dirtyBodies_.size(); ++i) {
+        const int b = dirtyBodies_[i];
+        if (bodies_[b].alive && bodies_[b].dirty) rebuild(b);
+    }
+    dirtyBodies_.clear();
+    retiredShapes_.clear();  // no compound refers to them any more
+}
+
+// Puts a collider where it belongs now: into its body, or into the world as
+// static scenery.
+void PhysicsWorld::resolve(int slot) {
+    ColliderEntry& e = colliders_[slot];
+    e.queued = false;
+    Collider& c = *e.comp;
+    Rigidbody* rb = NearestBody(c.gameObject());
+    const int body = rb ? rb->slot_ : -1;
+    const bool trigger = c.isTrigger;
+    e.shape = c.Shape();
+    e.center = c.center;
+    e.seen = c.transform().HierarchyStamp();
+    if (e.placed && body == e.body && trigger == e.trigger) {
+        if (body >= 0) {
+            markDirty(body);
+        } else {
+            placeStatic(slot);
+        }
+        return;
+    }
+    detach(e);
+    e.body = body;
+    e.trigger = trigger;
+    e.placed = true;
+    if (body >= 0) {
+        bodies_[body].colliders.push_back(slot);
+        markDirty(body);
+    } else {
+        placeStatic(slot);
+    }
+}
+
+void PhysicsWorld::detach(ColliderEntry& e) {
+    if (!e.placed) return;
+    if (e.body >= 0) {
+        auto& list = bodies_[e.body].colliders;
+        const int slot = static_cast<int>(&e - colliders_.data());
+        list.erase(std::remove(list.begin(), list.end(), slot), list.end());
+        markDirty(e.body);
+    }
+    if (e.object) {
+        removeObject(e.object.get(), !e.trigger);
+        e.object.reset();
+    }
+    e.body = -1;
+    e.placed = false;
+}
+
+void PhysicsWorld::refreshShape(ColliderEntry& e, const ColliderGeometry& g) {
+    if (e.btShape && g.SameSize(e.geom)) {
+        e.geom = g;
+        return;
+    }
+    if (e.btShape) retiredShapes_.push_back(std::move(e.btShape));
+    e.btShape = MakeShape(g);
+    e.geom = g;
+}
+
+// A static collider: its own collision object at its transform.
+void PhysicsWorld::placeStatic(int slot) {
+    ColliderEntry& e = colliders_[slot];
+    const ColliderGeometry g = ComputeGeometry(*e.comp);
+    const btTransform pose = Pose(g.center, g.rotation);
+    const bool newShape = !e.btShape || !g.SameSize(e.geom);
+    const int group = e.trigger ? kStaticTrigger : kStaticSolid;
+    if (e.object && !newShape) {
+        if (!e.trigger) wakeAround(*e.object);
+        e.object->setWorldTransform(pose);
+        bt_->updateSingleAabb(e.object.get());
+        if (!e.trigger) wakeAround(*e.object);
+        e.geom = g;
+        return;
+    }
+    if (e.object) {
+        removeObject(e.object.get(), !e.trigger);
+    } else {
+        e.object = std::make_unique<btCollisionObject>();
+        SetIdentity(*e.object, -1, slot, e.trigger);
+    }
+    refreshShape(e, g);
+    e.object->setCollisionShape(e.btShape.get());
+    e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                (e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    e.object->setFriction(kFriction);
+    e.object->setWorldTransform(pose);
+    bt_->addCollisionObject(e.object.get(), group, MaskOf(group));
+    // Asleep: Bullet leaves its bounds alone; sleeping bodies resting on it
+    // stay asleep until something moves.
+    e.object->forceActivationState(ISLAND_SLEEPING);
+    if (!e.trigger) wakeAround(*e.object);
+}
+
+bool PhysicsWorld::bodyKinematic(const BodyEntry& b) const { return b.inert || b.applied.kinematic; }
+
+PhysicsWorld::BodySettings PhysicsWorld::settingsOf(const Rigidbody& rb) {
+    return BodySettings{rb.mass, rb.useGravity, rb.isKinematic, rb.freezeRotation, rb.drag, rb.angularDrag};
+}
+
+btTransform PhysicsWorld::localPose(const ColliderEntry& e, const Transform& bodyT) const {
+    const Transform& t = e.comp->transform();
+    if (&t == &bodyT) {
+        // On the body's own object: independent of where the object is.
+        Vec3 scale = t.LocalScale();
+        for (const Transform* p = t.Parent(); p; p = p->Parent()) scale *= p->LocalScale();
+        return btTransform(btQuaternion::getIdentity(), ToBt(scale * e.comp->center));
+    }
+    const Quat inv = glm::inverse(bodyT.Rotation());
+    const Vec3 pos = inv * (t.TransformPoint(e.comp->center) - bodyT.Position());
+    return Pose(pos, glm::normalize(inv * t.Rotation()));
+}
+
+// Remakes a body from its settings and attached colliders: compound shape,
+// centre of mass, mass and inertia, broadphase group, attached triggers. The
+// pose comes from the transform; velocity is kept.
+void PhysicsWorld::rebuild(int slot) {
+    BodyEntry& b = bodies_[slot];
+    b.dirty = false;
+    Rigidbody& rb = *b.comp;
+    const Transform& t = rb.transform();
+    BodySettings want = settingsOf(rb);
+    if (!(want.mass > 0.0f) || !std::isfinite(want.mass)) {
+        log::Error(rb.gameObject().Path() + ": Rigidbody mass " + std::to_string(want.mass) +
+                   " must be above 0; simulated as " + std::to_string(kMinMass));
+    }
+    const bool wasKinematic = !b.body || bodyKinematic(b);
+    b.applied = want;
+    const bool kinematic = bodyKinematic(b);
+    const float mass = kinematic ? 0.0f : (want.mass > kMinMass && std::isfinite(want.mass) ? want.mass : kMinMass);
+
+    Vec3 v = rb.velocity_, w = rb.angularVelocity_;
+    if (b.body) {
+        if (!wasKinematic) {
+            v = FromBt(b.body->getLinearVelocity());
+            w = FromBt(b.body->getAngularVelocity());
+        } else {
+            v = w = Vec3(0.0f);  // a body let go from kinematic starts at rest
+        }
+        if (b.body->getBroadphaseHandle()) bt_->removeRigidBody(b.body.get());
+    }
+
+    // Children, each in the body object's frame.
+    float volume = 0.0f;
+    Vec3 weighted(0.0f);
+    b.solids.clear();
+    for (int cs : b.colliders) {
+        ColliderEntry& e = colliders_[cs];
+        if (e.object) removeObject(e.object.get(), false);
+        refreshShape(e, ComputeGeometry(*e.comp));
+        e.local = localPose(e, t);
+        e.seen = e.comp->transform().HierarchyStamp();
+        e.shape = e.comp->Shape();
+        e.center = e.comp->center;
+        if (e.trigger) continue;
+        b.solids.push_back(cs);
+        const float vol = Volume(e.geom);
+        volume += vol;
+        weighted += vol * FromBt(e.local.getOrigin());
+    }
+    b.com = volume > 0.0f ? weighted / volume : Vec3(0.0f);
+    const btTransform fromCom(btQuaternion::getIdentity(), ToBt(-b.com));
+    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
+    for (int cs : b.solids) compound->addChildShape(fromCom * colliders_[cs].local, colliders_[cs].btShape.get());
+
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic && !want.freezeRotation) {
+        if (b.solids.empty()) {
+            inertia.setValue(mass / 6.0f, mass / 6.0f, mass / 6.0f);  // a unit cube
+        } else {
+            compound->calculateLocalInertia(mass, inertia);
+        }
+    }
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+        b.body = std::make_unique<btRigidBody>(info);
+        SetIdentity(*b.body, slot, -1, false);
+    } else {
+        b.body->setCollisionShape(compound.get());
+        b.body->setMassProps(mass, inertia);
+    }
+    b.compound = std::move(compound);
+    btRigidBody& body = *b.body;
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    body.setFlags(want.useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+    body.setAngularFactor(want.freezeRotation ? 0.0f : 1.0f);
+    body.setDamping(DampingFor(want.drag), DampingFor(want.angularDrag));
+    body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+    body.setFriction(kFriction);
+    body.updateInertiaTensor();
+
+    const btTransform pose = Pose(t.Position(), t.Rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    if (kinematic) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.setLinearVelocity(ToBt(v));
+        body.setAngularVelocity(want.freezeRotation ? btVector3(0, 0, 0) : ToBt(w));
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    }
+    body.setInterpolationLinearVelocity(body.getLinearVelocity());
+    body.setInterpolationAngularVelocity(body.getAngularVelocity());
+    const int group = b.solids.empty() ? 0 : (kinematic ? kKinSolid : kDynSolid);
+    bt_->addRigidBody(&body, group, MaskOf(group));
+    if (!want.useGravity) body.setGravity(btVector3(0, 0, 0));
+    b.seen = t.HierarchyStamp();
+
+    // Triggers ride along as objects of their own.
+    const int triggerGroup = kinematic ? kKinTrigger : kDynTrigger;
+    for (int cs : b.colliders) {
+        ColliderEntry& e = colliders_[cs];
+        if (!e.trigger) continue;
+        if (!e.object) {
+            e.object = std::make_unique<btCollisionObject>();
+            SetIdentity(*e.object, slot, cs, true);
+        }
+        e.object->setCollisionShape(e.btShape.get());
+        e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        e.object->setWorldTransform(pose * fromCom * e.local);
+        bt_->addCollisionObject(e.object.get(), triggerGroup, MaskOf(triggerGroup));
+        e.object->forceActivationState(DISABLE_DEACTIVATION);
+    }
+}
+
+// ------------------------------------------------------------ the step
+
+void PhysicsWorld::FixedStep(float dt) {
+    purgeDestroyed();
+    syncColliders();
+    for (std::size_t s = 0; s < bodies_.size(); ++s) {
+        BodyEntry& b = bodies_[s];
+        if (b.alive && !(settingsOf(*b.comp) == b.applied)) markDirty(static_cast<int>(s));
+    }
+    flush();
+    syncBodies();
+    touches_.clear();
+    points_.clear();
+    // One internal step of exactly DT.
+    bt_->stepSimulation(dt, 0, dt);
+    writeBack();
+    collectContacts();
+    buildEvents();
+    deliver();
+}
+
+// Colliders and bodies whose destruction is pending leave the simulation now,
+// not at the end of the frame.
+void PhysicsWorld::purgeDestroyed() {
+    for (auto& e : colliders_) {
+        if (e.alive && (e.comp->destroyPending() || e.comp->gameObject().destroyPending())) Unregister(*e.comp);
+    }
+    for (auto& b : bodies_) {
+        if (b.alive && (b.comp->destroyPending() || b.comp->gameObject().destroyPending())) Unregister(*b.comp);
+    }
+}
+
+// Game code may have moved, reshaped or re-parented colliders since the last
+// step: static ones follow at once; attached ones mark their body for a
+// rebuild when their place in it changed.
+void PhysicsWorld::syncColliders() {
+    for (std::size_t s = 0; s < colliders_.size(); ++s) {
+        ColliderEntry& e = colliders_[s];
+        if (!e.alive || e.queued) continue;
+        const int slot = static_cast<int>(s);
+        Collider& c = *e.comp;
+        if (c.isTrigger != e.trigger) {
+            queueResolve(slot);
+            continue;
+        }
+        const ColliderShape shape = c.Shape();
+        const bool reshaped = !(shape == e.shape) || c.center != e.center;
+        const std::uint64_t stamp = c.transform().HierarchyStamp();
+        if (!reshaped && stamp == e.seen) continue;
+        e.seen = stamp;
+        e.shape = shape;
+        e.center = c.center;
+        if (e.body < 0) {
+            if (NearestBody(c.gameObject())) {
+                queueResolve(slot);  // moved under a body
+            } else {
+                placeStatic(slot);
+            }
+            continue;
+        }
+        BodyEntry& b = bodies_[e.body];
+        const Transform& bodyT = b.comp->transform();
+        if (&bodyT != &c.transform() && NearestBody(c.gameObject()) != b.comp) {
+            queueResolve(slot);  // re-parented away from its body
+            continue;
+        }
+        if (reshaped || !ComputeGeometry(c).SameSize(e.geom) || !NearlySame(localPose(e, bodyT), e.local)) {
+            markDirty(e.body);
+        }
+    }
+}
+
+// Kinematic bodies follow their transforms; a dynamic body moved by game
+// code is teleported. Triggers attached to a body follow it.
+void PhysicsWorld::syncBodies() {
+    for (BodyEntry& b : bodies_) {
+        if (!b.alive) continue;
+        btRigidBody& body = *b.body;
+        const Transform& t = b.comp->transform();
+        const std::uint64_t stamp = t.HierarchyStamp();
+        const bool moved = stamp != b.seen;
+        const bool kinematic = bodyKinematic(b);
+        if (moved) {
+            b.seen = stamp;
+            const btTransform pose =
+                Pose(t.Position(), t.Rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+            body.setWorldTransform(pose);
+            body.setInterpolationWorldTransform(pose);
+            if (!kinematic) body.activate(true);
+        }
+        b.awake = !kinematic && body.isActive();
+        if (b.colliders.size() == b.solids.size() || !(moved || b.awake)) continue;
+        const btTransform fromCom(btQuaternion::getIdentity(), ToBt(-b.com));
+        for (int cs : b.colliders) {
+            ColliderEntry& e = colliders_[cs];
+            if (e.trigger && e.object) e.object->setWorldTransform(body.getWorldTransform() * fromCom * e.local);
+        }
+    }
+}
+
+// Dynamic bodies that moved in the step write their pose back, parents
+// before children so that a child's world pose is not shifted afterwards.
+void PhysicsWorld::writeBack() {
+    writeOrder_.clear();
+    for (std::size_t s = 0; s < bodies_.size(); ++s) {
+        const BodyEntry& b = bodies_[s];
+        if (!b.alive || bodyKinematic(b) || !(b.awake || b.body->isActive())) continue;
+        int depth = 0;
+        for (const Transform* p = b.comp->transform().Parent(); p; p = p->Parent()) ++depth;
+        writeOrder_.emplace_back(depth, static_cast<int>(s));
+    }
+    if (writeOrder_.empty()) return;
+    std::sort(writeOrder_.begin(), writeOrder_.end());
+    for (const auto& [depth, s] : writeOrder_) {
+        const BodyEntry& b = bodies_[s];
+        const btTransform& pose = b.body->getWorldTransform();
+        const Quat r = glm::normalize(FromBt(pose.getRotation()));
+        b.comp->transform().SetPositionAndRotation(FromBt(pose.getOrigin()) - r * b.com, r);
+    }
+    // What we wrote is no game move. Anything else below a written body
+    // (a kinematic child, say) still follows its transform next step.
+    for (const auto& [depth, s] : writeOrder_) {
+        BodyEntry& b = bodies_[s];
+        b.seen = b.comp->transform().HierarchyStamp();
+        for (int cs : b.colliders) colliders_[cs].seen = colliders_[cs].comp->transform().HierarchyStamp();
+    }
+}
+
+// ------------------------------------------------------------ bodies
+
+btRigidBody* PhysicsWorld::Prepare(Rigidbody& rb) {
+    const int s = rb.slot_;
+    if (s < 0) return nullptr;
+    BodyEntry& b = bodies_[s];
+    if (!(settingsOf(rb) == b.applied)) markDirty(s);
+    flush();
+    return b.body.get();
+}
+
+bool PhysicsWorld::IsDynamic(const Rigidbody& rb) const {
+    return rb.slot_ >= 0 && bodies_[rb.slot_].body && !bodyKinematic(bodies_[rb.slot_]);
+}
+
+Vec3 PhysicsWorld::CenterOfMass(const Rigidbody& rb) const {
+    if (rb.slot_ < 0 || !bodies_[rb.slot_].body) return rb.transform().Position();
+    return FromBt(bodies_[rb.slot_].body->getCenterOfMassPosition());
+}
+
+float PhysicsWorld::DistanceTo(const Rigidbody& rb, const Vec3& p) const {
+    float best = -1.0f;
+    if (rb.slot_ >= 0) {
+        for (int cs : bodies_[rb.slot_].colliders) {
+            const float d = glm::length(ClosestPoint(ComputeGeometry(*colliders_[cs].comp), p) - p);
+            if (best < 0.0f || d < best) best = d;
+        }
+    }
+    return best >= 0.0f ? best : glm::length(CenterOfMass(rb) - p);
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    gravity_ = g;
+    bt_->setGravity(ToBt(g));
+    // Bullet leaves sleeping bodies on the old gravity.
+    for (BodyEntry& b : bodies_) {
+        if (b.alive && b.body && b.applied.useGravity && !bodyKinematic(b)) b.body->setGravity(ToBt(g));
+    }
+}
+
+// ------------------------------------------------------------ queries
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius) const {
+    std::vector<std::pair<std::uint64_t, Collider*>> found;
+    const float r2 = radius * radius;
+    for (const ColliderEntry& e : colliders_) {
+        if (!e.alive) continue;
+        Collider* c = e.comp;
+        if (c->destroyPending() || c->gameObject().destroyPending()) continue;
+        const Vec3 d = ClosestPoint(ComputeGeometry(*c), center) - center;
+        if (glm::dot(d, d) <= r2) found.emplace_back(e.seq, c);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<Collider*> out;
+    out.reserve(found.size());
+    for (const auto& [seq, c] : found) out.push_back(c);
+    return out;
+}
+
+}  // namespace engine

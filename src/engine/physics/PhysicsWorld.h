@@ -1,0 +1,196 @@
+#pragma once
+// The physics module of a World: the Bullet world behind the engine's
+// colliders and rigid bodies, its fixed step, and the contact and trigger
+// events read from it after each step. Private to the engine.
+//
+// How the engine's objects map onto Bullet:
+// - a rigid body is one btRigidBody whose compound shape holds the solid
+//   colliders attached to it; its Bullet origin is its centre of mass;
+// - a static collider, and a trigger attached to a body, is a
+//   btCollisionObject of its own (a body's triggers follow the body);
+// - broadphase groups keep out pairs that can never raise an event (static
+//   with static, kinematic with kinematic or static unless a trigger is
+//   involved), so Bullet never looks at them;
+// - pairs that involve a trigger are tested by a boolean overlap query of our
+//   own (no contact manifold); solid pairs go through Bullet's narrowphase and
+//   their manifolds are read after the step.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Geometry.h"
+#include "engine/Physics.h"
+#include "engine/World.h"
+
+namespace engine {
+
+class PhysicsWorld final : public WorldModule {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld& Of(World& w) { return w.Module<PhysicsWorld>(); }
+    static PhysicsWorld* Find(World& w) { return w.FindModule<PhysicsWorld>(); }
+
+    void FixedStep(float dt) override;
+
+    // ---- components (called from their enable and disable callbacks)
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(Rigidbody& b);
+    void Unregister(Rigidbody& b);
+
+    // ---- bodies
+    // Applies pending changes and returns the simulated body of RB, or null
+    // when RB is not simulated.
+    btRigidBody* Prepare(Rigidbody& rb);
+    // Dynamic: simulated, not kinematic and not left inert on a static object.
+    bool IsDynamic(const Rigidbody& rb) const;
+    Vec3 CenterOfMass(const Rigidbody& rb) const;
+    // Distance from P to the nearest enabled collider of RB (to its centre of
+    // mass when it has none).
+    float DistanceTo(const Rigidbody& rb, const Vec3& p) const;
+
+    // ---- queries
+    std::vector<Collider*> OverlapSphere(const Vec3& center, float radius) const;
+    Vec3 gravity() const { return gravity_; }
+    void SetGravity(const Vec3& g);
+
+    // The nearest enabled rigid body on OBJ or its ancestors.
+    static Rigidbody* NearestBody(const GameObject& obj);
+
+private:
+    // A registered collider. COMP stays valid while the entry is alive: a
+    // collider is unregistered (its disable callback) before it goes away.
+    struct ColliderEntry {
+        Collider* comp = nullptr;
+        std::uint32_t gen = 0;  // changes at each registration
+        std::uint64_t seq = 0;  // registration order
+        bool alive = false;
+        bool queued = false;    // waiting in resolveQueue_
+        bool placed = false;    // attached to BODY (or static) as TRIGGER says
+        int body = -1;          // the body it belongs to, or -1 for static scenery
+        bool trigger = false;
+        ColliderShape shape;    // as last read from the component
+        Vec3 center{0.0f};
+        ColliderGeometry geom;  // what btShape was made from
+        btTransform local = btTransform::getIdentity();  // in the body object's frame (attached)
+        std::unique_ptr<btConvexShape> btShape;
+        std::unique_ptr<btCollisionObject> object;  // static collider, or trigger attached to a body
+        std::uint64_t seen = 0;                     // hierarchy stamp last synced
+    };
+
+    struct BodySettings {
+        float mass = 1.0f;
+        bool useGravity = true;
+        bool kinematic = false;
+        bool freezeRotation = false;
+        float drag = 0.0f;
+        float angularDrag = 0.0f;
+        bool operator==(const BodySettings&) const = default;
+    };
+
+    struct BodyEntry {
+        Rigidbody* comp = nullptr;  // valid while alive, as for colliders
+        std::uint32_t gen = 0;
+        bool alive = false;
+        bool dirty = false;  // waiting in dirtyBodies_
+        bool inert = false;  // added to a static object: never moves
+        bool awake = false;  // dynamic and awake when the step began
+        std::unique_ptr<btRigidBody> body;
+        std::unique_ptr<btCompoundShape> compound;
+        std::vector<int> colliders;  // attached, solid and trigger, in attach order
+        std::vector<int> solids;     // compound child index -> collider slot
+        Vec3 com{0.0f};              // centre of mass in the object's own (unscaled) frame
+        BodySettings applied;
+        std::uint64_t seen = 0;
+    };
+
+    // Two touching colliders, lower slot first.
+    struct PairKey {
+        std::uint32_t a = 0, ga = 0, b = 0, gb = 0;
+        std::uint32_t trigger = 0;
+        auto operator<=>(const PairKey&) const = default;
+    };
+    struct Touch {
+        PairKey key;
+        std::uint32_t first = 0, count = 0;  // contact points in points_, seen from A
+    };
+    struct Event {
+        enum class Kind { Enter, Stay, Exit } kind;
+        PairKey key;
+        std::uint32_t touchBegin = 0, touchEnd = 0;  // touches_ of this pair (none for Exit)
+    };
+    class Dispatcher;
+    class PairFilter;
+
+    // registration and rebuilding
+    int allocCollider();
+    int allocBody();
+    void queueResolve(int slot);
+    void markDirty(int body);
+    void flush();
+    void resolve(int slot);
+    void detach(ColliderEntry& e);
+    void rebuild(int body);
+    void placeStatic(int slot);
+    void removeObject(btCollisionObject* o, bool wake);
+    void wakeAround(const btCollisionObject& o);
+    void refreshShape(ColliderEntry& e, const ColliderGeometry& g);
+    bool bodyKinematic(const BodyEntry& b) const;
+    static BodySettings settingsOf(const Rigidbody& rb);
+    // E's pose in the frame of the body object at BODYT (unscaled).
+    btTransform localPose(const ColliderEntry& e, const Transform& bodyT) const;
+
+    // the step
+    void purgeDestroyed();
+    void syncColliders();
+    void syncBodies();
+    void writeBack();
+    void collectContacts();
+    void buildEvents();
+    void deliver();
+    void deliverSide(const Event& ev, bool sideA);
+    bool pairAlive(const PairKey& k) const;
+    // Called by the narrowphase for a pair where one side is a trigger.
+    void TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
+    // A touch between collider slots SA and SB this step; P (seen from SA's
+    // side as Bullet's body 0) for contacts.
+    void record(int sa, int sb, bool trigger, const btManifoldPoint* p);
+    int colliderOf(const btCollisionObject& o, int childIndex) const;
+
+    World& world_;
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;  // a Dispatcher
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;  // a PairFilter
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> bt_;
+
+    std::vector<ColliderEntry> colliders_;
+    std::vector<int> freeColliders_;
+    std::vector<BodyEntry> bodies_;
+    std::vector<int> freeBodies_;
+    std::uint64_t nextSeq_ = 1;
+    std::vector<int> resolveQueue_;
+    std::vector<int> dirtyBodies_;
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;  // freed after a flush
+
+    // per-step scratch, kept to avoid allocation
+    std::vector<Touch> touches_;
+    std::vector<ContactPoint> points_;
+    std::vector<PairKey> previous_;
+    std::vector<PairKey> current_;
+    std::vector<Event> events_;
+    std::vector<std::pair<int, int>> writeOrder_;
+    std::vector<Handle<Component>> recipients_;
+    Collision hit_;
+};
+
+}  // namespace engine
