@@ -43,9 +43,10 @@ void Autopilot::Steer(World& world) {
     // The nearest person still walking (a caught one has its follower off).
     GameObject* best = nullptr;
     float bestDist = std::numeric_limits<float>::max();
-    for (GameObject* p : world.FindAllWithTag("Human1")) {
-        auto* walker = p->GetComponent<MoveAiPointsScript>();
-        if (!walker || !walker->enabled()) continue;
+    for (Component* c : world.ComponentsOfClass(MoveAiPointsScript::StaticClass())) {
+        if (!c || !c->isActiveAndEnabled()) continue;
+        GameObject* p = &c->gameObject();
+        if (!p->CompareTag("Human1") || p->destroyPending()) continue;
         Vec3 d = p->transform.Position() - here;
         d.y = 0;
         float dist = glm::length(d);

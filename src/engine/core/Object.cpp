@@ -15,12 +15,33 @@ std::uint64_t gTransformStamp = 0;
 
 // ---------------------------------------------------------------- Transform
 
-void Transform::touch() { stamp_ = ++gTransformStamp; }
+void Transform::touch() { markMoved(++gTransformStamp); }
 
-std::uint64_t Transform::HierarchyStamp() const {
-    std::uint64_t s = stamp_;
-    for (GameObject* p = parent_; p; p = p->transform.parent_) s = std::max(s, p->transform.stamp_);
-    return s;
+void Transform::markMoved(std::uint64_t stamp) {
+    worldDirty_ = true;
+    worldStamp_ = stamp;
+    for (GameObject* c : children_) c->transform.markMoved(stamp);
+}
+
+void Transform::refreshWorld() const {
+    if (!worldDirty_) return;
+    if (parent_) {
+        const Transform& p = parent_->transform;
+        p.refreshWorld();
+        worldRotation_ = p.worldRotation_ * localRotation_;
+        worldScale_ = p.worldScale_ * localScale_;
+        worldPosition_ = p.worldPosition_ + p.worldRotation_ * (p.worldScale_ * localPosition_);
+    } else {
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+        worldPosition_ = localPosition_;
+    }
+    worldDirty_ = false;
+}
+
+Vec3 Transform::LossyScale() const {
+    refreshWorld();
+    return worldScale_;
 }
 
 Transform* Transform::Parent() const { return parent_ ? &parent_->transform : nullptr; }
@@ -30,19 +51,20 @@ Transform* Transform::GetChild(std::size_t i) const {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
-    return parent_ ? parent_->transform.TransformPoint(p) : p;
+    refreshWorld();
+    return worldPosition_ + worldRotation_ * (worldScale_ * local);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    Vec3 inParent = parent_ ? parent_->transform.InverseTransformPoint(world) : world;
-    Vec3 s = localScale_;
-    Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
+    refreshWorld();
+    Vec3 s = worldScale_;
+    Vec3 unrotated = glm::inverse(worldRotation_) * (world - worldPosition_);
     return Vec3(s.x != 0 ? unrotated.x / s.x : 0, s.y != 0 ? unrotated.y / s.y : 0, s.z != 0 ? unrotated.z / s.z : 0);
 }
 
 Vec3 Transform::Position() const {
-    return parent_ ? parent_->transform.TransformPoint(localPosition_) : localPosition_;
+    refreshWorld();
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const Vec3& p) {
@@ -51,7 +73,8 @@ void Transform::SetPosition(const Vec3& p) {
 }
 
 Quat Transform::Rotation() const {
-    return parent_ ? parent_->transform.Rotation() * localRotation_ : localRotation_;
+    refreshWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& q) {

@@ -85,13 +85,18 @@ public:
 
     // Changes each time this transform or one of its parents moves; physics
     // uses it to see which bodies were moved by game code.
-    std::uint64_t HierarchyStamp() const;
+    std::uint64_t HierarchyStamp() const { return worldStamp_; }
+    // World scale as the product of the local scales up the chain.
+    Vec3 LossyScale() const;
 
 private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;
+    // Marks this transform and its descendants as moved.
     void touch();
+    void markMoved(std::uint64_t stamp);
+    void refreshWorld() const;
 
     GameObject* owner_;
     GameObject* parent_ = nullptr;
@@ -99,7 +104,12 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
-    std::uint64_t stamp_ = 0;
+    // World pose, worked out again only after this transform or a parent moved.
+    mutable Vec3 worldPosition_{0.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1.0f};
+    mutable bool worldDirty_ = true;
+    std::uint64_t worldStamp_ = 0;
 };
 
 class GameObject {
