@@ -1,0 +1,26 @@
+#include "world/BoatAiScript.h"
+
+#include "engine/Audio.h"
+
+WF_REFLECT(BoatAiScript) {
+    r.field("target", &BoatAiScript::target);
+    r.field("crocodile", &BoatAiScript::crocodile);
+    r.field("ScreamVoice", &BoatAiScript::ScreamVoice);
+    r.field("audiosrc", &BoatAiScript::audiosrc);
+    r.property<float>("speed", [](const BoatAiScript& b) { return b.Speed(); }, nullptr);
+}
+
+void BoatAiScript::Start() {
+    audiosrc = waypoints::LookUp<engine::AudioSource>(*this, "it will not scream");
+    crocodile = waypoints::FindCreature(*this);
+    waypoints::CheckScream(*this, ScreamVoice);
+}
+
+void BoatAiScript::Update() {
+    const engine::Vec3 at = waypoints::StepTowards(transform(), target, alarm.speed * engine::Time::deltaTime());
+    waypoints::Alarm(kAlarm, alarm, at, crocodile.get(), nullptr, audiosrc.get(), ScreamVoice);
+}
+
+void BoatAiScript::OnTriggerStay(const engine::Collision& hit) {
+    if (hit.gameObject) waypoints::TakeNextPoint(*hit.gameObject, target, *this);
+}

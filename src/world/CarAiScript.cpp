@@ -1,0 +1,16 @@
+#include "world/CarAiScript.h"
+
+#include "world/WaypointFollowing.h"
+
+WF_REFLECT(CarAiScript) {
+    r.field("target", &CarAiScript::target);
+    r.property<float>("speed", [](const CarAiScript& c) { return c.Speed(); }, nullptr);
+}
+
+void CarAiScript::Update() {
+    waypoints::StepTowards(transform(), target, speed * engine::Time::deltaTime());
+}
+
+void CarAiScript::OnTriggerEnter(const engine::Collision& hit) {
+    if (hit.gameObject) waypoints::TakeNextPoint(*hit.gameObject, target, *this);
+}
