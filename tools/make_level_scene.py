@@ -341,7 +341,7 @@ def scene():
     levels = [level_content(i, rng) for i in range(LEVELS)]
     spawns = []
     for i in range(LEVELS):
-        spawns.append(obj(f"Spawn{i}", position=[0, 0.05, 0], rotation=[0, (i * 37) % 360, 0]))
+        spawns.append(obj(f"Spawn{i}", position=[0, 0, 0], rotation=[0, (i * 37) % 360, 0]))
     gm = obj("GameManager", [{
         "class": "GameManager",
         "levelfail_panel": "/UI/LevelFailedPanel", "levelcomplete_panel": "/UI/LevelCompletePanel",
