@@ -49,7 +49,8 @@ public:
     }
     static int ErrorLinesWith(const std::string& text) {
         int n = 0;
-        for (const auto& l : log::Lines()) n += l.level == log::Level::Error && l.text.find(text) != std::string::npos;
+        for (const auto& l : log::Lines())
+            n += l.level == log::Level::Error && l.text.find(text) != std::string::npos;
         return n;
     }
 
@@ -92,6 +93,39 @@ TEST_P(VelocityChangeByMass, BodyAddedAtRunTimeMovesAtTheChangeWhateverItsMass) 
 
 INSTANTIATE_TEST_SUITE_P(Physics, VelocityChangeByMass, ::testing::Values(0.05f, 1.0f, 250.0f));
 
+struct ForceCase {
+    const char* name;
+    ForceMode mode;
+    float atOnce;        // speed right after pushing (10, 0, 0) on 2 kg
+    float afterOneStep;  // speed after the next step
+};
+
+void PrintTo(const ForceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ForceModes : public PhysicsBodies, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModes, PushChangesSpeedByModeAndMass) {
+    GameObject* o = Make("Puck", Vec3(0));
+    Ball(o, 0.5f);
+    Rigidbody* body = Body(o, 2, false);
+    body->AddForce(Vec3(10, 0, 0), GetParam().mode);
+    EXPECT_NEAR(body->velocity().x, GetParam().atOnce, 1e-5f);
+    Steps(1);
+    EXPECT_NEAR(body->velocity().x, GetParam().afterOneStep, 1e-5f);
+    Steps(1);
+    EXPECT_NEAR(body->velocity().x, GetParam().afterOneStep, 1e-5f) << "a force lasts one step";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, ForceModes,
+    ::testing::Values(ForceCase{"Force", ForceMode::Force, 0, 10.0f / 2 * 0.02f},
+                      ForceCase{"Acceleration", ForceMode::Acceleration, 0, 10.0f * 0.02f},
+                      ForceCase{"Impulse", ForceMode::Impulse, 5, 5},
+                      ForceCase{"VelocityChange", ForceMode::VelocityChange, 10, 10}),
+    [](const ::testing::TestParamInfo<ForceCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsBodies, BodyAddedToAnObjectStillStaticStaysInertWithAnErrorLine) {
     Ground();
     GameObject* prop = Make("Prop", Vec3(0, 0.5f, 0));
@@ -120,7 +154,8 @@ TEST_F(PhysicsBodies, RigidbodyDestroyedAloneLeavesItsColliderAsScenery) {
     Box(upper);
     Body(upper);
     Steps(100);
-    EXPECT_NEAR(upper->transform.Position().y, 1.5f, 0.01f) << "lands on the lower box, which no longer moves";
+    EXPECT_NEAR(upper->transform.Position().y, 1.5f, 0.01f)
+        << "lands on the lower box, which no longer moves";
     EXPECT_NEAR(lower->transform.Position().y, 0.5f, 0.01f);
 }
 
@@ -140,7 +175,24 @@ TEST_F(PhysicsBodies, DynamicBodyMovedByGameCodeIsTeleportedAndKeepsItsVelocity)
     const Vec3 expected = Vec3(5, 10, 0) + (v + Vec3(0, -9.81f * 0.02f, 0)) * 0.02f;
     ExpectNear(box->transform.Position(), expected, 1e-4f);
     ExpectNear(body->velocity(), v + Vec3(0, -9.81f * 0.02f, 0), 1e-4f);
-    ExpectNear(marker->transform.Position(), expected + Vec3(0, 1, 0), 1e-4f);  // children ride along
+    ExpectNear(marker->transform.Position(), expected + Vec3(0, 1, 0),
+               1e-4f);  // children ride along
+}
+
+// Scenery moved by game code follows at once, and what slept on it wakes.
+TEST_F(PhysicsBodies, StaticColliderMovedByGameCodeLetsASleepingBodyFall) {
+    GameObject* shelf = Make("Shelf", Vec3(0, 2, 0));
+    Box(shelf, Vec3(4, 0.2f, 4));
+    GameObject* box = Make("Crate", Vec3(0, 2.6f, 0));
+    Box(box);
+    Rigidbody* body = Body(box);
+    Steps(200);
+    ASSERT_TRUE(body->IsSleeping());
+    EXPECT_NEAR(box->transform.Position().y, 2.6f, 0.01f);
+
+    shelf->transform.SetPosition(Vec3(0, 0, 0));
+    Steps(60);
+    EXPECT_NEAR(box->transform.Position().y, 0.6f, 0.01f) << "fell onto the shelf where it is now";
 }
 
 // A ragdoll's bones hang kinematic on the moving person, then go limp where
@@ -151,7 +203,8 @@ TEST_F(PhysicsBodies, KinematicBonesFollowTheirTransformsThenFallWhenLetGo) {
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
     for (int i = 0; i < 2; ++i) {
-        GameObject* bone = Make("Bone" + std::to_string(i), Vec3(i * 2.0f, 2, 0), &person->transform);
+        GameObject* bone =
+            Make("Bone" + std::to_string(i), Vec3(i * 2.0f, 2, 0), &person->transform);
         Collider* c = Box(bone, Vec3(0.5f));
         c->SetEnabled(false);
         Rigidbody* b = Body(bone);
@@ -224,7 +277,9 @@ struct OverlapCase {
     bool inside;  // touches the unit sphere at the origin
 };
 
-void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OverlapByShape : public PhysicsBodies, public ::testing::WithParamInterface<OverlapCase> {};
 
@@ -236,8 +291,18 @@ TEST_P(OverlapByShape, SphereOverlapTestsTheScaledRotatedShape) {
 }
 
 const OverlapCase kOverlapCases[] = {
-    {"BoxFaceWithin", [](PhysicsBodies& t, GameObject* o) { o->transform.SetPosition(Vec3(1.4f, 0, 0)); t.Box(o); }, true},
-    {"BoxFaceBeyond", [](PhysicsBodies& t, GameObject* o) { o->transform.SetPosition(Vec3(1.6f, 0, 0)); t.Box(o); }, false},
+    {"BoxFaceWithin",
+     [](PhysicsBodies& t, GameObject* o) {
+         o->transform.SetPosition(Vec3(1.4f, 0, 0));
+         t.Box(o);
+     },
+     true},
+    {"BoxFaceBeyond",
+     [](PhysicsBodies& t, GameObject* o) {
+         o->transform.SetPosition(Vec3(1.6f, 0, 0));
+         t.Box(o);
+     },
+     false},
     {"BoxTurnedCornerWithin",
      [](PhysicsBodies& t, GameObject* o) {
          o->transform.SetPosition(Vec3(1.6f, 0, 0));
@@ -265,7 +330,12 @@ const OverlapCase kOverlapCases[] = {
          t.Ball(child, 0.5f);
      },
      true},
-    {"SphereBeyond", [](PhysicsBodies& t, GameObject* o) { o->transform.SetPosition(Vec3(1.6f, 0, 0)); t.Ball(o, 0.5f); }, false},
+    {"SphereBeyond",
+     [](PhysicsBodies& t, GameObject* o) {
+         o->transform.SetPosition(Vec3(1.6f, 0, 0));
+         t.Ball(o, 0.5f);
+     },
+     false},
     {"CapsuleAlongXReachingIn",
      [](PhysicsBodies& t, GameObject* o) {
          o->transform.SetPosition(Vec3(2.5f, 0, 0));
@@ -293,7 +363,9 @@ const OverlapCase kOverlapCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Physics, OverlapByShape, ::testing::ValuesIn(kOverlapCases),
-                         [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OverlapCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PhysicsBodies, SphereOverlapSkipsDisabledCollidersAndInactiveObjects) {
     GameObject* a = Make("A", Vec3(0.5f, 0, 0));
@@ -324,7 +396,8 @@ std::vector<float> RunPile() {
     std::vector<GameObject*> pieces;
     for (int i = 0; i < 30; ++i) {
         GameObject* o = world.CreateObject("Piece" + std::to_string(i));
-        o->transform.SetPosition(Vec3((i % 3) * 0.9f - 0.9f, 0.6f + i * 0.7f, ((i / 3) % 2) * 0.8f));
+        o->transform.SetPosition(
+            Vec3((i % 3) * 0.9f - 0.9f, 0.6f + i * 0.7f, ((i / 3) % 2) * 0.8f));
         o->transform.SetEulerAngles(Vec3(i * 17.0f, i * 31.0f, i * 7.0f));
         if (i % 4 == 0) {
             o->AddComponent<SphereCollider>()->radius = 0.4f;

@@ -138,7 +138,9 @@ struct PairCase {
     const char* expected;  // folded sequence, the same for both objects
 };
 
-void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PairSequence : public PhysicsEvents, public ::testing::WithParamInterface<PairCase> {};
 
@@ -233,7 +235,8 @@ const PairCase kPairCases[] = {
          t.Box(wall, Vec3(1, 2, 2));
          GameObject* car = t.Make("Car", Vec3(-5, 0, 0));
          t.Body(car, true);
-         GameObject* sensor = t.Make("Sensor", Vec3(-5, 0, 1), &car->transform);  // a trigger riding on the car
+         GameObject* sensor =
+             t.Make("Sensor", Vec3(-5, 0, 1), &car->transform);  // a trigger riding on the car
          sensor->transform.SetLocalPosition(Vec3(0, 0, 0.5f));
          t.Box(sensor, Vec3(1), true);
          return std::pair{sensor, wall};
@@ -242,7 +245,8 @@ const PairCase kPairCases[] = {
          sensor->transform.Parent()->Translate(Vec3(0.1f, 0, 0));  // the car moves, not the sensor
      },
      100, "- TriggerEnter TriggerStay TriggerExit -"},
-    {"DynamicHoveringByAStaticFace",  // 6 mm off a slanted face: inside Bullet's contact margin, yet apart
+    {"DynamicHoveringByAStaticFace",  // 6 mm off a slanted face: inside Bullet's contact margin,
+                                      // yet apart
      [](PhysicsEvents& t) {
          GameObject* block = t.Make("Block", Vec3(0, 0, 0));
          block->transform.SetEulerAngles(Vec3(0, 0, 45));
@@ -285,7 +289,125 @@ const PairCase kPairCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Physics, PairSequence, ::testing::ValuesIn(kPairCases),
-                         [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PairCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ------------------------------------------------------------ trigger overlap by shape
+
+// A shape placed in the world: a box (size), a sphere (radius) or a capsule
+// (radius, height, direction).
+struct ShapeSpec {
+    char kind;  // 'b', 's', 'c'
+    Vec3 size{1};
+    float radius = 0.5f, height = 2.0f;
+    int direction = 1;
+    Vec3 position{0}, euler{0};
+};
+
+Collider* AddShape(GameObject* o, const ShapeSpec& s) {
+    o->transform.SetPosition(s.position);
+    o->transform.SetEulerAngles(s.euler);
+    switch (s.kind) {
+        case 'b': {
+            auto* c = o->AddComponent<BoxCollider>();
+            c->size = s.size;
+            return c;
+        }
+        case 's': {
+            auto* c = o->AddComponent<SphereCollider>();
+            c->radius = s.radius;
+            return c;
+        }
+        default: {
+            auto* c = o->AddComponent<CapsuleCollider>();
+            c->radius = s.radius;
+            c->height = s.height;
+            c->direction = s.direction;
+            return c;
+        }
+    }
+}
+
+struct OverlapPairCase {
+    const char* name;
+    ShapeSpec trigger, walker;
+    bool touching;
+};
+
+void PrintTo(const OverlapPairCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TriggerOverlapByShape : public PhysicsEvents,
+                              public ::testing::WithParamInterface<OverlapPairCase> {};
+
+TEST_P(TriggerOverlapByShape, EntersOnlyWhenTheShapesTouch) {
+    const OverlapPairCase& oc = GetParam();
+    GameObject* gate = Make("Gate", Vec3(0));
+    AddShape(gate, oc.trigger)->isTrigger = true;
+    GameObject* walker = Make("Walker", Vec3(0));
+    AddShape(walker, oc.walker);
+    Body(walker, true);
+    PhysEventLog* log = Log(walker);
+    Step();
+    EXPECT_EQ(Heard(*log, "Gate"), oc.touching ? "TriggerEnter" : "-");
+}
+
+const float kDiag = 0.70710678f;
+const Vec3 kCorner = glm::normalize(Vec3(1));
+// Each pair once 1 cm into the other and once 1 cm apart.
+const OverlapPairCase kOverlapPairs[] = {
+    {"TurnedBoxCornerIn",
+     {'b', Vec3(2)},
+     {'b', Vec3(1), 0, 0, 1, Vec3(1 + kDiag - 0.01f, 0, 0), Vec3(0, 45, 0)},
+     true},
+    {"TurnedBoxCornerOut",
+     {'b', Vec3(2)},
+     {'b', Vec3(1), 0, 0, 1, Vec3(1 + kDiag + 0.01f, 0, 0), Vec3(0, 45, 0)},
+     false},
+    {"CapsuleSideIn", {'b', Vec3(2)}, {'c', Vec3(1), 0.3f, 1.8f, 1, Vec3(1.29f, 0, 0)}, true},
+    {"CapsuleSideOut", {'b', Vec3(2)}, {'c', Vec3(1), 0.3f, 1.8f, 1, Vec3(1.31f, 0, 0)}, false},
+    {"CapsuleAlongBoxEdgeIn",
+     {'b', Vec3(2)},
+     {'c', Vec3(1), 0.3f, 3.0f, 2, Vec3(1.205f, 1.205f, 0)},
+     true},
+    {"CapsuleAlongBoxEdgeOut",
+     {'b', Vec3(2)},
+     {'c', Vec3(1), 0.3f, 3.0f, 2, Vec3(1.22f, 1.22f, 0)},
+     false},
+    {"SphereAtBoxCornerIn",
+     {'b', Vec3(2)},
+     {'s', Vec3(1), 0.5f, 0, 1, Vec3(1) + kCorner * 0.49f},
+     true},
+    {"SphereAtBoxCornerOut",
+     {'b', Vec3(2)},
+     {'s', Vec3(1), 0.5f, 0, 1, Vec3(1) + kCorner * 0.51f},
+     false},
+    {"SpheresIn", {'s', Vec3(1), 1.0f}, {'s', Vec3(1), 0.5f, 0, 1, Vec3(1.49f, 0, 0)}, true},
+    {"SpheresOut", {'s', Vec3(1), 1.0f}, {'s', Vec3(1), 0.5f, 0, 1, Vec3(1.51f, 0, 0)}, false},
+    {"CrossedCapsulesIn",
+     {'c', Vec3(1), 0.5f, 3.0f, 1},
+     {'c', Vec3(1), 0.25f, 2.0f, 0, Vec3(1.49f, 0.3f, 0)},
+     true},
+    {"CrossedCapsulesOut",
+     {'c', Vec3(1), 0.5f, 3.0f, 1},
+     {'c', Vec3(1), 0.25f, 2.0f, 0, Vec3(1.51f, 0.3f, 0)},
+     false},
+    {"SphereOnCapsuleCapIn",
+     {'c', Vec3(1), 0.5f, 3.0f, 1},
+     {'s', Vec3(1), 0.5f, 0, 1, Vec3(0, 1.99f, 0)},
+     true},
+    {"SphereOnCapsuleCapOut",
+     {'c', Vec3(1), 0.5f, 3.0f, 1},
+     {'s', Vec3(1), 0.5f, 0, 1, Vec3(0, 2.01f, 0)},
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Physics, TriggerOverlapByShape, ::testing::ValuesIn(kOverlapPairs),
+                         [](const ::testing::TestParamInfo<OverlapPairCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ------------------------------------------------------------ what an event tells
 
@@ -360,9 +482,12 @@ struct RemovalCase {
     std::function<void(GameObject* box)> remove;
 };
 
-void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RemovalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class RemovedWhileTouching : public PhysicsEvents, public ::testing::WithParamInterface<RemovalCase> {};
+class RemovedWhileTouching : public PhysicsEvents,
+                             public ::testing::WithParamInterface<RemovalCase> {};
 
 TEST_P(RemovedWhileTouching, NeitherSideGetsAnEndEvent) {
     GameObject* ground = Ground();
@@ -392,7 +517,9 @@ const RemovalCase kRemovals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Physics, RemovedWhileTouching, ::testing::ValuesIn(kRemovals),
-                         [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RemovalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PhysicsEvents, ObjectDestroyedInItsOwnContactCallbackHearsNothingMore) {
     GameObject* ground = Ground();

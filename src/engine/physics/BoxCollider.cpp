@@ -2,7 +2,9 @@
 
 namespace engine {
 
-WF_REFLECT(BoxCollider) { r.field("size", &BoxCollider::size); }
+WF_REFLECT(BoxCollider) {
+    r.field("size", &BoxCollider::size);
+}
 
 ColliderShape BoxCollider::Shape() const {
     ColliderShape s;

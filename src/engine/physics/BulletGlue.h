@@ -51,12 +51,24 @@ inline constexpr float kMinMass = 1e-7f;
 inline constexpr btScalar kSleepLinear = 0.1f;
 inline constexpr btScalar kSleepAngular = 0.1f;
 inline constexpr float kStep = 0.02f;
+// How far ahead a moving object's broadphase bounds reach, in half-sizes.
+inline constexpr btScalar kBroadphasePrediction = 1.0f;
 
-inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform Pose(const Vec3& p, const Quat& q) { return btTransform(ToBt(glm::normalize(q)), ToBt(p)); }
+inline btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform Pose(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(glm::normalize(q)), ToBt(p));
+}
 
 // Equal poses up to float noise (a child collider recomputed from moved
 // transforms).
@@ -80,8 +92,10 @@ inline std::unique_ptr<btConvexShape> MakeShape(const ColliderGeometry& g) {
         case ColliderShape::Kind::Sphere:
             return std::make_unique<btSphereShape>(g.radius);
         case ColliderShape::Kind::Capsule:
-            if (g.axis == 0) return std::make_unique<btCapsuleShapeX>(g.radius, 2.0f * g.halfSegment);
-            if (g.axis == 2) return std::make_unique<btCapsuleShapeZ>(g.radius, 2.0f * g.halfSegment);
+            if (g.axis == 0)
+                return std::make_unique<btCapsuleShapeX>(g.radius, 2.0f * g.halfSegment);
+            if (g.axis == 2)
+                return std::make_unique<btCapsuleShapeZ>(g.radius, 2.0f * g.halfSegment);
             return std::make_unique<btCapsuleShape>(g.radius, 2.0f * g.halfSegment);
     }
     return std::make_unique<btSphereShape>(g.radius);
@@ -95,6 +109,8 @@ inline void SetIdentity(btCollisionObject& o, int body, int collider, bool trigg
     o.setUserIndex2(collider);
     o.setUserIndex3(trigger ? 1 : 0);
 }
-inline bool IsTrigger(const btCollisionObject& o) { return o.getUserIndex3() == 1; }
+inline bool IsTrigger(const btCollisionObject& o) {
+    return o.getUserIndex3() == 1;
+}
 
 }  // namespace engine::physics_glue

@@ -20,7 +20,8 @@ ColliderShape CapsuleCollider::Shape() const {
 
 void CapsuleCollider::OnEnable() {
     if (direction < 0 || direction > 2) {
-        log::Error(gameObject().Path() + ": CapsuleCollider direction " + std::to_string(direction) +
+        log::Error(gameObject().Path() + ": CapsuleCollider direction " +
+                   std::to_string(direction) +
                    " is not 0 (x), 1 (y) or 2 (z); the capsule stands along y");
     }
     Collider::OnEnable();

@@ -8,17 +8,25 @@ WF_REFLECT(Collider) {
     r.field("isTrigger", &Collider::isTrigger);
     r.field("center", &Collider::center);
     r.property<Handle<Rigidbody>>(
-        "attachedRigidbody", [](const Collider& c) { return Handle<Rigidbody>(c.attachedRigidbody()); }, nullptr);
+        "attachedRigidbody",
+        [](const Collider& c) { return Handle<Rigidbody>(c.attachedRigidbody()); }, nullptr);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return PhysicsWorld::NearestBody(gameObject()); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return PhysicsWorld::NearestBody(gameObject());
+}
 
-Vec3 Collider::ClosestPoint(const Vec3& p) const { return engine::ClosestPoint(ComputeGeometry(*this), p); }
+Vec3 Collider::ClosestPoint(const Vec3& p) const {
+    return engine::ClosestPoint(ComputeGeometry(*this), p);
+}
 
-void Collider::OnEnable() { PhysicsWorld::Of(gameObject().world()).Register(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Of(gameObject().world()).Register(*this);
+}
 
 void Collider::OnDisable() {
-    if (PhysicsWorld* physics = PhysicsWorld::Find(gameObject().world())) physics->Unregister(*this);
+    if (PhysicsWorld* physics = PhysicsWorld::Find(gameObject().world()))
+        physics->Unregister(*this);
 }
 
 }  // namespace engine

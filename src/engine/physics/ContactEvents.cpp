@@ -1,11 +1,10 @@
 // Contact and trigger events of a physics step: the touches found during the
 // step (trigger overlaps) and after it (contact manifolds), compared with the
 // previous step's, then delivered to the components of both objects.
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
-
 #include <algorithm>
 
 #include "BulletGlue.h"
+#include "Overlap.h"
 #include "PhysicsWorld.h"
 
 namespace engine {
@@ -14,52 +13,43 @@ using namespace physics_glue;
 
 namespace {
 
-// Boolean overlap of two convex shapes: a GJK distance between their cores,
-// against the sum of their margins (a sphere's core is its centre, a
-// capsule's its segment). Shapes inside each other are overlapping.
-bool Overlapping(const btConvexShape* s0, const btTransform& t0, const btConvexShape* s1, const btTransform& t1) {
-    btGjkEpaSolver2::sResults r;
-    if (!btGjkEpaSolver2::Distance(s0, t0, s1, t1, t1.getOrigin() - t0.getOrigin(), r)) return true;
-    return r.distance <= s0->getMargin() + s1->getMargin();
+glm::mat3 Axes(const btMatrix3x3& m) {
+    return glm::mat3(m[0][0], m[1][0], m[2][0], m[0][1], m[1][1], m[2][1], m[0][2], m[1][2],
+                     m[2][2]);
 }
 
 }  // namespace
 
 // ------------------------------------------------------------ finding touches
 
-// The parts of a Bullet object as collider slots: itself, or the solid
-// children of a body's compound.
+// The parts of a Bullet object, as collider slots with their world poses:
+// the object itself, or the solid children of a body's compound.
 template <class Fn>
-static void ForEachPart(const btCollisionObject& o, const btCompoundShape* compound, const std::vector<int>* solids,
-                        Fn&& fn) {
+void PhysicsWorld::forEachPart(const btCollisionObject& o, Fn&& fn) const {
     if (o.getUserIndex2() >= 0) {
-        fn(o.getUserIndex2(), static_cast<const btConvexShape*>(o.getCollisionShape()), o.getWorldTransform());
+        fn(o.getUserIndex2(), o.getWorldTransform());
         return;
     }
-    for (std::size_t i = 0; i < solids->size(); ++i) {
-        const int child = static_cast<int>(i);
-        fn((*solids)[i], static_cast<const btConvexShape*>(compound->getChildShape(child)),
-           o.getWorldTransform() * compound->getChildTransform(child));
+    const BodyEntry& body = bodies_[o.getUserIndex()];
+    if (!body.compound) {  // its one collider is the body's shape
+        fn(body.solids.front(), o.getWorldTransform());
+        return;
+    }
+    for (std::size_t i = 0; i < body.solids.size(); ++i) {
+        fn(body.solids[i],
+           o.getWorldTransform() * body.compound->getChildTransform(static_cast<int>(i)));
     }
 }
 
+// Trigger pairs get no contact manifold: an exact overlap test instead.
 void PhysicsWorld::TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
-    auto partsOf = [this](const btCollisionObject& o, const btCompoundShape*& compound, const std::vector<int>*& solids) {
-        compound = nullptr;
-        solids = nullptr;
-        if (o.getUserIndex2() < 0) {
-            const BodyEntry& body = bodies_[o.getUserIndex()];
-            compound = body.compound.get();
-            solids = &body.solids;
-        }
+    auto place = [this](int slot, const btTransform& pose) {
+        return Place(colliders_[slot].geom, FromBt(pose.getOrigin()), Axes(pose.getBasis()));
     };
-    const btCompoundShape *ca, *cb;
-    const std::vector<int>*sa, *sb;
-    partsOf(*a, ca, sa);
-    partsOf(*b, cb, sb);
-    ForEachPart(*a, ca, sa, [&](int slotA, const btConvexShape* shapeA, const btTransform& poseA) {
-        ForEachPart(*b, cb, sb, [&](int slotB, const btConvexShape* shapeB, const btTransform& poseB) {
-            if (Overlapping(shapeA, poseA, shapeB, poseB)) record(slotA, slotB, true, nullptr);
+    forEachPart(*a, [&](int slotA, const btTransform& poseA) {
+        const PlacedShape shapeA = place(slotA, poseA);
+        forEachPart(*b, [&](int slotB, const btTransform& poseB) {
+            if (ShapesOverlap(shapeA, place(slotB, poseB))) record(slotA, slotB, true, nullptr);
         });
     });
 }
@@ -76,8 +66,8 @@ void PhysicsWorld::record(int sa, int sb, bool trigger, const btManifoldPoint* p
     if (sa == sb) return;
     const bool swapped = sa > sb;
     if (swapped) std::swap(sa, sb);
-    PairKey key{static_cast<std::uint32_t>(sa), colliders_[sa].gen, static_cast<std::uint32_t>(sb), colliders_[sb].gen,
-                trigger ? 1u : 0u};
+    PairKey key{static_cast<std::uint32_t>(sa), colliders_[sa].gen, static_cast<std::uint32_t>(sb),
+                colliders_[sb].gen, trigger ? 1u : 0u};
     const bool extend = !touches_.empty() && touches_.back().key == key &&
                         touches_.back().first + touches_.back().count == points_.size();
     if (!extend) touches_.push_back(Touch{key, static_cast<std::uint32_t>(points_.size()), 0});
@@ -143,13 +133,17 @@ void PhysicsWorld::buildEvents() {
 // disabled or deactivated since.
 bool PhysicsWorld::pairAlive(const PairKey& k) const {
     auto alive = [this](std::uint32_t slot, std::uint32_t gen) {
-        if (slot >= colliders_.size()) return false;
-        const ColliderEntry& e = colliders_[slot];
-        if (!e.alive || e.gen != gen) return false;
-        const Collider& c = *e.comp;
-        return c.isActiveAndEnabled() && !c.destroyPending() && !c.gameObject().destroyPending();
+        if (slot >= liveColliders_.size()) return false;
+        const LiveCollider& live = liveColliders_[slot];
+        return live.gen == gen && !Doomed(*live.comp);
     };
     return alive(k.a, k.ga) && alive(k.b, k.gb);
+}
+
+bool PhysicsWorld::IsPhysicsComponent(const Component& c) {
+    const ClassInfo* cls = &c.GetClass();
+    return cls == &BoxCollider::StaticClass() || cls == &SphereCollider::StaticClass() ||
+           cls == &CapsuleCollider::StaticClass() || cls == &Rigidbody::StaticClass();
 }
 
 // Enters first, then persists, then ends; each pair in slot order, the
@@ -158,22 +152,22 @@ void PhysicsWorld::deliver() {
     for (Event::Kind kind : {Event::Kind::Enter, Event::Kind::Stay, Event::Kind::Exit}) {
         for (std::size_t i = 0; i < events_.size(); ++i) {
             const Event& ev = events_[i];
-            if (ev.kind != kind) continue;
-            deliverSide(ev, true);
-            deliverSide(ev, false);
+            if (ev.kind != kind || !pairAlive(ev.key)) continue;
+            if (deliverSide(ev, true)) deliverSide(ev, false);
         }
     }
 }
 
-void PhysicsWorld::deliverSide(const Event& ev, bool sideA) {
-    if (!pairAlive(ev.key)) return;
+// Returns false when the pair stopped counting during the callbacks.
+bool PhysicsWorld::deliverSide(const Event& ev, bool sideA) {
     const ColliderEntry& self = colliders_[sideA ? ev.key.a : ev.key.b];
     const ColliderEntry& other = colliders_[sideA ? ev.key.b : ev.key.a];
     Collider* me = self.comp;
     Collider* them = other.comp;
-    Rigidbody* myBody = self.queued ? NearestBody(me->gameObject()) : (self.body >= 0 ? bodies_[self.body].comp : nullptr);
-    Rigidbody* theirBody =
-        other.queued ? NearestBody(them->gameObject()) : (other.body >= 0 ? bodies_[other.body].comp : nullptr);
+    Rigidbody* myBody = self.queued ? NearestBody(me->gameObject())
+                                    : (self.body >= 0 ? bodies_[self.body].comp : nullptr);
+    Rigidbody* theirBody = other.queued ? NearestBody(them->gameObject())
+                                        : (other.body >= 0 ? bodies_[other.body].comp : nullptr);
     const bool trigger = ev.key.trigger != 0;
 
     Collision& hit = hit_;
@@ -193,17 +187,23 @@ void PhysicsWorld::deliverSide(const Event& ev, bool sideA) {
         }
     }
 
+    // Callbacks may destroy, disable or deactivate anything: look again
+    // after each one. Disabling and deactivating unregister colliders (and
+    // count in epoch_); destruction only marks them.
+    const std::uint64_t epoch = epoch_;
+    auto stillTouching = [&] {
+        return epoch_ == epoch ? !Doomed(*me) && !Doomed(*them) : pairAlive(ev.key);
+    };
     GameObject* receivers[2] = {&me->gameObject(), nullptr};
     if (myBody && &myBody->gameObject() != receivers[0]) receivers[1] = &myBody->gameObject();
     for (GameObject* receiver : receivers) {
         if (!receiver) continue;
-        const ObjectRef ref(receiver);
         recipients_.clear();
-        for (const auto& c : receiver->Components()) recipients_.push_back(c->handle());
+        for (const auto& c : receiver->Components()) {
+            // The engine's own colliders and bodies have nothing to do with events.
+            if (!IsPhysicsComponent(*c)) recipients_.push_back(c->handle());
+        }
         for (const Handle<Component>& h : recipients_) {
-            // Callbacks may destroy, disable or deactivate anything: check again each time.
-            const GameObject* o = ref.get();
-            if (!o || o->destroyPending() || !o->activeInHierarchy() || !pairAlive(ev.key)) return;
             Component* c = h.get();
             if (!c || !c->isActiveAndEnabled() || c->destroyPending()) continue;
             switch (ev.kind) {
@@ -217,8 +217,11 @@ void PhysicsWorld::deliverSide(const Event& ev, bool sideA) {
                     trigger ? c->OnTriggerExit(hit) : c->OnCollisionExit(hit);
                     break;
             }
+            if (!stillTouching() || receiver->destroyPending() || !receiver->activeInHierarchy())
+                return false;
         }
     }
+    return true;
 }
 
 }  // namespace engine

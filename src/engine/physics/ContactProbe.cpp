@@ -19,7 +19,8 @@ WF_REFLECT(ContactProbe) {
 void ContactProbe::note(const Collision& hit, const char* what) {
     lastOther = hit.gameObject;
     if (!logEvents || !what) return;
-    log::Info((label.empty() ? gameObject().name : label) + " " + what + " " + hit.gameObject->name);
+    log::Info((label.empty() ? gameObject().name : label) + " " + what + " " +
+              hit.gameObject->name);
 }
 
 void ContactProbe::OnCollisionEnter(const Collision& hit) {

@@ -11,17 +11,12 @@ constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 Vec3 LossyScale(const Transform& t) {
-    Vec3 s = t.LocalScale();
-    for (const Transform* p = t.Parent(); p; p = p->Parent()) s *= p->LocalScale();
-    return glm::abs(s);
+    return glm::abs(t.LossyScale());
 }
 
-ColliderGeometry ComputeGeometry(const ColliderShape& shape, const Vec3& center, const Transform& t) {
+ColliderGeometry ComputeDims(const ColliderShape& shape, const Vec3& s) {
     ColliderGeometry g;
     g.kind = shape.kind;
-    g.center = t.TransformPoint(center);
-    g.rotation = t.Rotation();
-    const Vec3 s = LossyScale(t);
     switch (shape.kind) {
         case ColliderShape::Kind::Box:
             g.halfExtents = glm::max(glm::abs(shape.size) * s * 0.5f, Vec3(kMinExtent));
@@ -41,7 +36,17 @@ ColliderGeometry ComputeGeometry(const ColliderShape& shape, const Vec3& center,
     return g;
 }
 
-ColliderGeometry ComputeGeometry(const Collider& c) { return ComputeGeometry(c.Shape(), c.center, c.transform()); }
+ColliderGeometry ComputeGeometry(const ColliderShape& shape, const Vec3& center,
+                                 const Transform& t) {
+    ColliderGeometry g = ComputeDims(shape, LossyScale(t));
+    g.center = t.TransformPoint(center);
+    g.rotation = t.Rotation();
+    return g;
+}
+
+ColliderGeometry ComputeGeometry(const Collider& c) {
+    return ComputeGeometry(c.Shape(), c.center, c.transform());
+}
 
 Vec3 ClosestPoint(const ColliderGeometry& g, const Vec3& p) {
     switch (g.kind) {
@@ -59,7 +64,8 @@ Vec3 ClosestPoint(const ColliderGeometry& g, const Vec3& p) {
             Vec3 axis(0.0f);
             axis[g.axis] = 1.0f;
             const Vec3 dir = g.rotation * axis;
-            const float along = std::clamp(glm::dot(p - g.center, dir), -g.halfSegment, g.halfSegment);
+            const float along =
+                std::clamp(glm::dot(p - g.center, dir), -g.halfSegment, g.halfSegment);
             const Vec3 core = g.center + dir * along;
             const Vec3 d = p - core;
             const float len = glm::length(d);

@@ -9,12 +9,12 @@ namespace engine {
 
 struct ColliderGeometry {
     ColliderShape::Kind kind = ColliderShape::Kind::Box;
-    Vec3 center{0.0f};            // world
-    Quat rotation{1, 0, 0, 0};    // world
-    Vec3 halfExtents{0.5f};       // box
-    float radius = 0.5f;          // sphere, capsule
-    float halfSegment = 0.0f;     // capsule: half the distance between the cap centres
-    int axis = 1;                 // capsule axis in the object's own space
+    Vec3 center{0.0f};          // world
+    Quat rotation{1, 0, 0, 0};  // world
+    Vec3 halfExtents{0.5f};     // box
+    float radius = 0.5f;        // sphere, capsule
+    float halfSegment = 0.0f;   // capsule: half the distance between the cap centres
+    int axis = 1;               // capsule axis in the object's own space
 
     // Same dimensions (the pose aside).
     bool SameSize(const ColliderGeometry& o) const {
@@ -27,8 +27,11 @@ struct ColliderGeometry {
 // parent's scale is taken along the child's axes).
 Vec3 LossyScale(const Transform& t);
 
+// The shape's dimensions under LOSSYSCALE (the pose left at the origin).
+ColliderGeometry ComputeDims(const ColliderShape& shape, const Vec3& lossyScale);
 // The collider's shape placed by its object's current transform.
-ColliderGeometry ComputeGeometry(const ColliderShape& shape, const Vec3& center, const Transform& t);
+ColliderGeometry ComputeGeometry(const ColliderShape& shape, const Vec3& center,
+                                 const Transform& t);
 ColliderGeometry ComputeGeometry(const Collider& c);
 
 // The point of G nearest to P (P itself when inside).

@@ -1,5 +1,6 @@
-#include "PhysicsWorld.h"
 #include "engine/Physics.h"
+
+#include "PhysicsWorld.h"
 
 namespace engine::Physics {
 

@@ -27,7 +27,8 @@ public:
     }
 
 private:
-    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d,
+                     const btDispatcherInfo& info) {
         auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (IsTrigger(*a) || IsTrigger(*b)) {
@@ -38,6 +39,17 @@ private:
     }
 
     PhysicsWorld& owner_;
+};
+
+// Our kinematic bodies never carry a velocity: they are placed at their
+// transforms with their previous pose forgotten (see syncBodies), so Bullet's
+// per-step velocity estimate for them is skipped.
+class PhysicsWorld::Simulation final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void saveKinematicState(btScalar) override {}
 };
 
 // Group and mask first (both ways), then never a body with its own triggers.
@@ -53,20 +65,21 @@ public:
     }
 };
 
-PhysicsWorld::PhysicsWorld(World& world)
-    : world_(world),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+PhysicsWorld::PhysicsWorld(World&)
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       filter_(std::make_unique<PairFilter>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      bt_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                    config_.get())) {
+      bt_(std::make_unique<Simulation>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                       config_.get())) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     bt_->setGravity(ToBt(gravity_));
     // Static objects keep their bounds until we move them (see placeStatic).
     bt_->setForceUpdateAllAabbs(false);
-    broadphase_->setVelocityPrediction(0.25); // EXP
+    // Moving bodies get broadphase bounds stretched ahead of them, so that a
+    // walker re-sorts itself in the tree every few steps, not every step.
+    broadphase_->setVelocityPrediction(kBroadphasePrediction);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -93,7 +106,8 @@ void PhysicsWorld::wakeAround(const btCollisionObject& o) {
     struct Wake final : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (auto* rb = btRigidBody::upcast(co); rb && !rb->isStaticOrKinematicObject()) rb->activate(true);
+            if (auto* rb = btRigidBody::upcast(co); rb && !rb->isStaticOrKinematicObject())
+                rb->activate(true);
             return true;
         }
     } wake;
@@ -125,17 +139,27 @@ int PhysicsWorld::allocBody() {
     return static_cast<int>(bodies_.size() - 1);
 }
 
+bool PhysicsWorld::Doomed(const Component& c) {
+    if (c.destroyPending()) return true;
+    for (const Transform* t = &c.transform(); t; t = t->Parent()) {
+        if (t->gameObject().destroyPending()) return true;
+    }
+    return false;
+}
+
 void PhysicsWorld::Register(Collider& c) {
-    if (c.slot_ >= 0 || c.destroyPending() || c.gameObject().destroyPending()) return;
+    if (c.slot_ >= 0 || Doomed(c)) return;
     const int s = allocCollider();
     ColliderEntry& e = colliders_[s];
-    const std::uint32_t gen = e.gen + 1;
+    const std::uint32_t gen = e.gen + 1 != 0 ? e.gen + 1 : 1;  // 0 marks a free slot
     e = ColliderEntry{};
     e.comp = &c;
     e.gen = gen;
     e.seq = nextSeq_++;
     e.alive = true;
     c.slot_ = s;
+    if (liveColliders_.size() < colliders_.size()) liveColliders_.resize(colliders_.size());
+    liveColliders_[s] = LiveCollider{&c, gen};
     queueResolve(s);
 }
 
@@ -143,17 +167,19 @@ void PhysicsWorld::Unregister(Collider& c) {
     const int s = c.slot_;
     if (s < 0 || s >= static_cast<int>(colliders_.size())) return;
     ColliderEntry& e = colliders_[s];
+    ++epoch_;
     detach(e);
     if (e.btShape) retiredShapes_.push_back(std::move(e.btShape));
     e.alive = false;
     e.queued = false;
     e.comp = nullptr;
+    liveColliders_[s] = LiveCollider{};
     c.slot_ = -1;
     freeColliders_.push_back(s);
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
-    if (rb.slot_ >= 0 || rb.destroyPending() || rb.gameObject().destroyPending()) return;
+    if (rb.slot_ >= 0 || Doomed(rb)) return;
     const int s = allocBody();
     BodyEntry& b = bodies_[s];
     const std::uint32_t gen = b.gen + 1;
@@ -163,9 +189,10 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     b.alive = true;
     b.inert = rb.gameObject().isStatic;
     if (b.inert) {
-        log::Error(rb.gameObject().Path() +
-                   ": a Rigidbody added to a static object stays inert; clear the object's static flag "
-                   "(isStatic = false) before adding the body");
+        log::Error(
+            rb.gameObject().Path() +
+            ": a Rigidbody added to a static object stays inert; clear the object's static flag "
+            "(isStatic = false) before adding the body");
     }
     rb.slot_ = s;
     markDirty(s);
@@ -179,6 +206,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     const int s = rb.slot_;
     if (s < 0 || s >= static_cast<int>(bodies_.size())) return;
     BodyEntry& b = bodies_[s];
+    ++epoch_;
     if (b.body) {
         if (!bodyKinematic(b)) {
             rb.velocity_ = FromBt(b.body->getLinearVelocity());
@@ -346,19 +374,20 @@ void PhysicsWorld::placeStatic(int slot) {
     if (!e.trigger) wakeAround(*e.object);
 }
 
-bool PhysicsWorld::bodyKinematic(const BodyEntry& b) const { return b.inert || b.applied.kinematic; }
+bool PhysicsWorld::bodyKinematic(const BodyEntry& b) const {
+    return b.inert || b.applied.kinematic;
+}
 
 PhysicsWorld::BodySettings PhysicsWorld::settingsOf(const Rigidbody& rb) {
-    return BodySettings{rb.mass, rb.useGravity, rb.isKinematic, rb.freezeRotation, rb.drag, rb.angularDrag};
+    return BodySettings{rb.mass,           rb.useGravity, rb.isKinematic,
+                        rb.freezeRotation, rb.drag,       rb.angularDrag};
 }
 
 btTransform PhysicsWorld::localPose(const ColliderEntry& e, const Transform& bodyT) const {
     const Transform& t = e.comp->transform();
     if (&t == &bodyT) {
         // On the body's own object: independent of where the object is.
-        Vec3 scale = t.LocalScale();
-        for (const Transform* p = t.Parent(); p; p = p->Parent()) scale *= p->LocalScale();
-        return btTransform(btQuaternion::getIdentity(), ToBt(scale * e.comp->center));
+        return btTransform(btQuaternion::getIdentity(), ToBt(t.LossyScale() * e.comp->center));
     }
     const Quat inv = glm::inverse(bodyT.Rotation());
     const Vec3 pos = inv * (t.TransformPoint(e.comp->center) - bodyT.Position());
@@ -375,13 +404,16 @@ void PhysicsWorld::rebuild(int slot) {
     const Transform& t = rb.transform();
     BodySettings want = settingsOf(rb);
     if (!(want.mass > 0.0f) || !std::isfinite(want.mass)) {
-        log::Error(rb.gameObject().Path() + ": Rigidbody mass " + std::to_string(want.mass) +
-                   " must be above 0; simulated as " + std::to_string(kMinMass));
+        log::Error(
+            rb.gameObject().Path() + ": Rigidbody mass " + std::to_string(want.mass) +
+            " is not above 0; the body is simulated as next to weightless until its mass is set");
     }
     const bool wasKinematic = !b.body || bodyKinematic(b);
     b.applied = want;
     const bool kinematic = bodyKinematic(b);
-    const float mass = kinematic ? 0.0f : (want.mass > kMinMass && std::isfinite(want.mass) ? want.mass : kMinMass);
+    const float mass =
+        kinematic ? 0.0f
+                  : (want.mass > kMinMass && std::isfinite(want.mass) ? want.mass : kMinMass);
 
     Vec3 v = rb.velocity_, w = rb.angularVelocity_;
     if (b.body) {
@@ -403,6 +435,7 @@ void PhysicsWorld::rebuild(int slot) {
         if (e.object) removeObject(e.object.get(), false);
         refreshShape(e, ComputeGeometry(*e.comp));
         e.local = localPose(e, t);
+        e.scale = e.comp->transform().LossyScale();
         e.seen = e.comp->transform().HierarchyStamp();
         e.shape = e.comp->Shape();
         e.center = e.comp->center;
@@ -414,28 +447,40 @@ void PhysicsWorld::rebuild(int slot) {
     }
     b.com = volume > 0.0f ? weighted / volume : Vec3(0.0f);
     const btTransform fromCom(btQuaternion::getIdentity(), ToBt(-b.com));
-    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
-    for (int cs : b.solids) compound->addChildShape(fromCom * colliders_[cs].local, colliders_[cs].btShape.get());
+    // One solid collider at the centre of mass is the body's shape itself;
+    // otherwise the solids are the children of a compound.
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* shape;
+    if (b.solids.size() == 1 &&
+        NearlySame(fromCom * colliders_[b.solids[0]].local, btTransform::getIdentity())) {
+        shape = colliders_[b.solids[0]].btShape.get();
+    } else {
+        compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
+        for (int cs : b.solids)
+            compound->addChildShape(fromCom * colliders_[cs].local, colliders_[cs].btShape.get());
+        shape = compound.get();
+    }
 
     btVector3 inertia(0, 0, 0);
     if (!kinematic && !want.freezeRotation) {
         if (b.solids.empty()) {
             inertia.setValue(mass / 6.0f, mass / 6.0f, mass / 6.0f);  // a unit cube
         } else {
-            compound->calculateLocalInertia(mass, inertia);
+            shape->calculateLocalInertia(mass, inertia);
         }
     }
     if (!b.body) {
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         b.body = std::make_unique<btRigidBody>(info);
         SetIdentity(*b.body, slot, -1, false);
     } else {
-        b.body->setCollisionShape(compound.get());
+        b.body->setCollisionShape(shape);
         b.body->setMassProps(mass, inertia);
     }
     b.compound = std::move(compound);
     btRigidBody& body = *b.body;
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
     body.setFlags(want.useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
@@ -445,7 +490,8 @@ void PhysicsWorld::rebuild(int slot) {
     body.setFriction(kFriction);
     body.updateInertiaTensor();
 
-    const btTransform pose = Pose(t.Position(), t.Rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+    const btTransform pose =
+        Pose(t.Position(), t.Rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     if (kinematic) {
@@ -461,8 +507,14 @@ void PhysicsWorld::rebuild(int slot) {
     body.setInterpolationLinearVelocity(body.getLinearVelocity());
     body.setInterpolationAngularVelocity(body.getAngularVelocity());
     const int group = b.solids.empty() ? 0 : (kinematic ? kKinSolid : kDynSolid);
-    bt_->addRigidBody(&body, group, MaskOf(group));
-    if (!want.useGravity) body.setGravity(btVector3(0, 0, 0));
+    if (kinematic) {
+        // Kept out of Bullet's list of moving bodies: we place kinematic
+        // bodies ourselves and they carry no velocity of their own.
+        bt_->addCollisionObject(&body, group, MaskOf(group));
+    } else {
+        bt_->addRigidBody(&body, group, MaskOf(group));
+        if (!want.useGravity) body.setGravity(btVector3(0, 0, 0));
+    }
     b.seen = t.HierarchyStamp();
 
     // Triggers ride along as objects of their own.
@@ -475,7 +527,8 @@ void PhysicsWorld::rebuild(int slot) {
             SetIdentity(*e.object, slot, cs, true);
         }
         e.object->setCollisionShape(e.btShape.get());
-        e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
         e.object->setWorldTransform(pose * fromCom * e.local);
         bt_->addCollisionObject(e.object.get(), triggerGroup, MaskOf(triggerGroup));
         e.object->forceActivationState(DISABLE_DEACTIVATION);
@@ -485,7 +538,6 @@ void PhysicsWorld::rebuild(int slot) {
 // ------------------------------------------------------------ the step
 
 void PhysicsWorld::FixedStep(float dt) {
-    purgeDestroyed();
     syncColliders();
     for (std::size_t s = 0; s < bodies_.size(); ++s) {
         BodyEntry& b = bodies_[s];
@@ -503,26 +555,17 @@ void PhysicsWorld::FixedStep(float dt) {
     deliver();
 }
 
-// Colliders and bodies whose destruction is pending leave the simulation now,
-// not at the end of the frame.
-void PhysicsWorld::purgeDestroyed() {
-    for (auto& e : colliders_) {
-        if (e.alive && (e.comp->destroyPending() || e.comp->gameObject().destroyPending())) Unregister(*e.comp);
-    }
-    for (auto& b : bodies_) {
-        if (b.alive && (b.comp->destroyPending() || b.comp->gameObject().destroyPending())) Unregister(*b.comp);
-    }
-}
-
 // Game code may have moved, reshaped or re-parented colliders since the last
 // step: static ones follow at once; attached ones mark their body for a
 // rebuild when their place in it changed.
+// A collider whose destruction is pending stays in the simulation until the
+// destruction takes effect at the end of the frame; it gets no events.
 void PhysicsWorld::syncColliders() {
     for (std::size_t s = 0; s < colliders_.size(); ++s) {
         ColliderEntry& e = colliders_[s];
         if (!e.alive || e.queued) continue;
-        const int slot = static_cast<int>(s);
         Collider& c = *e.comp;
+        const int slot = static_cast<int>(s);
         if (c.isTrigger != e.trigger) {
             queueResolve(slot);
             continue;
@@ -544,11 +587,17 @@ void PhysicsWorld::syncColliders() {
         }
         BodyEntry& b = bodies_[e.body];
         const Transform& bodyT = b.comp->transform();
-        if (&bodyT != &c.transform() && NearestBody(c.gameObject()) != b.comp) {
+        if (&bodyT == &c.transform()) {
+            // On the body's own object only a new scale changes its place in the body.
+            if (reshaped || c.transform().LossyScale() != e.scale) markDirty(e.body);
+            continue;
+        }
+        if (NearestBody(c.gameObject()) != b.comp) {
             queueResolve(slot);  // re-parented away from its body
             continue;
         }
-        if (reshaped || !ComputeGeometry(c).SameSize(e.geom) || !NearlySame(localPose(e, bodyT), e.local)) {
+        if (reshaped || !ComputeDims(shape, LossyScale(c.transform())).SameSize(e.geom) ||
+            !NearlySame(localPose(e, bodyT), e.local)) {
             markDirty(e.body);
         }
     }
@@ -566,8 +615,8 @@ void PhysicsWorld::syncBodies() {
         const bool kinematic = bodyKinematic(b);
         if (moved) {
             b.seen = stamp;
-            const btTransform pose =
-                Pose(t.Position(), t.Rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+            const btTransform pose = Pose(t.Position(), t.Rotation()) *
+                                     btTransform(btQuaternion::getIdentity(), ToBt(b.com));
             body.setWorldTransform(pose);
             body.setInterpolationWorldTransform(pose);
             if (!kinematic) body.activate(true);
@@ -577,7 +626,8 @@ void PhysicsWorld::syncBodies() {
         const btTransform fromCom(btQuaternion::getIdentity(), ToBt(-b.com));
         for (int cs : b.colliders) {
             ColliderEntry& e = colliders_[cs];
-            if (e.trigger && e.object) e.object->setWorldTransform(body.getWorldTransform() * fromCom * e.local);
+            if (e.trigger && e.object)
+                e.object->setWorldTransform(body.getWorldTransform() * fromCom * e.local);
         }
     }
 }
@@ -606,7 +656,8 @@ void PhysicsWorld::writeBack() {
     for (const auto& [depth, s] : writeOrder_) {
         BodyEntry& b = bodies_[s];
         b.seen = b.comp->transform().HierarchyStamp();
-        for (int cs : b.colliders) colliders_[cs].seen = colliders_[cs].comp->transform().HierarchyStamp();
+        for (int cs : b.colliders)
+            colliders_[cs].seen = colliders_[cs].comp->transform().HierarchyStamp();
     }
 }
 
@@ -646,7 +697,8 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
     bt_->setGravity(ToBt(g));
     // Bullet leaves sleeping bodies on the old gravity.
     for (BodyEntry& b : bodies_) {
-        if (b.alive && b.body && b.applied.useGravity && !bodyKinematic(b)) b.body->setGravity(ToBt(g));
+        if (b.alive && b.body && b.applied.useGravity && !bodyKinematic(b))
+            b.body->setGravity(ToBt(g));
     }
 }
 
@@ -658,7 +710,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
     for (const ColliderEntry& e : colliders_) {
         if (!e.alive) continue;
         Collider* c = e.comp;
-        if (c->destroyPending() || c->gameObject().destroyPending()) continue;
+        if (Doomed(*c)) continue;
         const Vec3 d = ClosestPoint(ComputeGeometry(*c), center) - center;
         if (glm::dot(d, d) <= r2) found.emplace_back(e.seq, c);
     }

@@ -5,7 +5,8 @@
 //
 // How the engine's objects map onto Bullet:
 // - a rigid body is one btRigidBody whose compound shape holds the solid
-//   colliders attached to it; its Bullet origin is its centre of mass;
+//   colliders attached to it (or whose shape is its one collider's, when that
+//   sits at the centre of mass); its Bullet origin is its centre of mass;
 // - a static collider, and a trigger attached to a body, is a
 //   btCollisionObject of its own (a body's triggers follow the body);
 // - broadphase groups keep out pairs that can never raise an event (static
@@ -62,6 +63,8 @@ public:
 
     // The nearest enabled rigid body on OBJ or its ancestors.
     static Rigidbody* NearestBody(const GameObject& obj);
+    // C, its object or an ancestor is to be destroyed at the end of the frame.
+    static bool Doomed(const Component& c);
 
 private:
     // A registered collider. COMP stays valid while the entry is alive: a
@@ -71,17 +74,19 @@ private:
         std::uint32_t gen = 0;  // changes at each registration
         std::uint64_t seq = 0;  // registration order
         bool alive = false;
-        bool queued = false;    // waiting in resolveQueue_
-        bool placed = false;    // attached to BODY (or static) as TRIGGER says
-        int body = -1;          // the body it belongs to, or -1 for static scenery
+        bool queued = false;  // waiting in resolveQueue_
+        bool placed = false;  // attached to BODY (or static) as TRIGGER says
+        int body = -1;        // the body it belongs to, or -1 for static scenery
         bool trigger = false;
-        ColliderShape shape;    // as last read from the component
+        ColliderShape shape;  // as last read from the component
         Vec3 center{0.0f};
-        ColliderGeometry geom;  // what btShape was made from
+        ColliderGeometry geom;                           // what btShape was made from
         btTransform local = btTransform::getIdentity();  // in the body object's frame (attached)
+        Vec3 scale{1.0f};  // the object's lossy scale when LOCAL was taken
         std::unique_ptr<btConvexShape> btShape;
-        std::unique_ptr<btCollisionObject> object;  // static collider, or trigger attached to a body
-        std::uint64_t seen = 0;                     // hierarchy stamp last synced
+        std::unique_ptr<btCollisionObject>
+            object;              // static collider, or trigger attached to a body
+        std::uint64_t seen = 0;  // hierarchy stamp last synced
     };
 
     struct BodySettings {
@@ -102,10 +107,10 @@ private:
         bool inert = false;  // added to a static object: never moves
         bool awake = false;  // dynamic and awake when the step began
         std::unique_ptr<btRigidBody> body;
-        std::unique_ptr<btCompoundShape> compound;
-        std::vector<int> colliders;  // attached, solid and trigger, in attach order
-        std::vector<int> solids;     // compound child index -> collider slot
-        Vec3 com{0.0f};              // centre of mass in the object's own (unscaled) frame
+        std::unique_ptr<btCompoundShape> compound;  // null when one collider is the shape
+        std::vector<int> colliders;                 // attached, solid and trigger, in attach order
+        std::vector<int> solids;                    // compound child index -> collider slot
+        Vec3 com{0.0f};  // centre of mass in the object's own (unscaled) frame
         BodySettings applied;
         std::uint64_t seen = 0;
     };
@@ -127,6 +132,7 @@ private:
     };
     class Dispatcher;
     class PairFilter;
+    class Simulation;
 
     // registration and rebuilding
     int allocCollider();
@@ -147,23 +153,24 @@ private:
     btTransform localPose(const ColliderEntry& e, const Transform& bodyT) const;
 
     // the step
-    void purgeDestroyed();
     void syncColliders();
     void syncBodies();
     void writeBack();
     void collectContacts();
     void buildEvents();
     void deliver();
-    void deliverSide(const Event& ev, bool sideA);
+    bool deliverSide(const Event& ev, bool sideA);
     bool pairAlive(const PairKey& k) const;
+    static bool IsPhysicsComponent(const Component& c);
     // Called by the narrowphase for a pair where one side is a trigger.
     void TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
     // A touch between collider slots SA and SB this step; P (seen from SA's
     // side as Bullet's body 0) for contacts.
     void record(int sa, int sb, bool trigger, const btManifoldPoint* p);
     int colliderOf(const btCollisionObject& o, int childIndex) const;
+    template <class Fn>
+    void forEachPart(const btCollisionObject& o, Fn&& fn) const;
 
-    World& world_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -174,10 +181,19 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> bt_;
 
     std::vector<ColliderEntry> colliders_;
+    // What event delivery checks, kept small: the registered collider of each
+    // slot and its generation (0 for a free slot). Registered means enabled
+    // on an active object: disabling and deactivating unregister.
+    struct LiveCollider {
+        Collider* comp = nullptr;
+        std::uint32_t gen = 0;
+    };
+    std::vector<LiveCollider> liveColliders_;
     std::vector<int> freeColliders_;
     std::vector<BodyEntry> bodies_;
     std::vector<int> freeBodies_;
     std::uint64_t nextSeq_ = 1;
+    std::uint64_t epoch_ = 0;  // counts unregistrations: events delivered since may be stale
     std::vector<int> resolveQueue_;
     std::vector<int> dirtyBodies_;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;  // freed after a flush

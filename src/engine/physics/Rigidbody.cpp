@@ -22,7 +22,8 @@ WF_REFLECT(Rigidbody) {
     r.property<Vec3>(
         "angularVelocity", [](const Rigidbody& b) { return b.angularVelocity(); },
         [](Rigidbody& b, const Vec3& w) { b.SetAngularVelocity(w); });
-    r.property<bool>("sleeping", [](const Rigidbody& b) { return b.IsSleeping(); }, nullptr);
+    r.property<bool>(
+        "sleeping", [](const Rigidbody& b) { return b.IsSleeping(); }, nullptr);
     r.op("WakeUp", &Rigidbody::WakeUp);
 }
 
@@ -37,10 +38,13 @@ btRigidBody* Simulated(const Rigidbody& rb, PhysicsWorld*& physics) {
 
 }  // namespace
 
-void Rigidbody::OnEnable() { PhysicsWorld::Of(gameObject().world()).Register(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Of(gameObject().world()).Register(*this);
+}
 
 void Rigidbody::OnDisable() {
-    if (PhysicsWorld* physics = PhysicsWorld::Find(gameObject().world())) physics->Unregister(*this);
+    if (PhysicsWorld* physics = PhysicsWorld::Find(gameObject().world()))
+        physics->Unregister(*this);
 }
 
 Vec3 Rigidbody::velocity() const {
@@ -129,8 +133,8 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     }
 }
 
-void Rigidbody::AddExplosionForce(float power, const Vec3& center, float radius, float upwardsModifier,
-                                  ForceMode mode) {
+void Rigidbody::AddExplosionForce(float power, const Vec3& center, float radius,
+                                  float upwardsModifier, ForceMode mode) {
     PhysicsWorld* physics;
     btRigidBody* b = Simulated(*this, physics);
     if (!b || !physics->IsDynamic(*this)) return;

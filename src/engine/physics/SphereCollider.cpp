@@ -2,7 +2,9 @@
 
 namespace engine {
 
-WF_REFLECT(SphereCollider) { r.field("radius", &SphereCollider::radius); }
+WF_REFLECT(SphereCollider) {
+    r.field("radius", &SphereCollider::radius);
+}
 
 ColliderShape SphereCollider::Shape() const {
     ColliderShape s;

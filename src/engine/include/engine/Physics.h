@@ -15,7 +15,16 @@
 //   colliders touch and at least one has a dynamic body; OnTriggerEnter /
 //   Stay / Exit when one is a trigger and at least one has a body (kinematic
 //   counts). A collider that is disabled, deactivated or destroyed while
-//   touching sends no end event.
+//   touching sends no end event; one destroyed (or on an object destroyed)
+//   in a callback gets no further events from then on.
+// - What an event tells: Collision::collider and rigidbody are the other
+//   collider and the body it belongs to; gameObject is that body's object for
+//   a contact (the collider may sit on a child of it) and the collider's own
+//   object for a trigger event. Contact points face the receiver: the normal
+//   points from the other collider towards this one. Trigger events carry no
+//   contact points. In a step, enters come first, then persists, then ends.
+// - Only real touches count: contact points at most 5 mm apart, trigger
+//   volumes by an exact overlap test of the two shapes.
 //
 // The simulation underneath is private to the engine; game code sees only
 // what this header declares.
@@ -93,6 +102,9 @@ public:
     void OnEnable() override;
 };
 
+// A body added to an object whose isStatic flag is set stays inert (it
+// neither moves nor takes forces) and logs an error: clear the flag first.
+// Without colliders a body still falls; it touches nothing.
 class Rigidbody final : public Component {
     WF_COMPONENT(Rigidbody, Component)
 public:
@@ -121,8 +133,8 @@ public:
     // within RADIUS: strength POWER × (1 − d / RADIUS) along the direction
     // from CENTER − (0, UPWARDS, 0) to the centre of mass. A radius of 0 or
     // less pushes at full strength whatever the distance.
-    void AddExplosionForce(float power, const Vec3& center, float radius, float upwardsModifier = 0.0f,
-                           ForceMode mode = ForceMode::Force);
+    void AddExplosionForce(float power, const Vec3& center, float radius,
+                           float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
     void OnEnable() override;
     void OnDisable() override;
