@@ -1,5 +1,7 @@
 #include "core/ZKV_GameData.h"
 
+#include "engine/Reflect.h"
+
 #include "core/PrefArrayCodec.h"
 #include "engine/Prefs.h"
 
@@ -206,4 +208,25 @@ void ZKV_GameData::DeleteData() {
     Prefs::DeleteKey(Key::Guns);
     Prefs::DeleteKey(Key::PurchasedItem);
     Prefs::DeleteKey(Key::Ammo);
+}
+
+WF_REFLECT_STATICS(ZKV_GameData) {
+    r.staticOp("SetGold", +[](int v) { Instance().SetGold(v); });
+    r.staticOp("SetCoins", +[](int v) { Instance().SetCoins(v); });
+    r.staticOp("SetHealthKit", +[](int v) { Instance().SetHealthKit(v); });
+    r.staticOp("SetGrnade", +[](int v) { Instance().SetGrnade(v); });
+    r.staticOp("SetCurrentGunIndex", +[](int v) { Instance().SetCurrentGunIndex(v); });
+    r.staticOp("SetCurrentChaselevel", +[](int v) { Instance().SetCurrentChaselevel(v); });
+    r.staticOp("SetCurrentEscelevel", +[](int v) { Instance().SetCurrentEscelevel(v); });
+    r.staticOp("SetCurrentMode", +[](int v) { Instance().SetCurrentMode(v); });
+    r.staticOp("SetGuns", +[](int v) { Instance().SetGuns(v); });
+    r.staticOp("SetVolum", +[](float v) { Instance().SetVolum(v); });
+    r.staticOp("SetGraphicLevel", +[](int v) { Instance().SetGraphicLevel(v); });
+    r.staticOp("SetPlayer", +[](int v) { Instance().SetPlayer(v); });
+    r.staticOp("SetPurchasedPlayer", +[](int v) { Instance().SetPurchasedPlayer(v); });
+    r.staticOp("SetAmmo", +[](int v) { Instance().SetAmmo(v); });
+    r.staticOp("SetFirstTimeRun", +[](int v) { Instance().SetFirstTimeRun(v); });
+    r.staticOp("SetToutial", +[](int v) { Instance().SetToutial(v); });
+    r.staticOp("SetSenstivty", +[](float v) { Instance().SetSenstivty(v); });
+    r.staticOp("DeleteData", +[] { Instance().DeleteData(); });
 }

@@ -11,8 +11,19 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+struct ClassInfo;
+template <class T>
+class Reflector;
+}  // namespace engine
+
 class ZKV_GameData {
 public:
+    // The writing operations by name, for scene events and scripts
+    // (`call ZKV_GameData::SetGold 100`).
+    static const engine::ClassInfo& StaticClass();
+    static void WfDeclare(engine::Reflector<ZKV_GameData>& r);
+
     // The shared object, created on first use. It is never placed in a scene.
     static ZKV_GameData& Instance();
     ZKV_GameData(const ZKV_GameData&) = delete;
