@@ -700,6 +700,10 @@ public:
             std::vector<std::string> args(w.begin() + 1, w.end());
             std::string err = it->second(ctx, args);
             if (!err.empty()) throw ScriptError{err};
+        } else if (cmd == "ads" || cmd == "clock") {
+            throw ScriptError{"command '" + cmd + "' is not available in this build: the " +
+                              (cmd == "ads" ? std::string("simulated ad networks are") : std::string("device clock is")) +
+                              " not part of the game yet"};
         } else {
             throw ScriptError{"unknown command '" + cmd + "'"};
         }
