@@ -17,9 +17,18 @@ std::uint64_t gTransformStamp = 0;
 
 void Transform::touch() { markMoved(++gTransformStamp); }
 
+std::vector<Handle<GameObject>>& Transform::MovedList() {
+    static std::vector<Handle<GameObject>> list;
+    return list;
+}
+
 void Transform::markMoved(std::uint64_t stamp) {
     worldDirty_ = true;
     worldStamp_ = stamp;
+    if (watch_ && !listed_) {
+        listed_ = true;
+        MovedList().push_back(owner_->handle());
+    }
     for (GameObject* c : children_) c->transform.markMoved(stamp);
 }
 

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include "BulletGlue.h"
 #include "engine/Log.h"
@@ -41,15 +44,112 @@ private:
     PhysicsWorld& owner_;
 };
 
+// Static objects stay asleep and never change (we update their bounds when
+// they move, see placeStatic), so the per-step passes over the world's objects
+// (bounds, simulation islands) walk only the others, in the world's own order.
+// A step after objects came or went makes Bullet's own full island pass once.
+struct PhysicsWorld::Moving {
+    std::vector<btCollisionObject*> objects;  // the non-static ones, in world order
+    bool stale = true;
+    bool islandsStale = true;
+
+    void changed() { stale = islandsStale = true; }
+    void refresh(const btCollisionObjectArray& all) {
+        if (!stale) return;
+        objects.clear();
+        for (int i = 0; i < all.size(); ++i) {
+            if (!all[i]->isStaticObject()) objects.push_back(all[i]);
+        }
+        stale = false;
+    }
+};
+
+// Bullet's island passes (the variant for STATIC_SIMULATION_ISLAND_OPTIMIZATION)
+// restricted to the non-static objects; static ones keep what the last full
+// pass gave them.
+class PhysicsWorld::Islands final : public btSimulationIslandManager {
+public:
+    explicit Islands(Moving& moving) : moving_(moving) {}
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        if (moving_.islandsStale) {
+            btSimulationIslandManager::updateActivationState(world, dispatcher);
+            return;
+        }
+        moving_.refresh(world->getCollisionObjectArray());
+        int index = 0;
+        for (btCollisionObject* o : moving_.objects) {
+            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(btScalar(1.));
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld* world) override {
+        if (moving_.islandsStale) {
+            btSimulationIslandManager::storeIslandActivationState(world);
+            moving_.islandsStale = false;
+            return;
+        }
+        int index = 0;
+        for (btCollisionObject* o : moving_.objects) {
+            if (!o->isStaticOrKinematicObject()) {
+                o->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+                o->setCompanionId(-1);
+                ++index;
+            } else {
+                o->setIslandTag(-1);
+                o->setCompanionId(-2);
+            }
+        }
+    }
+
+private:
+    Moving& moving_;
+};
+
 // Our kinematic bodies never carry a velocity: they are placed at their
 // transforms with their previous pose forgotten (see syncBodies), so Bullet's
 // per-step velocity estimate for them is skipped.
 class PhysicsWorld::Simulation final : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    Simulation(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+               btConstraintSolver* solver, btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+        // Allocated as Bullet allocates its own, which it frees in its destructor.
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        m_islandManager = new (btAlignedAlloc(sizeof(Islands), 16)) Islands(moving_);
+    }
+
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+        moving_.changed();
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+        moving_.changed();
+    }
+    void removeRigidBody(btRigidBody* b) override {
+        btDiscreteDynamicsWorld::removeRigidBody(b);
+        moving_.changed();
+    }
+
+    void updateAabbs() override {
+        moving_.refresh(m_collisionObjects);
+        for (btCollisionObject* o : moving_.objects) {
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        }
+    }
 
 protected:
     void saveKinematicState(btScalar) override {}
+
+private:
+    Moving moving_;
 };
 
 // Group and mask first (both ways), then never a body with its own triggers.
@@ -65,8 +165,9 @@ public:
     }
 };
 
-PhysicsWorld::PhysicsWorld(World&)
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       filter_(std::make_unique<PairFilter>()),
@@ -86,11 +187,19 @@ PhysicsWorld::~PhysicsWorld() {
     // Everything leaves the Bullet world before the world goes.
     for (auto& e : colliders_) {
         if (e.object && e.object->getBroadphaseHandle()) bt_->removeCollisionObject(e.object.get());
-        if (e.alive) e.comp->slot_ = -1;
+        if (e.alive) {
+            e.comp->slot_ = -1;
+            e.comp->transform().watch_ = 0;
+            e.comp->transform().listed_ = false;
+        }
     }
     for (auto& b : bodies_) {
         if (b.body && b.body->getBroadphaseHandle()) bt_->removeRigidBody(b.body.get());
-        if (b.alive) b.comp->slot_ = -1;
+        if (b.alive) {
+            b.comp->slot_ = -1;
+            b.comp->transform().watch_ = 0;
+            b.comp->transform().listed_ = false;
+        }
     }
 }
 
@@ -158,6 +267,7 @@ void PhysicsWorld::Register(Collider& c) {
     e.seq = nextSeq_++;
     e.alive = true;
     c.slot_ = s;
+    watchOf(c.transform()).colliders.push_back(s);
     if (liveColliders_.size() < colliders_.size()) liveColliders_.resize(colliders_.size());
     liveColliders_[s] = LiveCollider{&c, gen};
     queueResolve(s);
@@ -176,6 +286,11 @@ void PhysicsWorld::Unregister(Collider& c) {
     liveColliders_[s] = LiveCollider{};
     c.slot_ = -1;
     freeColliders_.push_back(s);
+    if (Transform& t = c.transform(); t.watch_) {
+        auto& list = watches_[t.watch_ - 1].colliders;
+        list.erase(std::remove(list.begin(), list.end(), s), list.end());
+        unwatchIfIdle(t);
+    }
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -195,6 +310,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
             "(isStatic = false) before adding the body");
     }
     rb.slot_ = s;
+    watchOf(rb.transform()).bodies.push_back(s);
     markDirty(s);
     // Colliders at and below the body's object may now belong to it.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(false)) {
@@ -237,6 +353,36 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     b.comp = nullptr;
     rb.slot_ = -1;
     freeBodies_.push_back(s);
+    if (Transform& t = rb.transform(); t.watch_) {
+        auto& list = watches_[t.watch_ - 1].bodies;
+        list.erase(std::remove(list.begin(), list.end(), s), list.end());
+        unwatchIfIdle(t);
+    }
+}
+
+PhysicsWorld::Watch& PhysicsWorld::watchOf(Transform& t) {
+    if (!t.watch_) {
+        std::uint32_t w;
+        if (!freeWatches_.empty()) {
+            w = freeWatches_.back();
+            freeWatches_.pop_back();
+        } else {
+            w = static_cast<std::uint32_t>(watches_.size());
+            watches_.emplace_back();
+        }
+        watches_[w] = Watch{};
+        t.watch_ = w + 1;
+        t.listed_ = false;
+    }
+    return watches_[t.watch_ - 1];
+}
+
+void PhysicsWorld::unwatchIfIdle(Transform& t) {
+    const std::uint32_t w = t.watch_ - 1;
+    if (!watches_[w].colliders.empty() || !watches_[w].bodies.empty()) return;
+    freeWatches_.push_back(w);
+    t.watch_ = 0;
+    t.listed_ = false;  // a list entry left behind is skipped
 }
 
 Rigidbody* PhysicsWorld::NearestBody(const GameObject& obj) {
@@ -549,10 +695,25 @@ void PhysicsWorld::FixedStep(float dt) {
     points_.clear();
     // One internal step of exactly DT.
     bt_->stepSimulation(dt, 0, dt);
+    rebalanceStaticTree();
     writeBack();
     collectContacts();
     buildEvents();
     deliver();
+}
+
+// Bullet moves objects that stopped moving into a second tree one by one,
+// which for a scene's worth of scenery placed at once (often in a grid)
+// grows into a long chain that every moving object then has to walk. When
+// that tree has grown a lot it is rebuilt balanced.
+void PhysicsWorld::rebalanceStaticTree() {
+    const int leaves = broadphase_->m_sets[1].m_leaves;
+    if (leaves < balancedLeaves_ / 2) balancedLeaves_ = leaves;
+    if (leaves < kRebalanceMinLeaves || leaves <= 2 * balancedLeaves_) return;
+    // Small groups are paired up by Bullet's bottom-up pass, cubic in their
+    // size: keep them small.
+    broadphase_->m_sets[1].optimizeTopDown(kRebalanceGroup);
+    balancedLeaves_ = leaves;
 }
 
 // Game code may have moved, reshaped or re-parented colliders since the last
@@ -561,7 +722,15 @@ void PhysicsWorld::FixedStep(float dt) {
 // A collider whose destruction is pending stays in the simulation until the
 // destruction takes effect at the end of the frame; it gets no events.
 void PhysicsWorld::syncColliders() {
-    for (std::size_t s = 0; s < colliders_.size(); ++s) {
+    takeMoved();
+    const std::size_t n = colliders_.size();
+    for (std::size_t s = 0; s < n; ++s) {
+        // The components lie all over the heap: ask for them well ahead.
+        if (s + kPrefetch < n && colliders_[s + kPrefetch].alive) {
+            const char* ahead = reinterpret_cast<const char*>(colliders_[s + kPrefetch].comp);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         ColliderEntry& e = colliders_[s];
         if (!e.alive || e.queued) continue;
         Collider& c = *e.comp;
@@ -572,6 +741,8 @@ void PhysicsWorld::syncColliders() {
         }
         const ColliderShape shape = c.Shape();
         const bool reshaped = !(shape == e.shape) || c.center != e.center;
+        // Only a transform on the moved list can have a new stamp.
+        if (!reshaped && !movedCollider_[s]) continue;
         const std::uint64_t stamp = c.transform().HierarchyStamp();
         if (!reshaped && stamp == e.seen) continue;
         e.seen = stamp;
@@ -603,16 +774,69 @@ void PhysicsWorld::syncColliders() {
     }
 }
 
+// Marks the colliders and bodies on the transforms moved since the last
+// step; transforms of other worlds stay on the list for their own physics.
+void PhysicsWorld::takeMoved() {
+    for (std::uint32_t s : movedColliderSlots_) {
+        if (s < movedCollider_.size()) movedCollider_[s] = 0;
+    }
+    for (std::uint32_t s : movedBodySlots_) {
+        if (s < movedBody_.size()) movedBody_[s] = 0;
+    }
+    movedColliderSlots_.clear();
+    movedBodySlots_.clear();
+    movedCollider_.resize(colliders_.size(), 0);
+    movedBody_.resize(bodies_.size(), 0);
+    auto& list = Transform::MovedList();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        GameObject* o = list[i].get();
+        if (!o) continue;
+        if (&o->world() != &world_) {
+            list[kept++] = list[i];
+            continue;
+        }
+        Transform& t = o->transform;
+        t.listed_ = false;
+        if (!t.watch_) continue;  // no longer watched
+        const Watch& w = watches_[t.watch_ - 1];
+        for (int c : w.colliders) {
+            if (!movedCollider_[c]) {
+                movedCollider_[c] = 1;
+                movedColliderSlots_.push_back(static_cast<std::uint32_t>(c));
+            }
+        }
+        for (int b : w.bodies) {
+            if (!movedBody_[b]) {
+                movedBody_[b] = 1;
+                movedBodySlots_.push_back(static_cast<std::uint32_t>(b));
+            }
+        }
+    }
+    list.resize(kept);
+}
+
 // Kinematic bodies follow their transforms; a dynamic body moved by game
 // code is teleported. Triggers attached to a body follow it.
 void PhysicsWorld::syncBodies() {
-    for (BodyEntry& b : bodies_) {
+    for (std::size_t s = 0; s < bodies_.size(); ++s) {
+        BodyEntry& b = bodies_[s];
         if (!b.alive) continue;
+        // A body added since the moved list was taken has no mark yet.
+        const bool listed = s >= movedBody_.size() || movedBody_[s];
+        const bool kinematic = bodyKinematic(b);
+        if (!listed && kinematic) {
+            b.awake = false;  // not moved, and nothing of it moves by itself
+            continue;
+        }
+        if (s + kPrefetch < bodies_.size() && bodies_[s + kPrefetch].alive) {
+            __builtin_prefetch(bodies_[s + kPrefetch].comp);
+            __builtin_prefetch(bodies_[s + kPrefetch].body.get());
+        }
         btRigidBody& body = *b.body;
         const Transform& t = b.comp->transform();
-        const std::uint64_t stamp = t.HierarchyStamp();
+        const std::uint64_t stamp = listed ? t.HierarchyStamp() : b.seen;
         const bool moved = stamp != b.seen;
-        const bool kinematic = bodyKinematic(b);
         if (moved) {
             b.seen = stamp;
             const btTransform pose = Pose(t.Position(), t.Rotation()) *

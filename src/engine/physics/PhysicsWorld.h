@@ -69,17 +69,18 @@ public:
 private:
     // A registered collider. COMP stays valid while the entry is alive: a
     // collider is unregistered (its disable callback) before it goes away.
-    struct ColliderEntry {
+    // What each step compares with the component comes first, in one cache line.
+    struct alignas(64) ColliderEntry {
         Collider* comp = nullptr;
         std::uint32_t gen = 0;  // changes at each registration
-        std::uint64_t seq = 0;  // registration order
         bool alive = false;
         bool queued = false;  // waiting in resolveQueue_
         bool placed = false;  // attached to BODY (or static) as TRIGGER says
-        int body = -1;        // the body it belongs to, or -1 for static scenery
         bool trigger = false;
         ColliderShape shape;  // as last read from the component
         Vec3 center{0.0f};
+        int body = -1;          // the body it belongs to, or -1 for static scenery
+        std::uint64_t seq = 0;  // registration order
         ColliderGeometry geom;                           // what btShape was made from
         btTransform local = btTransform::getIdentity();  // in the body object's frame (attached)
         Vec3 scale{1.0f};  // the object's lossy scale when LOCAL was taken
@@ -133,6 +134,8 @@ private:
     class Dispatcher;
     class PairFilter;
     class Simulation;
+    class Islands;
+    struct Moving;
 
     // registration and rebuilding
     int allocCollider();
@@ -154,6 +157,8 @@ private:
 
     // the step
     void syncColliders();
+    void rebalanceStaticTree();
+    void takeMoved();
     void syncBodies();
     void writeBack();
     void collectContacts();
@@ -171,6 +176,7 @@ private:
     template <class Fn>
     void forEachPart(const btCollisionObject& o, Fn&& fn) const;
 
+    World& world_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -197,6 +203,29 @@ private:
     std::vector<int> resolveQueue_;
     std::vector<int> dirtyBodies_;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;  // freed after a flush
+
+    // The colliders and bodies registered on one watched transform: a step
+    // looks only at those on transforms that moved since the last one.
+    struct Watch {
+        std::vector<int> colliders;
+        std::vector<int> bodies;
+    };
+    Watch& watchOf(Transform& t);
+    void unwatchIfIdle(Transform& t);
+    std::vector<Watch> watches_;
+    std::vector<std::uint32_t> freeWatches_;
+    // What sits on the transforms moved since the last step, by slot (marks
+    // and the slots marked, to clear them again).
+    std::vector<std::uint8_t> movedCollider_;
+    std::vector<std::uint8_t> movedBody_;
+    std::vector<std::uint32_t> movedColliderSlots_;
+    std::vector<std::uint32_t> movedBodySlots_;
+
+    // Leaves in Bullet's tree of resting objects when it was last rebalanced.
+    int balancedLeaves_ = 0;
+    static constexpr int kRebalanceMinLeaves = 256;
+    static constexpr int kRebalanceGroup = 8;
+    static constexpr std::size_t kPrefetch = 16;  // entries ahead in the per-step passes
 
     // per-step scratch, kept to avoid allocation
     std::vector<Touch> touches_;

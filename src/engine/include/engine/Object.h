@@ -93,6 +93,7 @@ private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;
+    friend class PhysicsWorld;
     // Marks this transform and its descendants as moved.
     void touch();
     void markMoved(std::uint64_t stamp);
@@ -109,7 +110,13 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1.0f};
     mutable bool worldDirty_ = true;
+    // Physics watches the transforms of its colliders and bodies: a watched
+    // transform that moves goes once onto the moved list, until physics
+    // takes the list at its next step.
+    std::uint32_t watch_ = 0;  // physics' own index for it, plus one; 0 when not watched
+    bool listed_ = false;
     std::uint64_t worldStamp_ = 0;
+    static std::vector<Handle<GameObject>>& MovedList();
 };
 
 class GameObject {
