@@ -50,12 +50,6 @@ WF_REFLECT(DinoSaurController) {
     r.op("AttackEffect", &DinoSaurController::AttackEffect);
 }
 
-namespace {
-void setActive(const ObjectRef& o, bool active) {
-    if (GameObject* g = o.get()) g->SetActive(active);
-}
-}  // namespace
-
 void DinoSaurController::Start() {
     Instance = this;
     anim = GetComponent<Animator>();
@@ -143,8 +137,8 @@ void DinoSaurController::catchPerson(GameObject& person, const Collision& hit) {
     setBool("isBite", true);
     StartRoutine(IsBiteFalse());
     speedmove = 0;
-    setActive(MainCamera, false);
-    setActive(RotatingCamera, true);
+    SetActive(MainCamera, false);
+    SetActive(RotatingCamera, true);
     if (GameObject* mouth = MouthObj.get()) {
         person.transform.SetPosition(mouth->transform.Position());
         person.transform.SetRotation(mouth->transform.Rotation());
@@ -156,8 +150,8 @@ void DinoSaurController::catchPerson(GameObject& person, const Collision& hit) {
     setBool("isRun", false);
     setBool("speedrun", false);
     setBool("IsBitLoop", true);
-    setActive(CFController, false);
-    setActive(SplashScore2, true);
+    SetActive(CFController, false);
+    SetActive(SplashScore2, true);
     if (GameManager* gm = GameManager::Instance.get()) gm->RefreshCoinBar(kPersonGold);
     ObjectRef who(&person);
     StartRoutine(OffSplashScore(who));
@@ -196,7 +190,7 @@ void DinoSaurController::strike(GameObject& obj) {
             Destroy(wreck, 10.0f);
         }
     }
-    setActive(SplashScore, true);
+    SetActive(SplashScore, true);
     if (GameManager* gm = GameManager::Instance.get()) gm->RefreshCoinBar(kStrikeGold);
     StartRoutine(OffSplashScore(ObjectRef(&obj)));
 }
@@ -211,8 +205,8 @@ Routine DinoSaurController::IsBiteFalse() {
 
 Routine DinoSaurController::OffSplashScore(ObjectRef) {
     co_await Wait(1.5);
-    setActive(SplashScore, false);
-    setActive(SplashScore2, false);
+    SetActive(SplashScore, false);
+    SetActive(SplashScore2, false);
 }
 
 Routine DinoSaurController::Delay(ObjectRef obj) {
@@ -223,10 +217,10 @@ Routine DinoSaurController::Delay(ObjectRef obj) {
         if (auto* ragdoll = person->GetComponent<ActiveRagdoll>()) ragdoll->SetEnabled(true);
     }
     if (GameManager* gm = GameManager::Instance.get()) gm->TargetMinus();
-    setActive(BloodParticles, false);
-    setActive(MainCamera, true);
-    setActive(RotatingCamera, false);
-    setActive(CFController, true);
+    SetActive(BloodParticles, false);
+    SetActive(MainCamera, true);
+    SetActive(RotatingCamera, false);
+    SetActive(CFController, true);
     setBool("IsBitLoop", false);
     if (GameObject* person = obj.get()) Destroy(person, 5.0f);
 }
@@ -238,9 +232,9 @@ void DinoSaurController::CrocodileDied() {
     setBool("isrun", false);
     setBool("speedrun", false);
     setBool("IsBiteLoop", false);
-    setActive(MainCamera, false);
-    setActive(RotatingCamera2, true);
-    setActive(CFController, false);
+    SetActive(MainCamera, false);
+    SetActive(RotatingCamera2, true);
+    SetActive(CFController, false);
     speedmove = 0;
 }
 

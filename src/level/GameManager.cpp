@@ -1,7 +1,5 @@
 #include "level/GameManager.h"
 
-#include <string_view>
-
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
 #include "creatures/DinoSaurController.h"
@@ -112,11 +110,7 @@ void GameManager::reportMissing(const char* field) {
 }
 
 void GameManager::setActive(const ObjectRef& obj, bool active, const char* field) {
-    if (GameObject* o = obj.get()) {
-        o->SetActive(active);
-    } else {
-        reportMissing(field);
-    }
+    if (!SetActive(obj, active)) reportMissing(field);
 }
 
 GameObject* GameManager::entry(const std::vector<ObjectRef>& list, int index, const char* field) {

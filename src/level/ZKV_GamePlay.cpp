@@ -24,12 +24,6 @@ WF_REFLECT(ZKV_GamePlay) {
     r.op("ShowRewardedAd", &ZKV_GamePlay::ShowRewardedAd);
 }
 
-namespace {
-void setActive(const ObjectRef& o, bool active) {
-    if (GameObject* g = o.get()) g->SetActive(active);
-}
-}  // namespace
-
 void ZKV_GamePlay::Start() {
     ZKV_GlobalConstant::currentTime = 0;
     ZKV_GlobalConstant::currentHealth = 0;
@@ -40,7 +34,7 @@ void ZKV_GamePlay::Update() {
     ZKV_GlobalConstant::isGameOver = isOver;
     if (ZKV_GlobalConstant::isGameOver && !isRun) {
         isRun = true;
-        setActive(watchVideoToContinue, true);
+        SetActive(watchVideoToContinue, true);
         countDownStart = true;
     }
     if (countDownStart && temCount >= 0) {
@@ -51,19 +45,19 @@ void ZKV_GamePlay::Update() {
     }
     if (countDownStart && temCount <= 0) {
         countDownStart = false;
-        setActive(gameoOver_P, true);
-        setActive(watchVideoToContinue, false);
+        SetActive(gameoOver_P, true);
+        SetActive(watchVideoToContinue, false);
     }
 }
 
 void ZKV_GamePlay::gameplayBtnClick(const std::string& name) {
     ZKV_GameData& data = ZKV_GameData::Instance();
     if (name == "btnPause") {
-        setActive(pause_P, true);
+        SetActive(pause_P, true);
         Time::setTimeScale(0.0f);
         if (data.GetVolum() > 0.0f) AudioListener::SetVolume(0.0f);
     } else if (name == "btnResume") {
-        setActive(pause_P, false);
+        SetActive(pause_P, false);
         Time::setTimeScale(1.0f);
         AudioListener::SetVolume(data.GetVolum());
     } else if (name == "btnBackToMenu") {
@@ -85,7 +79,7 @@ void ZKV_GamePlay::IsRecoverHealth() {
     isRun = false;
     countDownStart = false;
     temCount = countDownTime;
-    setActive(watchVideoToContinue, false);
+    SetActive(watchVideoToContinue, false);
 }
 
 void ZKV_GamePlay::ShowRewardedAd() {}

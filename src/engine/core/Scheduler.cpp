@@ -247,15 +247,10 @@ void Scheduler::runHeap(std::vector<Entry>& heap, double now) {
 }
 
 void Scheduler::RunDue() {
+    // Entries made while these run go to the calendar, never into the batch.
     batch_.clear();
     calendarTakeDue(world_.time(), batch_);
-    if (!batch_.empty()) {
-        std::vector<Entry> due;
-        due.swap(batch_);
-        runEntries(due);
-        due.clear();
-        if (batch_.capacity() < due.capacity()) batch_.swap(due);
-    }
+    if (!batch_.empty()) runEntries(batch_);
     if (!realtime_.empty()) runHeap(realtime_, world_.unscaledTime());
 }
 

@@ -35,7 +35,6 @@ World::World() : scheduler_(std::make_unique<Scheduler>(*this)) {
     gCurrent = this;
     auto survivors = std::make_unique<Scene>();
     survivors->name_ = "DontDestroyOnLoad";
-    survivors->persistent_ = true;
     scenes_.push_back(std::move(survivors));
 }
 
@@ -414,7 +413,6 @@ void World::DontDestroyOnLoad(GameObject* obj) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->scene_ = survivors;
-        o->dontDestroyOnLoad_ = true;
         for (GameObject* c : o->transform.children_) stack.push_back(c);
     }
     survivors->roots_.push_back(root);

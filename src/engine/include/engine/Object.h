@@ -178,12 +178,18 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
-    bool dontDestroyOnLoad_ = false;
     std::size_t objIndex_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
 using ObjectRef = Handle<GameObject>;
+
+// Switches OBJ on or off when it is set; returns false when it is missing.
+inline bool SetActive(const ObjectRef& obj, bool active) {
+    GameObject* o = obj.get();
+    if (o) o->SetActive(active);
+    return o != nullptr;
+}
 
 template <>
 inline Handle<GameObject>::Handle(GameObject* target) : id_(target ? target->handle().id() : HandleTable::Id{}) {}

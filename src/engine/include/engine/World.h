@@ -51,7 +51,6 @@ private:
     friend class SceneBuilder;
     std::string name_;
     int buildIndex_ = -1;
-    bool persistent_ = false;  // holds the objects that survive loads
     std::vector<GameObject*> roots_;
 };
 
