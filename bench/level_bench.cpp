@@ -1,6 +1,7 @@
 // Cost of one frame (logic and physics, 1/60 s) of each shipped level under
 // the autopilot, and of crowds of route followers around a standing creature.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include "core/ZKV_GlobalConstant.h"
 #include "creatures/DinoSaurController.h"
@@ -71,27 +72,27 @@ void BM_Crowd(benchmark::State& state) {
         const Vec3 corner[4] = {centre + Vec3(-4, 0, -4), centre + Vec3(4, 0, -4), centre + Vec3(4, 0, 4),
                                 centre + Vec3(-4, 0, 4)};
         NextAiPointAssign* pts[4];
-        GameObject* route = world.CreateObject("Route" + std::to_string(i));
+        GameObject* route = world.CreateObject(fmt::format("Route{}", i));
         for (int k = 0; k < 4; ++k) {
-            GameObject* p = world.CreateObject("P" + std::to_string(k), &route->transform);
+            GameObject* p = world.CreateObject(fmt::format("P{}", k), &route->transform);
             p->tag = "AiPoint";
             p->transform.SetPosition(corner[k]);
             auto* s = p->AddComponent<SphereCollider>();
-            s->radius = 0.5f;
-            s->isTrigger = true;
+            s->SetRadius(0.5f);
+            s->SetTrigger(true);
             pts[k] = p->AddComponent<NextAiPointAssign>();
         }
         for (int k = 0; k < 4; ++k) pts[k]->nextPoint = TransformRef(&pts[(k + 1) % 4]->transform());
-        GameObject* person = world.CreateObject("Person" + std::to_string(i));
+        GameObject* person = world.CreateObject(fmt::format("Person{}", i));
         person->tag = "Human1";
         person->transform.SetPosition(corner[0]);
         auto* body = person->AddComponent<Rigidbody>();
         body->SetKinematic(true);
-        body->useGravity = false;
+        body->SetUseGravity(false);
         auto* c = person->AddComponent<CapsuleCollider>();
-        c->radius = 0.3f;
-        c->height = 1.8f;
-        c->center = Vec3(0, 0.9f, 0);
+        c->SetRadius(0.3f);
+        c->SetHeight(1.8f);
+        c->SetCenter(Vec3(0, 0.9f, 0));
         person->AddComponent<AudioSource>();
         person->AddComponent<MoveAiPointsScript>()->target = TransformRef(&pts[1]->transform());
     }

@@ -60,8 +60,8 @@ std::unique_ptr<World> WalkersScene(int walkers) {
             GameObject* gate = world->CreateObject("Gate");
             gate->transform.SetPosition(Vec3(c * kSpacing, 1, r * kSpacing));
             auto* box = gate->AddComponent<BoxCollider>();
-            box->size = Vec3(3, 2, 3);
-            box->isTrigger = true;
+            box->SetSize(Vec3(3, 2, 3));
+            box->SetTrigger(true);
             gate->AddComponent<BenchGate>();
         }
     }
@@ -78,9 +78,9 @@ std::unique_ptr<World> WalkersScene(int walkers) {
         GameObject* w = world->CreateObject("Walker");
         w->transform.SetPosition(alongX ? Vec3(start, 0.9f, lane) : Vec3(lane, 0.9f, start));
         auto* capsule = w->AddComponent<CapsuleCollider>();
-        capsule->radius = 0.3f;
-        capsule->height = 1.8f;
-        w->AddComponent<Rigidbody>()->isKinematic = true;
+        capsule->SetRadius(0.3f);
+        capsule->SetHeight(1.8f);
+        w->AddComponent<Rigidbody>()->SetKinematic(true);
         auto* walker = w->AddComponent<BenchWalker>();
         walker->direction = alongX ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
         walker->to = alongX ? width : depth;
@@ -104,7 +104,7 @@ std::unique_ptr<World> FallingBoxes() {
     auto world = std::make_unique<World>();
     GameObject* ground = world->CreateObject("Ground");
     ground->transform.SetPosition(Vec3(0, -0.5f, 0));
-    ground->AddComponent<BoxCollider>()->size = Vec3(60, 1, 60);
+    ground->AddComponent<BoxCollider>()->SetSize(Vec3(60, 1, 60));
     Lcg rng;
     for (int i = 0; i < 200; ++i) {
         GameObject* box = world->CreateObject("Box" + std::to_string(i));
@@ -112,7 +112,7 @@ std::unique_ptr<World> FallingBoxes() {
         box->transform.SetPosition(
             Vec3((cell % 10) * 1.1f - 5.0f, 1.0f + layer * 1.5f, (cell / 10) * 1.1f - 2.5f));
         box->transform.SetEulerAngles(Vec3(rng.next() * 30, rng.next() * 360, rng.next() * 30));
-        box->AddComponent<BoxCollider>()->size = Vec3(0.8f);
+        box->AddComponent<BoxCollider>()->SetSize(Vec3(0.8f));
         box->AddComponent<Rigidbody>();
     }
     return world;

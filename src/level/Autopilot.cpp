@@ -72,7 +72,7 @@ void Autopilot::Steer(World& world) {
     Vec3 steerDir = dir;
     for (Collider* c : Physics::OverlapSphere(here + dir * 6.0f, 5.0f)) {
         GameObject& o = c->gameObject();
-        if (!isObstacle(o) || c->isTrigger) continue;
+        if (!isObstacle(o) || c->isTrigger()) continue;
         Vec3 to = o.transform.Position() - here;
         to.y = 0;
         float along = glm::dot(to, dir);

@@ -36,15 +36,15 @@ TEST(ActiveRagdoll, GoesLimpOnceAndLeavesInactiveLimbsAlone) {
     ragdoll->playerRoot = root;
     ragdoll->DeathSound = sound;
     w.Frame(0.02);
-    EXPECT_TRUE(hips->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_TRUE(hips->GetComponent<Rigidbody>()->isKinematic());
 
     ragdoll->SetEnabled(true);
     w.Frame(0.02);
     for (GameObject* limb : {hips, arm}) {
-        EXPECT_FALSE(limb->GetComponent<Rigidbody>()->isKinematic) << limb->name;
+        EXPECT_FALSE(limb->GetComponent<Rigidbody>()->isKinematic()) << limb->name;
         EXPECT_TRUE(limb->GetComponent<BoxCollider>()->enabled()) << limb->name;
     }
-    EXPECT_TRUE(leg->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_TRUE(leg->GetComponent<Rigidbody>()->isKinematic());
     EXPECT_FALSE(leg->GetComponent<BoxCollider>()->enabled());
     EXPECT_TRUE(sound->activeSelf());
 
@@ -53,7 +53,7 @@ TEST(ActiveRagdoll, GoesLimpOnceAndLeavesInactiveLimbsAlone) {
     ragdoll->SetEnabled(false);
     ragdoll->SetEnabled(true);
     w.Frame(0.02);
-    EXPECT_TRUE(hips->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_TRUE(hips->GetComponent<Rigidbody>()->isKinematic());
 }
 
 TEST(ActiveRagdoll, AMissingRootLogsAndStillPlaysTheSound) {
@@ -78,8 +78,8 @@ Rigidbody* looseBox(World& w, const char* name, Vec3 at, float mass, const char*
     o->transform.SetPosition(at);
     o->AddComponent<BoxCollider>();
     auto* b = o->AddComponent<Rigidbody>();
-    b->mass = mass;
-    b->useGravity = false;
+    b->SetMass(mass);
+    b->SetUseGravity(false);
     return b;
 }
 

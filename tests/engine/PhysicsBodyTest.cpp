@@ -25,18 +25,18 @@ public:
     }
     BoxCollider* Box(GameObject* o, Vec3 size = Vec3(1)) {
         auto* c = o->AddComponent<BoxCollider>();
-        c->size = size;
+        c->SetSize(size);
         return c;
     }
     SphereCollider* Ball(GameObject* o, float radius) {
         auto* c = o->AddComponent<SphereCollider>();
-        c->radius = radius;
+        c->SetRadius(radius);
         return c;
     }
     Rigidbody* Body(GameObject* o, float mass = 1, bool gravity = true) {
         auto* b = o->AddComponent<Rigidbody>();
-        b->mass = mass;
-        b->useGravity = gravity;
+        b->SetMass(mass);
+        b->SetUseGravity(gravity);
         return b;
     }
     GameObject* Ground() {
@@ -79,7 +79,7 @@ TEST_P(VelocityChangeByMass, BodyAddedAtRunTimeMovesAtTheChangeWhateverItsMass) 
 
     prop->isStatic = false;
     Rigidbody* body = prop->AddComponent<Rigidbody>();
-    body->mass = GetParam();
+    body->SetMass(GetParam());
     const Vec3 launch = Vec3(-0.5f, 0.8660254f, 0.0f) * 15.0f;
     body->AddForce(launch, ForceMode::VelocityChange);
     ExpectNear(body->velocity(), launch, 1e-5f);
@@ -125,6 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ForceCase{"Impulse", ForceMode::Impulse, 5, 5},
                       ForceCase{"VelocityChange", ForceMode::VelocityChange, 10, 10}),
     [](const ::testing::TestParamInfo<ForceCase>& info) { return std::string(info.param.name); });
+
+// Settings changed on a simulated body apply from the next step on.
+TEST_F(PhysicsBodies, SettingsChangedInFlightApplyFromTheNextStep) {
+    GameObject* o = Make("Puck", Vec3(0, 50, 0));
+    Ball(o, 0.5f);
+    Rigidbody* body = Body(o, 1, true);
+    Steps(10);
+    const float falling = body->velocity().y;
+    EXPECT_NEAR(falling, -9.81f * 0.2f, 1e-3f);
+
+    body->SetUseGravity(false);
+    Steps(5);
+    EXPECT_NEAR(body->velocity().y, falling, 1e-5f) << "no longer speeds up";
+
+    body->SetMass(4.0f);
+    body->AddForce(Vec3(8, 0, 0), ForceMode::Impulse);
+    EXPECT_NEAR(body->velocity().x, 2.0f, 1e-5f) << "the new mass counts at once when asked";
+
+    body->SetUseGravity(true);
+    Steps(1);
+    EXPECT_NEAR(body->velocity().y, falling - 9.81f * 0.02f, 1e-4f);
+}
 
 TEST_F(PhysicsBodies, BodyAddedToAnObjectStillStaticStaysInertWithAnErrorLine) {
     Ground();
@@ -208,7 +230,7 @@ TEST_F(PhysicsBodies, KinematicBonesFollowTheirTransformsThenFallWhenLetGo) {
         Collider* c = Box(bone, Vec3(0.5f));
         c->SetEnabled(false);
         Rigidbody* b = Body(bone);
-        b->isKinematic = true;
+        b->SetKinematic(true);
         bodies.push_back(b);
         colliders.push_back(c);
     }
@@ -320,7 +342,7 @@ const OverlapCase kOverlapCases[] = {
     {"BoxCenterOffsetWithin",
      [](PhysicsBodies& t, GameObject* o) {
          o->transform.SetPosition(Vec3(3, 0, 0));
-         t.Box(o)->center = Vec3(-1.8f, 0, 0);
+         t.Box(o)->SetCenter(Vec3(-1.8f, 0, 0));
      },
      true},
     {"SphereGrownByParentScaleWithin",
@@ -340,9 +362,9 @@ const OverlapCase kOverlapCases[] = {
      [](PhysicsBodies& t, GameObject* o) {
          o->transform.SetPosition(Vec3(2.5f, 0, 0));
          auto* c = o->AddComponent<CapsuleCollider>();
-         c->radius = 0.25f;
-         c->height = 4.0f;
-         c->direction = 0;  // cap centre at x = 0.75, surface at 0.5
+         c->SetRadius(0.25f);
+         c->SetHeight(4.0f);
+         c->SetDirection(0);  // cap centre at x = 0.75, surface at 0.5
      },
      true},
     {"CapsuleTurnedAway",
@@ -350,14 +372,14 @@ const OverlapCase kOverlapCases[] = {
          o->transform.SetPosition(Vec3(2.5f, 0, 0));
          o->transform.SetEulerAngles(Vec3(0, 90, 0));  // its x axis now runs along world z
          auto* c = o->AddComponent<CapsuleCollider>();
-         c->radius = 0.25f;
-         c->height = 4.0f;
-         c->direction = 0;
+         c->SetRadius(0.25f);
+         c->SetHeight(4.0f);
+         c->SetDirection(0);
      },
      false},
     {"TriggerInside",
      [](PhysicsBodies& t, GameObject* o) {
-         t.Box(o, Vec3(5))->isTrigger = true;  // the sphere lies inside it
+         t.Box(o, Vec3(5))->SetTrigger(true);  // the sphere lies inside it
      },
      true},
 };
@@ -392,7 +414,7 @@ std::vector<float> RunPile() {
     World world;
     GameObject* ground = world.CreateObject("Ground");
     ground->transform.SetPosition(Vec3(0, -0.5f, 0));
-    ground->AddComponent<BoxCollider>()->size = Vec3(40, 1, 40);
+    ground->AddComponent<BoxCollider>()->SetSize(Vec3(40, 1, 40));
     std::vector<GameObject*> pieces;
     for (int i = 0; i < 30; ++i) {
         GameObject* o = world.CreateObject("Piece" + std::to_string(i));
@@ -400,11 +422,11 @@ std::vector<float> RunPile() {
             Vec3((i % 3) * 0.9f - 0.9f, 0.6f + i * 0.7f, ((i / 3) % 2) * 0.8f));
         o->transform.SetEulerAngles(Vec3(i * 17.0f, i * 31.0f, i * 7.0f));
         if (i % 4 == 0) {
-            o->AddComponent<SphereCollider>()->radius = 0.4f;
+            o->AddComponent<SphereCollider>()->SetRadius(0.4f);
         } else {
-            o->AddComponent<BoxCollider>()->size = Vec3(0.8f, 0.5f, 0.6f);
+            o->AddComponent<BoxCollider>()->SetSize(Vec3(0.8f, 0.5f, 0.6f));
         }
-        o->AddComponent<Rigidbody>()->mass = 1.0f + (i % 5);
+        o->AddComponent<Rigidbody>()->SetMass(1.0f + (i % 5));
         pieces.push_back(o);
     }
     for (int step = 0; step < 200; ++step) {

@@ -70,19 +70,19 @@ public:
     }
     BoxCollider* Box(GameObject* o, Vec3 size, bool trigger = false) {
         auto* c = o->AddComponent<BoxCollider>();
-        c->size = size;
-        c->isTrigger = trigger;
+        c->SetSize(size);
+        c->SetTrigger(trigger);
         return c;
     }
     SphereCollider* Ball(GameObject* o, float radius, bool trigger = false) {
         auto* c = o->AddComponent<SphereCollider>();
-        c->radius = radius;
-        c->isTrigger = trigger;
+        c->SetRadius(radius);
+        c->SetTrigger(trigger);
         return c;
     }
     Rigidbody* Body(GameObject* o, bool kinematic = false) {
         auto* b = o->AddComponent<Rigidbody>();
-        b->isKinematic = kinematic;
+        b->SetKinematic(kinematic);
         return b;
     }
     PhysEventLog* Log(GameObject* o) { return o->AddComponent<PhysEventLog>(); }
@@ -253,7 +253,7 @@ const PairCase kPairCases[] = {
          t.Box(block, Vec3(1));
          GameObject* ball = t.Make("Ball", glm::normalize(Vec3(1, 1, 0)) * 1.006f);
          t.Ball(ball, 0.5f);
-         t.Body(ball)->useGravity = false;
+         t.Body(ball)->SetUseGravity(false);
          return std::pair{ball, block};
      },
      nullptr, 40, "-"},
@@ -275,6 +275,36 @@ const PairCase kPairCases[] = {
          return std::pair{walker, wall};
      },
      [](GameObject* a, GameObject*, int) { a->transform.Translate(Vec3(0.1f, 0, 0)); }, 60, "-"},
+    // Settings changed while registered take effect at the next step, with
+    // nothing moving.
+    {"StaticTriggerGrowingOverStandingWalker",
+     [](PhysicsEvents& t) {
+         GameObject* gate = t.Make("Gate", Vec3(0, 0, 0));
+         t.Ball(gate, 0.5f, true);
+         GameObject* walker = t.Make("Walker", Vec3(3, 0, 0));
+         t.Ball(walker, 0.5f);
+         t.Body(walker, true);
+         return std::pair{walker, gate};
+     },
+     [](GameObject*, GameObject* gate, int step) {
+         if (step == 20) gate->GetComponent<SphereCollider>()->SetRadius(4.0f);
+         if (step == 60) gate->GetComponent<SphereCollider>()->SetRadius(0.5f);
+     },
+     80, "- TriggerEnter TriggerStay TriggerExit -"},
+    {"BodyColliderCentreShiftedIntoTrigger",
+     [](PhysicsEvents& t) {
+         GameObject* gate = t.Make("Gate", Vec3(0, 0, 0));
+         t.Box(gate, Vec3(2, 2, 2), true);
+         GameObject* walker = t.Make("Walker", Vec3(-5, 0, 0));
+         t.Ball(walker, 0.5f);
+         t.Body(walker, true);
+         return std::pair{walker, gate};
+     },
+     [](GameObject* walker, GameObject*, int step) {
+         if (step == 20) walker->GetComponent<SphereCollider>()->SetCenter(Vec3(5, 0, 0));
+         if (step == 60) walker->GetComponent<SphereCollider>()->SetCenter(Vec3(0));
+     },
+     80, "- TriggerEnter TriggerStay TriggerExit -"},
     {"KinematicThroughKinematic",
      [](PhysicsEvents& t) {
          GameObject* door = t.Make("Door", Vec3(0, 0, 0));
@@ -311,19 +341,19 @@ Collider* AddShape(GameObject* o, const ShapeSpec& s) {
     switch (s.kind) {
         case 'b': {
             auto* c = o->AddComponent<BoxCollider>();
-            c->size = s.size;
+            c->SetSize(s.size);
             return c;
         }
         case 's': {
             auto* c = o->AddComponent<SphereCollider>();
-            c->radius = s.radius;
+            c->SetRadius(s.radius);
             return c;
         }
         default: {
             auto* c = o->AddComponent<CapsuleCollider>();
-            c->radius = s.radius;
-            c->height = s.height;
-            c->direction = s.direction;
+            c->SetRadius(s.radius);
+            c->SetHeight(s.height);
+            c->SetDirection(s.direction);
             return c;
         }
     }
@@ -345,7 +375,7 @@ class TriggerOverlapByShape : public PhysicsEvents,
 TEST_P(TriggerOverlapByShape, EntersOnlyWhenTheShapesTouch) {
     const OverlapPairCase& oc = GetParam();
     GameObject* gate = Make("Gate", Vec3(0));
-    AddShape(gate, oc.trigger)->isTrigger = true;
+    AddShape(gate, oc.trigger)->SetTrigger(true);
     GameObject* walker = Make("Walker", Vec3(0));
     AddShape(walker, oc.walker);
     Body(walker, true);

@@ -5,11 +5,30 @@
 namespace engine {
 
 WF_REFLECT(Collider) {
-    r.field("isTrigger", &Collider::isTrigger);
-    r.field("center", &Collider::center);
+    r.property<bool>("isTrigger", [](const Collider& c) { return c.isTrigger(); },
+                     [](Collider& c, const bool& v) { c.SetTrigger(v); });
+    r.property<Vec3>("center", [](const Collider& c) { return c.center(); },
+                     [](Collider& c, const Vec3& v) { c.SetCenter(v); });
     r.property<Handle<Rigidbody>>(
         "attachedRigidbody",
         [](const Collider& c) { return Handle<Rigidbody>(c.attachedRigidbody()); }, nullptr);
+}
+
+void Collider::SetTrigger(bool trigger) {
+    if (trigger == isTrigger_) return;
+    isTrigger_ = trigger;
+    Changed();
+}
+
+void Collider::SetCenter(const Vec3& center) {
+    if (center == center_) return;
+    center_ = center;
+    Changed();
+}
+
+void Collider::Changed() {
+    if (slot_ < 0) return;  // read afresh when it is registered
+    if (PhysicsWorld* physics = PhysicsWorld::Find(gameObject().world())) physics->Changed(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

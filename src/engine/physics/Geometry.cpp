@@ -45,7 +45,7 @@ ColliderGeometry ComputeGeometry(const ColliderShape& shape, const Vec3& center,
 }
 
 ColliderGeometry ComputeGeometry(const Collider& c) {
-    return ComputeGeometry(c.Shape(), c.center, c.transform());
+    return ComputeGeometry(c.Shape(), c.center(), c.transform());
 }
 
 Vec3 ClosestPoint(const ColliderGeometry& g, const Vec3& p) {

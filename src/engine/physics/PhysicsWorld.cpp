@@ -436,9 +436,9 @@ void PhysicsWorld::resolve(int slot) {
     Collider& c = *e.comp;
     Rigidbody* rb = NearestBody(c.gameObject());
     const int body = rb ? rb->slot_ : -1;
-    const bool trigger = c.isTrigger;
+    const bool trigger = c.isTrigger();
     e.shape = c.Shape();
-    e.center = c.center;
+    e.center = c.center();
     e.seen = c.transform().HierarchyStamp();
     if (e.placed && body == e.body && trigger == e.trigger) {
         if (body >= 0) {
@@ -525,18 +525,18 @@ bool PhysicsWorld::bodyKinematic(const BodyEntry& b) const {
 }
 
 PhysicsWorld::BodySettings PhysicsWorld::settingsOf(const Rigidbody& rb) {
-    return BodySettings{rb.mass,           rb.useGravity, rb.isKinematic,
-                        rb.freezeRotation, rb.drag,       rb.angularDrag};
+    return BodySettings{rb.mass(),           rb.useGravity(), rb.isKinematic(),
+                        rb.freezeRotation(), rb.drag(),       rb.angularDrag()};
 }
 
 btTransform PhysicsWorld::localPose(const ColliderEntry& e, const Transform& bodyT) const {
     const Transform& t = e.comp->transform();
     if (&t == &bodyT) {
         // On the body's own object: independent of where the object is.
-        return btTransform(btQuaternion::getIdentity(), ToBt(t.LossyScale() * e.comp->center));
+        return btTransform(btQuaternion::getIdentity(), ToBt(t.LossyScale() * e.comp->center()));
     }
     const Quat inv = glm::inverse(bodyT.Rotation());
-    const Vec3 pos = inv * (t.TransformPoint(e.comp->center) - bodyT.Position());
+    const Vec3 pos = inv * (t.TransformPoint(e.comp->center()) - bodyT.Position());
     return Pose(pos, glm::normalize(inv * t.Rotation()));
 }
 
@@ -584,7 +584,7 @@ void PhysicsWorld::rebuild(int slot) {
         e.scale = e.comp->transform().LossyScale();
         e.seen = e.comp->transform().HierarchyStamp();
         e.shape = e.comp->Shape();
-        e.center = e.comp->center;
+        e.center = e.comp->center();
         if (e.trigger) continue;
         b.solids.push_back(cs);
         const float vol = Volume(e.geom);
@@ -685,12 +685,9 @@ void PhysicsWorld::rebuild(int slot) {
 
 void PhysicsWorld::FixedStep(float dt) {
     syncColliders();
-    for (std::size_t s = 0; s < bodies_.size(); ++s) {
-        BodyEntry& b = bodies_[s];
-        if (b.alive && !(settingsOf(*b.comp) == b.applied)) markDirty(static_cast<int>(s));
-    }
     flush();
     syncBodies();
+    clearMoved();
     touches_.clear();
     points_.clear();
     // One internal step of exactly DT.
@@ -723,31 +720,35 @@ void PhysicsWorld::rebalanceStaticTree() {
 // destruction takes effect at the end of the frame; it gets no events.
 void PhysicsWorld::syncColliders() {
     takeMoved();
-    const std::size_t n = colliders_.size();
-    for (std::size_t s = 0; s < n; ++s) {
+    // Only colliders on moved transforms, or whose settings changed, can
+    // differ from what the simulation holds.
+    const std::vector<std::uint32_t>& slots = movedColliderSlots_;
+    const std::size_t n = slots.size();
+    for (std::size_t i = 0; i < n; ++i) {
         // The components lie all over the heap: ask for them well ahead.
-        if (s + kPrefetch < n && colliders_[s + kPrefetch].alive) {
-            const char* ahead = reinterpret_cast<const char*>(colliders_[s + kPrefetch].comp);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
+        if (i + kPrefetch < n) {
+            const ColliderEntry& ahead = colliders_[slots[i + kPrefetch]];
+            if (ahead.alive) {
+                const char* comp = reinterpret_cast<const char*>(ahead.comp);
+                __builtin_prefetch(comp);
+                __builtin_prefetch(comp + 64);
+            }
         }
-        ColliderEntry& e = colliders_[s];
+        const int slot = static_cast<int>(slots[i]);
+        ColliderEntry& e = colliders_[slot];
         if (!e.alive || e.queued) continue;
         Collider& c = *e.comp;
-        const int slot = static_cast<int>(s);
-        if (c.isTrigger != e.trigger) {
+        if (c.isTrigger() != e.trigger) {
             queueResolve(slot);
             continue;
         }
         const ColliderShape shape = c.Shape();
-        const bool reshaped = !(shape == e.shape) || c.center != e.center;
-        // Only a transform on the moved list can have a new stamp.
-        if (!reshaped && !movedCollider_[s]) continue;
+        const bool reshaped = !(shape == e.shape) || c.center() != e.center;
         const std::uint64_t stamp = c.transform().HierarchyStamp();
         if (!reshaped && stamp == e.seen) continue;
         e.seen = stamp;
         e.shape = shape;
-        e.center = c.center;
+        e.center = c.center();
         if (e.body < 0) {
             if (NearestBody(c.gameObject())) {
                 queueResolve(slot);  // moved under a body
@@ -774,17 +775,25 @@ void PhysicsWorld::syncColliders() {
     }
 }
 
+void PhysicsWorld::Changed(const Rigidbody& rb) {
+    if (rb.slot_ >= 0) markDirty(rb.slot_);
+}
+
+void PhysicsWorld::Changed(const Collider& c) {
+    if (c.slot_ < 0) return;
+    markCollider(static_cast<std::uint32_t>(c.slot_));
+}
+
+void PhysicsWorld::markCollider(std::uint32_t slot) {
+    if (slot >= movedCollider_.size()) movedCollider_.resize(colliders_.size(), 0);
+    if (movedCollider_[slot]) return;
+    movedCollider_[slot] = 1;
+    movedColliderSlots_.push_back(slot);
+}
+
 // Marks the colliders and bodies on the transforms moved since the last
 // step; transforms of other worlds stay on the list for their own physics.
 void PhysicsWorld::takeMoved() {
-    for (std::uint32_t s : movedColliderSlots_) {
-        if (s < movedCollider_.size()) movedCollider_[s] = 0;
-    }
-    for (std::uint32_t s : movedBodySlots_) {
-        if (s < movedBody_.size()) movedBody_[s] = 0;
-    }
-    movedColliderSlots_.clear();
-    movedBodySlots_.clear();
     movedCollider_.resize(colliders_.size(), 0);
     movedBody_.resize(bodies_.size(), 0);
     auto& list = Transform::MovedList();
@@ -800,12 +809,7 @@ void PhysicsWorld::takeMoved() {
         t.listed_ = false;
         if (!t.watch_) continue;  // no longer watched
         const Watch& w = watches_[t.watch_ - 1];
-        for (int c : w.colliders) {
-            if (!movedCollider_[c]) {
-                movedCollider_[c] = 1;
-                movedColliderSlots_.push_back(static_cast<std::uint32_t>(c));
-            }
-        }
+        for (int c : w.colliders) markCollider(static_cast<std::uint32_t>(c));
         for (int b : w.bodies) {
             if (!movedBody_[b]) {
                 movedBody_[b] = 1;
@@ -814,6 +818,19 @@ void PhysicsWorld::takeMoved() {
         }
     }
     list.resize(kept);
+}
+
+// Forgets the marks once the step has read them; what changes from here on
+// is for the next step.
+void PhysicsWorld::clearMoved() {
+    for (std::uint32_t s : movedColliderSlots_) {
+        if (s < movedCollider_.size()) movedCollider_[s] = 0;
+    }
+    for (std::uint32_t s : movedBodySlots_) {
+        if (s < movedBody_.size()) movedBody_[s] = 0;
+    }
+    movedColliderSlots_.clear();
+    movedBodySlots_.clear();
 }
 
 // Kinematic bodies follow their transforms; a dynamic body moved by game

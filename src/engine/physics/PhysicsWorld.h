@@ -44,6 +44,9 @@ public:
     void Unregister(Collider& c);
     void Register(Rigidbody& b);
     void Unregister(Rigidbody& b);
+    // A setting of C (or RB) changed: it is looked at again at the next step.
+    void Changed(const Collider& c);
+    void Changed(const Rigidbody& rb);
 
     // ---- bodies
     // Applies pending changes and returns the simulated body of RB, or null
@@ -159,6 +162,8 @@ private:
     void syncColliders();
     void rebalanceStaticTree();
     void takeMoved();
+    void markCollider(std::uint32_t slot);
+    void clearMoved();
     void syncBodies();
     void writeBack();
     void collectContacts();
@@ -214,8 +219,9 @@ private:
     void unwatchIfIdle(Transform& t);
     std::vector<Watch> watches_;
     std::vector<std::uint32_t> freeWatches_;
-    // What sits on the transforms moved since the last step, by slot (marks
-    // and the slots marked, to clear them again).
+    // What sits on the transforms moved since the last step, and the
+    // colliders whose settings changed, by slot (marks and the slots marked,
+    // to clear them again).
     std::vector<std::uint8_t> movedCollider_;
     std::vector<std::uint8_t> movedBody_;
     std::vector<std::uint32_t> movedColliderSlots_;

@@ -7,15 +7,21 @@ namespace engine {
 using namespace physics_glue;
 
 WF_REFLECT(Rigidbody) {
-    r.field("mass", &Rigidbody::mass);
-    r.field("useGravity", &Rigidbody::useGravity);
-    r.field("isKinematic", &Rigidbody::isKinematic);
-    r.field("freezeRotation", &Rigidbody::freezeRotation);
-    r.field("drag", &Rigidbody::drag);
-    r.field("angularDrag", &Rigidbody::angularDrag);
-    r.property<bool>(
-        "kinematic", [](const Rigidbody& b) { return b.isKinematic; },
-        [](Rigidbody& b, const bool& k) { b.SetKinematic(k); });
+    r.property<float>("mass", [](const Rigidbody& b) { return b.mass(); },
+                      [](Rigidbody& b, const float& v) { b.SetMass(v); });
+    r.property<bool>("useGravity", [](const Rigidbody& b) { return b.useGravity(); },
+                     [](Rigidbody& b, const bool& v) { b.SetUseGravity(v); });
+    r.property<bool>("isKinematic", [](const Rigidbody& b) { return b.isKinematic(); },
+                     [](Rigidbody& b, const bool& v) { b.SetKinematic(v); });
+    // Another name for isKinematic; scripts use either.
+    r.property<bool>("kinematic", [](const Rigidbody& b) { return b.isKinematic(); },
+                     [](Rigidbody& b, const bool& v) { b.SetKinematic(v); });
+    r.property<bool>("freezeRotation", [](const Rigidbody& b) { return b.freezeRotation(); },
+                     [](Rigidbody& b, const bool& v) { b.SetFreezeRotation(v); });
+    r.property<float>("drag", [](const Rigidbody& b) { return b.drag(); },
+                      [](Rigidbody& b, const float& v) { b.SetDrag(v); });
+    r.property<float>("angularDrag", [](const Rigidbody& b) { return b.angularDrag(); },
+                      [](Rigidbody& b, const float& v) { b.SetAngularDrag(v); });
     r.property<Vec3>(
         "velocity", [](const Rigidbody& b) { return b.velocity(); },
         [](Rigidbody& b, const Vec3& v) { b.SetVelocity(v); });
@@ -75,16 +81,51 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
     btRigidBody* b = Simulated(*this, physics);
     if (!b) {
         angularVelocity_ = w;
-    } else if (physics->IsDynamic(*this) && !freezeRotation) {
+    } else if (physics->IsDynamic(*this) && !freezeRotation_) {
         b->activate(true);
         b->setAngularVelocity(ToBt(w));
     }
 }
 
+void Rigidbody::Changed() {
+    if (slot_ < 0) return;  // read afresh when it is registered
+    if (PhysicsWorld* physics = PhysicsWorld::Find(gameObject().world())) physics->Changed(*this);
+}
+
+void Rigidbody::SetMass(float mass) {
+    if (mass == mass_) return;
+    mass_ = mass;
+    Changed();
+}
+
+void Rigidbody::SetUseGravity(bool on) {
+    if (on == useGravity_) return;
+    useGravity_ = on;
+    Changed();
+}
+
 void Rigidbody::SetKinematic(bool kinematic) {
-    isKinematic = kinematic;
+    isKinematic_ = kinematic;
     PhysicsWorld* physics;
     Simulated(*this, physics);
+}
+
+void Rigidbody::SetFreezeRotation(bool on) {
+    if (on == freezeRotation_) return;
+    freezeRotation_ = on;
+    Changed();
+}
+
+void Rigidbody::SetDrag(float drag) {
+    if (drag == drag_) return;
+    drag_ = drag;
+    Changed();
+}
+
+void Rigidbody::SetAngularDrag(float drag) {
+    if (drag == angularDrag_) return;
+    angularDrag_ = drag;
+    Changed();
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
@@ -110,7 +151,7 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     btRigidBody* b = Simulated(*this, physics);
     if (!b) {
         // Not simulated yet: an instant change waits for the body.
-        const float m = mass > kMinMass ? mass : kMinMass;
+        const float m = mass_ > kMinMass ? mass_ : kMinMass;
         if (mode == ForceMode::VelocityChange) velocity_ += force;
         if (mode == ForceMode::Impulse) velocity_ += force / m;
         return;

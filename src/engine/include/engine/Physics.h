@@ -56,11 +56,16 @@ struct ColliderShape {
     bool operator==(const ColliderShape&) const = default;
 };
 
+// A collider's settings are read through accessors and changed through
+// setters, so that physics looks again only at colliders that changed (or
+// moved) since its last step; a change takes effect at the next step.
 class Collider : public Component {
     WF_COMPONENT(Collider, Component)
 public:
-    bool isTrigger = false;
-    Vec3 center{0.0f};  // in the object's own space
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger);
+    const Vec3& center() const { return center_; }  // in the object's own space
+    void SetCenter(const Vec3& center);
 
     // The body this collider belongs to: the nearest rigid body on its own
     // object or an ancestor, or nullptr for static scenery.
@@ -73,33 +78,55 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    // Tells physics that a setting changed.
+    void Changed();
+
 private:
     friend class PhysicsWorld;
+    bool isTrigger_ = false;
+    Vec3 center_{0.0f};
     int slot_ = -1;  // entry in the physics world while enabled on an active object
 };
 
 class BoxCollider final : public Collider {
     WF_COMPONENT(BoxCollider, Collider)
 public:
-    Vec3 size{1.0f};
+    const Vec3& size() const { return size_; }  // full edge lengths
+    void SetSize(const Vec3& size);
     ColliderShape Shape() const override;
+
+private:
+    Vec3 size_{1.0f};
 };
 
 class SphereCollider final : public Collider {
     WF_COMPONENT(SphereCollider, Collider)
 public:
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void SetRadius(float radius);
     ColliderShape Shape() const override;
+
+private:
+    float radius_ = 0.5f;
 };
 
 class CapsuleCollider final : public Collider {
     WF_COMPONENT(CapsuleCollider, Collider)
 public:
-    float radius = 0.5f;
-    float height = 2.0f;  // end to end; below 2 × radius it is a sphere
-    int direction = 1;    // 0 = x, 1 = y, 2 = z (others log an error and use y)
+    float radius() const { return radius_; }
+    void SetRadius(float radius);
+    float height() const { return height_; }  // end to end; below 2 × radius it is a sphere
+    void SetHeight(float height);
+    int direction() const { return direction_; }  // 0 = x, 1 = y, 2 = z (others log an error and use y)
+    void SetDirection(int direction);
     ColliderShape Shape() const override;
     void OnEnable() override;
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
 };
 
 // A body added to an object whose isStatic flag is set stays inert (it
@@ -108,20 +135,27 @@ public:
 class Rigidbody final : public Component {
     WF_COMPONENT(Rigidbody, Component)
 public:
-    float mass = 1.0f;
-    bool useGravity = true;
-    // Set directly, it takes effect at the next physics step; SetKinematic
-    // applies it at once.
-    bool isKinematic = false;
-    bool freezeRotation = false;
-    float drag = 0.0f;  // linear velocity loses drag × dt of itself each second
-    float angularDrag = 0.05f;
+    // Settings changed through these setters take effect at the next physics
+    // step (or at once, when the body is asked about its motion first);
+    // SetKinematic applies at once.
+    float mass() const { return mass_; }
+    void SetMass(float mass);
+    bool useGravity() const { return useGravity_; }
+    void SetUseGravity(bool on);
+    bool isKinematic() const { return isKinematic_; }
+    void SetKinematic(bool kinematic);
+    bool freezeRotation() const { return freezeRotation_; }
+    void SetFreezeRotation(bool on);
+    // Linear velocity loses drag × dt of itself each second.
+    float drag() const { return drag_; }
+    void SetDrag(float drag);
+    float angularDrag() const { return angularDrag_; }
+    void SetAngularDrag(float drag);
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
     Vec3 angularVelocity() const;  // radians per second
     void SetAngularVelocity(const Vec3& w);
-    void SetKinematic(bool kinematic);
     // Where the body's mass is centred, in world space.
     Vec3 worldCenterOfMass() const;
     bool IsSleeping() const;
@@ -141,6 +175,15 @@ public:
 
 private:
     friend class PhysicsWorld;
+    // Tells physics that a setting changed.
+    void Changed();
+
+    float mass_ = 1.0f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    bool freezeRotation_ = false;
+    float drag_ = 0.0f;
+    float angularDrag_ = 0.05f;
     int slot_ = -1;
     // The body's motion while it is not simulated (not yet enabled, or
     // removed): taken over when it is, kept when it stops.
