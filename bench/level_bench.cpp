@@ -96,7 +96,9 @@ void BM_Crowd(benchmark::State& state) {
         person->AddComponent<AudioSource>();
         person->AddComponent<MoveAiPointsScript>()->target = TransformRef(&pts[1]->transform());
     }
-    for (int i = 0; i < 10; ++i) world.Frame(kDt);
+    // Two seconds of play first, so that what is timed is the crowd walking,
+    // not its first steps.
+    for (int i = 0; i < 120; ++i) world.Frame(kDt);
     for (auto _ : state) world.Frame(kDt);
     state.SetComplexityN(n);
     log::SetSink({});

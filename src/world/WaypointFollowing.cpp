@@ -18,10 +18,13 @@ Vec3 StepTowards(engine::Transform& actor, const engine::TransformRef& target, f
     const engine::Transform* t = target.get();
     if (!t) return from;
     const Vec3 to = t->Position();
-    engine::Quat facing;
-    if (engine::math::LookRotation(to - from, engine::math::kUp, facing)) actor.SetRotation(facing);
     const Vec3 next = engine::math::MoveTowards(from, to, maxStep);
-    actor.SetPosition(next);
+    engine::Quat facing;
+    if (engine::math::LookRotation(to - from, engine::math::kUp, facing)) {
+        actor.SetPositionAndRotation(next, facing);
+    } else {
+        actor.SetPosition(next);
+    }
     return next;
 }
 

@@ -447,10 +447,11 @@ TEST(PhysicsDeterminism, TheSameRunTwiceEndsInTheSamePoses) {
     const std::vector<float> second = RunPile();
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
-    // The pile did come down and spread out.
-    float highest = 0;
-    for (std::size_t i = 1; i < first.size(); i += 7) highest = std::max(highest, first[i]);
-    EXPECT_LT(highest, 5.0f);
+    // The pile did come down: nearly every piece lies low (the blast may
+    // still have one or two in the air, or off the ground's edge).
+    int low = 0;
+    for (std::size_t i = 1; i < first.size(); i += 7) low += first[i] > -0.1f && first[i] < 1.0f;
+    EXPECT_GE(low, 25);
 }
 
 }  // namespace

@@ -92,8 +92,15 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    SetPosition(p);
-    SetRotation(q);
+    if (parent_) {
+        const Transform& pt = parent_->transform;
+        localPosition_ = pt.InverseTransformPoint(p);
+        localRotation_ = glm::normalize(glm::inverse(pt.Rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    touch();  // one move, not two
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

@@ -18,6 +18,9 @@ namespace engine {
 
 namespace {
 World* gCurrent = nullptr;
+// How far ahead a phase asks for components, and for their objects.
+constexpr std::size_t kPrefetchFar = 8;
+constexpr std::size_t kPrefetchNear = 4;
 }
 
 World& World::Current() {
@@ -75,9 +78,16 @@ template <class Fn>
 void World::runPhase(PhaseList list, Fn fn) {
     // Components made during the phase wait for their start; the list may
     // grow meanwhile, so walk by index up to the size it had.
-    const std::size_t n = phaseLists_[list].size();
+    const std::vector<Component*>& items = phaseLists_[list];
+    const std::size_t n = items.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = phaseLists_[list][i];
+        // Components and their objects lie all over the heap: ask for the
+        // component a few places ahead, and for the object of one nearer
+        // (its component has arrived by then).
+        if (i + kPrefetchFar < n && items[i + kPrefetchFar]) __builtin_prefetch(items[i + kPrefetchFar]);
+        if (i + kPrefetchNear < n && items[i + kPrefetchNear])
+            __builtin_prefetch(&items[i + kPrefetchNear]->transform());
+        Component* c = items[i];
         if (c && c->live_ && c->started_) fn(c);
     }
 }

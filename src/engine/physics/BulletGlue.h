@@ -52,7 +52,7 @@ inline constexpr btScalar kSleepLinear = 0.1f;
 inline constexpr btScalar kSleepAngular = 0.1f;
 inline constexpr float kStep = 0.02f;
 // How far ahead a moving object's broadphase bounds reach, in half-sizes.
-inline constexpr btScalar kBroadphasePrediction = 1.0f;
+inline constexpr btScalar kBroadphasePrediction = 3.0f;
 
 inline btVector3 ToBt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);

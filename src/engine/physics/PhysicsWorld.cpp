@@ -45,11 +45,14 @@ private:
 };
 
 // Static objects stay asleep and never change (we update their bounds when
-// they move, see placeStatic), so the per-step passes over the world's objects
-// (bounds, simulation islands) walk only the others, in the world's own order.
-// A step after objects came or went makes Bullet's own full island pass once.
+// they move, see placeStatic), and kinematic ones (bodies and the triggers
+// riding on bodies) move only when we place them, which updates their bounds
+// there and then (see syncBodies). So the per-step passes over the world's
+// objects (bounds, simulation islands) walk only the dynamic bodies, in the
+// world's own order. A step after objects came or went makes Bullet's own
+// full island pass once.
 struct PhysicsWorld::Moving {
-    std::vector<btCollisionObject*> objects;  // the non-static ones, in world order
+    std::vector<btCollisionObject*> objects;  // the dynamic ones, in world order
     bool stale = true;
     bool islandsStale = true;
 
@@ -58,15 +61,15 @@ struct PhysicsWorld::Moving {
         if (!stale) return;
         objects.clear();
         for (int i = 0; i < all.size(); ++i) {
-            if (!all[i]->isStaticObject()) objects.push_back(all[i]);
+            if (!all[i]->isStaticOrKinematicObject()) objects.push_back(all[i]);
         }
         stale = false;
     }
 };
 
 // Bullet's island passes (the variant for STATIC_SIMULATION_ISLAND_OPTIMIZATION)
-// restricted to the non-static objects; static ones keep what the last full
-// pass gave them.
+// restricted to the dynamic bodies; static and kinematic objects keep what
+// the last full pass gave them (no island), which never changes for them.
 class PhysicsWorld::Islands final : public btSimulationIslandManager {
 public:
     explicit Islands(Moving& moving) : moving_(moving) {}
@@ -79,7 +82,7 @@ public:
         moving_.refresh(world->getCollisionObjectArray());
         int index = 0;
         for (btCollisionObject* o : moving_.objects) {
-            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setIslandTag(index++);
             o->setCompanionId(-1);
             o->setHitFraction(btScalar(1.));
         }
@@ -95,15 +98,10 @@ public:
         }
         int index = 0;
         for (btCollisionObject* o : moving_.objects) {
-            if (!o->isStaticOrKinematicObject()) {
-                o->setIslandTag(getUnionFind().find(index));
-                getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
-                o->setCompanionId(-1);
-                ++index;
-            } else {
-                o->setIslandTag(-1);
-                o->setCompanionId(-2);
-            }
+            o->setIslandTag(getUnionFind().find(index));
+            getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+            o->setCompanionId(-1);
+            ++index;
         }
     }
 
@@ -181,6 +179,10 @@ PhysicsWorld::PhysicsWorld(World& world)
     // Moving bodies get broadphase bounds stretched ahead of them, so that a
     // walker re-sorts itself in the tree every few steps, not every step.
     broadphase_->setVelocityPrediction(kBroadphasePrediction);
+    // The tree of resting objects is rebuilt balanced when it grows (see
+    // rebalanceStaticTree); Bullet's own re-sorting of a share of it each
+    // step after objects come to rest would only repeat that work.
+    broadphase_->m_fupdates = 0;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -263,6 +265,7 @@ void PhysicsWorld::Register(Collider& c) {
     const std::uint32_t gen = e.gen + 1 != 0 ? e.gen + 1 : 1;  // 0 marks a free slot
     e = ColliderEntry{};
     e.comp = &c;
+    e.tf = &c.transform();
     e.gen = gen;
     e.seq = nextSeq_++;
     e.alive = true;
@@ -287,8 +290,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.slot_ = -1;
     freeColliders_.push_back(s);
     if (Transform& t = c.transform(); t.watch_) {
-        auto& list = watches_[t.watch_ - 1].colliders;
-        list.erase(std::remove(list.begin(), list.end(), s), list.end());
+        watches_[t.watch_ - 1].colliders.erase(s);
         unwatchIfIdle(t);
     }
 }
@@ -300,6 +302,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     const std::uint32_t gen = b.gen + 1;
     b = BodyEntry{};
     b.comp = &rb;
+    b.tf = &rb.transform();
     b.gen = gen;
     b.alive = true;
     b.inert = rb.gameObject().isStatic;
@@ -354,10 +357,19 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     rb.slot_ = -1;
     freeBodies_.push_back(s);
     if (Transform& t = rb.transform(); t.watch_) {
-        auto& list = watches_[t.watch_ - 1].bodies;
-        list.erase(std::remove(list.begin(), list.end(), s), list.end());
+        watches_[t.watch_ - 1].bodies.erase(s);
         unwatchIfIdle(t);
     }
+}
+
+void PhysicsWorld::SlotList::erase(int slot) {
+    std::vector<int> all;
+    all.reserve(count_);
+    forEach([&](int s) {
+        if (s != slot) all.push_back(s);
+    });
+    *this = SlotList{};
+    for (int s : all) push_back(s);
 }
 
 PhysicsWorld::Watch& PhysicsWorld::watchOf(Transform& t) {
@@ -452,6 +464,7 @@ void PhysicsWorld::resolve(int slot) {
     e.body = body;
     e.trigger = trigger;
     e.placed = true;
+    e.onBodyObject = body >= 0 && bodies_[body].tf == e.tf;
     if (body >= 0) {
         bodies_[body].colliders.push_back(slot);
         markDirty(body);
@@ -474,6 +487,7 @@ void PhysicsWorld::detach(ColliderEntry& e) {
     }
     e.body = -1;
     e.placed = false;
+    e.onBodyObject = false;
 }
 
 void PhysicsWorld::refreshShape(ColliderEntry& e, const ColliderGeometry& g) {
@@ -725,10 +739,11 @@ void PhysicsWorld::syncColliders() {
     const std::vector<std::uint32_t>& slots = movedColliderSlots_;
     const std::size_t n = slots.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // The components lie all over the heap: ask for them well ahead.
+        // Entries and components lie all over memory: ask for them ahead.
+        if (i + 2 * kPrefetch < n) __builtin_prefetch(&colliders_[slots[i + 2 * kPrefetch]]);
         if (i + kPrefetch < n) {
             const ColliderEntry& ahead = colliders_[slots[i + kPrefetch]];
-            if (ahead.alive) {
+            if (ahead.alive && !(ahead.onBodyObject && movedCollider_[slots[i + kPrefetch]] == kMoved)) {
                 const char* comp = reinterpret_cast<const char*>(ahead.comp);
                 __builtin_prefetch(comp);
                 __builtin_prefetch(comp + 64);
@@ -737,6 +752,15 @@ void PhysicsWorld::syncColliders() {
         const int slot = static_cast<int>(slots[i]);
         ColliderEntry& e = colliders_[slot];
         if (!e.alive || e.queued) continue;
+        if (e.onBodyObject && movedCollider_[slot] == kMoved) {
+            // Carried by its body, settings as they were: only a new scale
+            // changes its place in the body.
+            const std::uint64_t stamp = e.tf->HierarchyStamp();
+            if (stamp == e.seen) continue;
+            e.seen = stamp;
+            if (e.tf->LossyScale() != e.scale) markDirty(e.body);
+            continue;
+        }
         Collider& c = *e.comp;
         if (c.isTrigger() != e.trigger) {
             queueResolve(slot);
@@ -781,14 +805,13 @@ void PhysicsWorld::Changed(const Rigidbody& rb) {
 
 void PhysicsWorld::Changed(const Collider& c) {
     if (c.slot_ < 0) return;
-    markCollider(static_cast<std::uint32_t>(c.slot_));
+    markCollider(static_cast<std::uint32_t>(c.slot_), kChanged);
 }
 
-void PhysicsWorld::markCollider(std::uint32_t slot) {
+void PhysicsWorld::markCollider(std::uint32_t slot, std::uint8_t why) {
     if (slot >= movedCollider_.size()) movedCollider_.resize(colliders_.size(), 0);
-    if (movedCollider_[slot]) return;
-    movedCollider_[slot] = 1;
-    movedColliderSlots_.push_back(slot);
+    if (!movedCollider_[slot]) movedColliderSlots_.push_back(slot);
+    movedCollider_[slot] |= why;
 }
 
 // Marks the colliders and bodies on the transforms moved since the last
@@ -809,13 +832,13 @@ void PhysicsWorld::takeMoved() {
         t.listed_ = false;
         if (!t.watch_) continue;  // no longer watched
         const Watch& w = watches_[t.watch_ - 1];
-        for (int c : w.colliders) markCollider(static_cast<std::uint32_t>(c));
-        for (int b : w.bodies) {
+        w.colliders.forEach([this](int c) { markCollider(static_cast<std::uint32_t>(c), kMoved); });
+        w.bodies.forEach([this](int b) {
             if (!movedBody_[b]) {
                 movedBody_[b] = 1;
                 movedBodySlots_.push_back(static_cast<std::uint32_t>(b));
             }
-        }
+        });
     }
     list.resize(kept);
 }
@@ -834,7 +857,8 @@ void PhysicsWorld::clearMoved() {
 }
 
 // Kinematic bodies follow their transforms; a dynamic body moved by game
-// code is teleported. Triggers attached to a body follow it.
+// code is teleported. Triggers attached to a body follow it. What is placed
+// here as kinematic gets its broadphase bounds at once, while it is at hand.
 void PhysicsWorld::syncBodies() {
     for (std::size_t s = 0; s < bodies_.size(); ++s) {
         BodyEntry& b = bodies_[s];
@@ -860,15 +884,20 @@ void PhysicsWorld::syncBodies() {
                                      btTransform(btQuaternion::getIdentity(), ToBt(b.com));
             body.setWorldTransform(pose);
             body.setInterpolationWorldTransform(pose);
-            if (!kinematic) body.activate(true);
+            if (kinematic) {
+                bt_->updateSingleAabb(&body);  // the step's own pass skips kinematic bodies
+            } else {
+                body.activate(true);
+            }
         }
         b.awake = !kinematic && body.isActive();
         if (b.colliders.size() == b.solids.size() || !(moved || b.awake)) continue;
         const btTransform fromCom(btQuaternion::getIdentity(), ToBt(-b.com));
         for (int cs : b.colliders) {
             ColliderEntry& e = colliders_[cs];
-            if (e.trigger && e.object)
-                e.object->setWorldTransform(body.getWorldTransform() * fromCom * e.local);
+            if (!e.trigger || !e.object) continue;
+            e.object->setWorldTransform(body.getWorldTransform() * fromCom * e.local);
+            bt_->updateSingleAabb(e.object.get());
         }
     }
 }

@@ -75,11 +75,13 @@ private:
     // What each step compares with the component comes first, in one cache line.
     struct alignas(64) ColliderEntry {
         Collider* comp = nullptr;
+        Transform* tf = nullptr;  // the component's, which it keeps for life
         std::uint32_t gen = 0;  // changes at each registration
         bool alive = false;
         bool queued = false;  // waiting in resolveQueue_
         bool placed = false;  // attached to BODY (or static) as TRIGGER says
         bool trigger = false;
+        bool onBodyObject = false;  // attached, on the body's own object
         ColliderShape shape;  // as last read from the component
         Vec3 center{0.0f};
         int body = -1;          // the body it belongs to, or -1 for static scenery
@@ -105,6 +107,7 @@ private:
 
     struct BodyEntry {
         Rigidbody* comp = nullptr;  // valid while alive, as for colliders
+        Transform* tf = nullptr;    // the component's
         std::uint32_t gen = 0;
         bool alive = false;
         bool dirty = false;  // waiting in dirtyBodies_
@@ -162,7 +165,7 @@ private:
     void syncColliders();
     void rebalanceStaticTree();
     void takeMoved();
-    void markCollider(std::uint32_t slot);
+    void markCollider(std::uint32_t slot, std::uint8_t why);
     void clearMoved();
     void syncBodies();
     void writeBack();
@@ -211,9 +214,37 @@ private:
 
     // The colliders and bodies registered on one watched transform: a step
     // looks only at those on transforms that moved since the last one.
+    // Slots, the first two kept inline: a step reads the lists of every
+    // moved transform, and most carry one collider and at most one body.
+    class SlotList {
+    public:
+        bool empty() const { return count_ == 0; }
+        void push_back(int slot) {
+            if (count_ < kInline) {
+                inline_[count_] = slot;
+            } else {
+                more_.push_back(slot);
+            }
+            ++count_;
+        }
+        // Removes SLOT where it is listed.
+        void erase(int slot);
+        template <class Fn>
+        void forEach(Fn&& fn) const {
+            const std::size_t first = count_ < kInline ? count_ : kInline;
+            for (std::size_t i = 0; i < first; ++i) fn(inline_[i]);
+            for (int s : more_) fn(s);
+        }
+
+    private:
+        static constexpr std::size_t kInline = 2;
+        int inline_[kInline] = {-1, -1};
+        std::size_t count_ = 0;
+        std::vector<int> more_;  // past the inline ones
+    };
     struct Watch {
-        std::vector<int> colliders;
-        std::vector<int> bodies;
+        SlotList colliders;
+        SlotList bodies;
     };
     Watch& watchOf(Transform& t);
     void unwatchIfIdle(Transform& t);
@@ -222,7 +253,9 @@ private:
     // What sits on the transforms moved since the last step, and the
     // colliders whose settings changed, by slot (marks and the slots marked,
     // to clear them again).
-    std::vector<std::uint8_t> movedCollider_;
+    static constexpr std::uint8_t kMoved = 1;    // its transform moved
+    static constexpr std::uint8_t kChanged = 2;  // a setting changed
+    std::vector<std::uint8_t> movedCollider_;  // kMoved | kChanged
     std::vector<std::uint8_t> movedBody_;
     std::vector<std::uint32_t> movedColliderSlots_;
     std::vector<std::uint32_t> movedBodySlots_;
