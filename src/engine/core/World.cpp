@@ -18,9 +18,18 @@ namespace engine {
 
 namespace {
 World* gCurrent = nullptr;
-// How far ahead a phase asks for components, and for their objects.
+// How far ahead a phase asks for components, and for their transforms;
+// and how much of each: a game component's own fields follow the base
+// class's 160 bytes.
 constexpr std::size_t kPrefetchFar = 8;
 constexpr std::size_t kPrefetchNear = 4;
+constexpr int kComponentLines = 4;
+constexpr int kTransformLines = 3;
+
+void PrefetchLines(const void* p, int lines) {
+    const char* c = static_cast<const char*>(p);
+    for (int i = 0; i < lines; ++i) __builtin_prefetch(c + 64 * i);
+}
 }
 
 World& World::Current() {
@@ -82,11 +91,14 @@ void World::runPhase(PhaseList list, Fn fn) {
     const std::size_t n = items.size();
     for (std::size_t i = 0; i < n; ++i) {
         // Components and their objects lie all over the heap: ask for the
-        // component a few places ahead, and for the object of one nearer
+        // component a few places ahead, and for the transform of one nearer
         // (its component has arrived by then).
-        if (i + kPrefetchFar < n && items[i + kPrefetchFar]) __builtin_prefetch(items[i + kPrefetchFar]);
-        if (i + kPrefetchNear < n && items[i + kPrefetchNear])
-            __builtin_prefetch(&items[i + kPrefetchNear]->transform());
+        if (i + kPrefetchFar < n && items[i + kPrefetchFar]) PrefetchLines(items[i + kPrefetchFar], kComponentLines);
+        if (i + kPrefetchNear < n && items[i + kPrefetchNear]) {
+            const Component* ahead = items[i + kPrefetchNear];
+            PrefetchLines(&ahead->transform(), kTransformLines);
+            if (ahead->readAhead_) PrefetchLines(ahead->readAhead_, kTransformLines);
+        }
         Component* c = items[i];
         if (c && c->live_ && c->started_) fn(c);
     }

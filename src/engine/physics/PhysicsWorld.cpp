@@ -860,45 +860,68 @@ void PhysicsWorld::clearMoved() {
 // code is teleported. Triggers attached to a body follow it. What is placed
 // here as kinematic gets its broadphase bounds at once, while it is at hand.
 void PhysicsWorld::syncBodies() {
-    for (std::size_t s = 0; s < bodies_.size(); ++s) {
-        BodyEntry& b = bodies_[s];
-        if (!b.alive) continue;
-        // A body added since the moved list was taken has no mark yet.
-        const bool listed = s >= movedBody_.size() || movedBody_[s];
-        const bool kinematic = bodyKinematic(b);
-        if (!listed && kinematic) {
-            b.awake = false;  // not moved, and nothing of it moves by itself
-            continue;
+    // The bodies on moved transforms, from the dense list of them. Their
+    // parts lie all over memory and each is found through the one before, so
+    // they are asked for ahead in stages: the entry, then the Bullet body and
+    // the transform, then the body's broadphase proxy and shape.
+    const std::vector<std::uint32_t>& moved = movedBodySlots_;
+    const std::size_t n = moved.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 3 * kStage < n) {
+            const char* entry = reinterpret_cast<const char*>(&bodies_[moved[i + 3 * kStage]]);
+            __builtin_prefetch(entry);
+            __builtin_prefetch(entry + 64);
+            __builtin_prefetch(entry + 128);
         }
-        if (s + kPrefetch < bodies_.size() && bodies_[s + kPrefetch].alive) {
-            __builtin_prefetch(bodies_[s + kPrefetch].comp);
-            __builtin_prefetch(bodies_[s + kPrefetch].body.get());
-        }
-        btRigidBody& body = *b.body;
-        const Transform& t = b.comp->transform();
-        const std::uint64_t stamp = listed ? t.HierarchyStamp() : b.seen;
-        const bool moved = stamp != b.seen;
-        if (moved) {
-            b.seen = stamp;
-            const btTransform pose = Pose(t.Position(), t.Rotation()) *
-                                     btTransform(btQuaternion::getIdentity(), ToBt(b.com));
-            body.setWorldTransform(pose);
-            body.setInterpolationWorldTransform(pose);
-            if (kinematic) {
-                bt_->updateSingleAabb(&body);  // the step's own pass skips kinematic bodies
-            } else {
-                body.activate(true);
+        if (i + 2 * kStage < n) {
+            const BodyEntry& ahead = bodies_[moved[i + 2 * kStage]];
+            if (ahead.alive && ahead.body) {
+                PrefetchLines(ahead.body.get(), 2);
+                PrefetchLines(ahead.tf, 3);
             }
         }
-        b.awake = !kinematic && body.isActive();
-        if (b.colliders.size() == b.solids.size() || !(moved || b.awake)) continue;
-        const btTransform fromCom(btQuaternion::getIdentity(), ToBt(-b.com));
-        for (int cs : b.colliders) {
-            ColliderEntry& e = colliders_[cs];
-            if (!e.trigger || !e.object) continue;
-            e.object->setWorldTransform(body.getWorldTransform() * fromCom * e.local);
-            bt_->updateSingleAabb(e.object.get());
+        if (i + kStage < n) {
+            const BodyEntry& ahead = bodies_[moved[i + kStage]];
+            if (ahead.alive && ahead.body) {
+                PrefetchLines(ahead.body->getBroadphaseHandle(), 2);
+                PrefetchLines(ahead.body->getCollisionShape(), 1);
+            }
         }
+        BodyEntry& b = bodies_[moved[i]];
+        if (!b.alive || !b.body) continue;
+        const Transform& t = *b.tf;
+        const std::uint64_t stamp = t.HierarchyStamp();
+        if (stamp == b.seen) continue;  // placed already, when it was rebuilt
+        b.seen = stamp;
+        btRigidBody& body = *b.body;
+        const btTransform pose = Pose(t.Position(), t.Rotation()) *
+                                 btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        if (!bodyKinematic(b)) {
+            body.activate(true);  // its triggers follow below, with the awake ones
+            continue;
+        }
+        bt_->updateSingleAabb(&body);  // the step's own pass skips kinematic bodies
+        followTriggers(b);
+    }
+    // Dynamic bodies: whether they are awake, and the triggers riding on them.
+    for (BodyEntry& b : bodies_) {
+        if (!b.alive || !b.body) continue;
+        b.awake = !bodyKinematic(b) && b.body->isActive();
+        if (b.awake) followTriggers(b);
+    }
+}
+
+void PhysicsWorld::followTriggers(const BodyEntry& b) {
+    if (b.colliders.size() == b.solids.size()) return;
+    const btTransform pose =
+        b.body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
+    for (int cs : b.colliders) {
+        ColliderEntry& e = colliders_[cs];
+        if (!e.trigger || !e.object) continue;
+        e.object->setWorldTransform(pose * e.local);
+        bt_->updateSingleAabb(e.object.get());
     }
 }
 

@@ -168,6 +168,7 @@ private:
     void markCollider(std::uint32_t slot, std::uint8_t why);
     void clearMoved();
     void syncBodies();
+    void followTriggers(const BodyEntry& b);
     void writeBack();
     void collectContacts();
     void buildEvents();
@@ -265,6 +266,7 @@ private:
     static constexpr int kRebalanceMinLeaves = 256;
     static constexpr int kRebalanceGroup = 8;
     static constexpr std::size_t kPrefetch = 16;  // entries ahead in the per-step passes
+    static constexpr std::size_t kStage = 4;      // entries between the stages of a chained prefetch
 
     // per-step scratch, kept to avoid allocation
     std::vector<Touch> touches_;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
@@ -33,8 +35,8 @@ bool validParameterName(std::string_view s) {
 
 // Finds KEYWORD as a whole word (spaces on both sides) in S, the last one.
 std::size_t findWord(std::string_view s, std::string_view keyword) {
-    std::string padded = " " + std::string(keyword) + " ";
-    std::string hay = " " + std::string(s) + " ";
+    const std::string padded = fmt::format(" {} ", keyword);
+    const std::string hay = fmt::format(" {} ", s);
     std::size_t at = hay.rfind(padded);
     return at == std::string::npos ? std::string_view::npos
                                    : at;  // index into S of the space before

@@ -96,6 +96,12 @@ public:
 protected:
     Component() = default;
 
+    // Memory this component will read early in its next update (the object
+    // it walks towards, say): the frame loop asks for it a few components
+    // ahead. It is only ever prefetched, never read, so a pointer that has
+    // gone stale does no harm.
+    void ReadAhead(const void* p) { readAhead_ = p; }
+
 private:
     friend class World;
     friend class GameObject;
@@ -104,6 +110,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     HandleTable::Id id_{};
+    const void* readAhead_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
