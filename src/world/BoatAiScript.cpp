@@ -19,7 +19,7 @@ void BoatAiScript::Start() {
 void BoatAiScript::Update() {
     const engine::Vec3 at = waypoints::StepTowards(transform(), target, alarm.speed * engine::Time::deltaTime());
     waypoints::Alarm(kAlarm, alarm, at, crocodile.get(), nullptr, audiosrc.get(), ScreamVoice);
-    ReadAhead(target.get());  // where it walks next frame
+    ReadAhead(target);  // where it walks next frame
 }
 
 void BoatAiScript::OnTriggerStay(const engine::Collision& hit) {

@@ -9,7 +9,7 @@ WF_REFLECT(CarAiScript) {
 
 void CarAiScript::Update() {
     waypoints::StepTowards(transform(), target, speed * engine::Time::deltaTime());
-    ReadAhead(target.get());  // where it walks next frame
+    ReadAhead(target);  // where it walks next frame
 }
 
 void CarAiScript::OnTriggerEnter(const engine::Collision& hit) {

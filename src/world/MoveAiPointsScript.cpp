@@ -22,7 +22,7 @@ void MoveAiPointsScript::Start() {
 void MoveAiPointsScript::Update() {
     const engine::Vec3 at = waypoints::StepTowards(transform(), target, alarm.speed * engine::Time::deltaTime());
     waypoints::Alarm(kAlarm, alarm, at, Dinosaur.get(), anim.get(), audiosrc.get(), ScreamVoice);
-    ReadAhead(target.get());  // where it walks next frame
+    ReadAhead(target);  // where it walks next frame
 }
 
 void MoveAiPointsScript::OnTriggerEnter(const engine::Collision& hit) {

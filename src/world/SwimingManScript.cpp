@@ -30,7 +30,7 @@ void SwimingManScript::Start() {
 void SwimingManScript::Update() {
     const engine::Vec3 at = waypoints::StepTowards(transform(), target, alarm.speed * engine::Time::deltaTime());
     waypoints::Alarm(kAlarm, alarm, at, crocodile.get(), anim.get(), audiosrc.get(), ScreamVoice);
-    ReadAhead(target.get());  // where it walks next frame
+    ReadAhead(target);  // where it walks next frame
 }
 
 void SwimingManScript::OnTriggerEnter(const engine::Collision& hit) {

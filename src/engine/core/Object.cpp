@@ -17,9 +17,16 @@ std::uint64_t gTransformStamp = 0;
 
 void Transform::touch() { markMoved(++gTransformStamp); }
 
-std::vector<Handle<GameObject>>& Transform::MovedList() {
-    static std::vector<Handle<GameObject>> list;
+std::vector<Transform*>& Transform::MovedList() {
+    static std::vector<Transform*> list;
     return list;
+}
+
+void Transform::Unlist() {
+    if (!listed_) return;
+    auto& list = MovedList();
+    if (movedIndex_ < list.size() && list[movedIndex_] == this) list[movedIndex_] = nullptr;
+    listed_ = false;
 }
 
 void Transform::markMoved(std::uint64_t stamp) {
@@ -27,7 +34,9 @@ void Transform::markMoved(std::uint64_t stamp) {
     worldStamp_ = stamp;
     if (watch_ && !listed_) {
         listed_ = true;
-        MovedList().push_back(owner_->handle());
+        auto& list = MovedList();
+        movedIndex_ = static_cast<std::uint32_t>(list.size());
+        list.push_back(this);
     }
     for (GameObject* c : children_) c->transform.markMoved(stamp);
 }
@@ -216,7 +225,10 @@ GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_
     id_ = HandleTable::Add(this);
 }
 
-GameObject::~GameObject() { HandleTable::Remove(id_); }
+GameObject::~GameObject() {
+    transform.Unlist();
+    HandleTable::Remove(id_);
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;

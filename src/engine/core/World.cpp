@@ -97,7 +97,8 @@ void World::runPhase(PhaseList list, Fn fn) {
         if (i + kPrefetchNear < n && items[i + kPrefetchNear]) {
             const Component* ahead = items[i + kPrefetchNear];
             PrefetchLines(&ahead->transform(), kTransformLines);
-            if (ahead->readAhead_) PrefetchLines(ahead->readAhead_, kTransformLines);
+            if (ahead->readAhead_[0]) PrefetchLines(ahead->readAhead_[0], kTransformLines);
+            if (ahead->readAhead_[1]) __builtin_prefetch(ahead->readAhead_[1]);
         }
         Component* c = items[i];
         if (c && c->live_ && c->started_) fn(c);

@@ -192,7 +192,7 @@ PhysicsWorld::~PhysicsWorld() {
         if (e.alive) {
             e.comp->slot_ = -1;
             e.comp->transform().watch_ = 0;
-            e.comp->transform().listed_ = false;
+            e.comp->transform().Unlist();
         }
     }
     for (auto& b : bodies_) {
@@ -200,7 +200,7 @@ PhysicsWorld::~PhysicsWorld() {
         if (b.alive) {
             b.comp->slot_ = -1;
             b.comp->transform().watch_ = 0;
-            b.comp->transform().listed_ = false;
+            b.comp->transform().Unlist();
         }
     }
 }
@@ -384,7 +384,7 @@ PhysicsWorld::Watch& PhysicsWorld::watchOf(Transform& t) {
         }
         watches_[w] = Watch{};
         t.watch_ = w + 1;
-        t.listed_ = false;
+        t.Unlist();
     }
     return watches_[t.watch_ - 1];
 }
@@ -394,7 +394,7 @@ void PhysicsWorld::unwatchIfIdle(Transform& t) {
     if (!watches_[w].colliders.empty() || !watches_[w].bodies.empty()) return;
     freeWatches_.push_back(w);
     t.watch_ = 0;
-    t.listed_ = false;  // a list entry left behind is skipped
+    t.Unlist();
 }
 
 Rigidbody* PhysicsWorld::NearestBody(const GameObject& obj) {
@@ -822,16 +822,23 @@ void PhysicsWorld::takeMoved() {
     auto& list = Transform::MovedList();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        GameObject* o = list[i].get();
-        if (!o) continue;
-        if (&o->world() != &world_) {
-            list[kept++] = list[i];
+        // Each moved object lies anywhere in memory: ask for it ahead.
+        if (i + kPrefetch < list.size() && list[i + kPrefetch])
+            PrefetchLines(&list[i + kPrefetch]->gameObject(), 4);
+        constexpr std::size_t kNear = kPrefetch / 2;  // the object has arrived by then
+        if (i + kNear < list.size() && list[i + kNear] && list[i + kNear]->watch_ &&
+            list[i + kNear]->watch_ <= watches_.size())
+            PrefetchLines(&watches_[list[i + kNear]->watch_ - 1], 2);
+        Transform* t = list[i];
+        if (!t) continue;
+        if (&t->gameObject().world() != &world_) {
+            t->movedIndex_ = static_cast<std::uint32_t>(kept);
+            list[kept++] = t;
             continue;
         }
-        Transform& t = o->transform;
-        t.listed_ = false;
-        if (!t.watch_) continue;  // no longer watched
-        const Watch& w = watches_[t.watch_ - 1];
+        t->listed_ = false;
+        if (!t->watch_) continue;  // no longer watched
+        const Watch& w = watches_[t->watch_ - 1];
         w.colliders.forEach([this](int c) { markCollider(static_cast<std::uint32_t>(c), kMoved); });
         w.bodies.forEach([this](int b) {
             if (!movedBody_[b]) {
@@ -876,7 +883,7 @@ void PhysicsWorld::syncBodies() {
         if (i + 2 * kStage < n) {
             const BodyEntry& ahead = bodies_[moved[i + 2 * kStage]];
             if (ahead.alive && ahead.body) {
-                PrefetchLines(ahead.body.get(), 2);
+                PrefetchLines(ahead.body.get(), 3);  // its two world poses
                 PrefetchLines(ahead.tf, 3);
             }
         }

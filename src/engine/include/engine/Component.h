@@ -100,7 +100,15 @@ protected:
     // it walks towards, say): the frame loop asks for it a few components
     // ahead. It is only ever prefetched, never read, so a pointer that has
     // gone stale does no harm.
-    void ReadAhead(const void* p) { readAhead_ = p; }
+    void ReadAhead(const void* p, const void* q = nullptr) {
+        readAhead_[0] = p;
+        readAhead_[1] = q;
+    }
+    // The same for an object this component looks up by reference: the
+    // reference's entry and the object's transform.
+    void ReadAhead(const TransformRef& t) {
+        ReadAhead(t.get(), HandleTable::EntryAddress(t.object().id()));
+    }
 
 private:
     friend class World;
@@ -110,7 +118,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     HandleTable::Id id_{};
-    const void* readAhead_ = nullptr;
+    const void* readAhead_[2] = {nullptr, nullptr};
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -115,8 +115,13 @@ private:
     // takes the list at its next step.
     std::uint32_t watch_ = 0;  // physics' own index for it, plus one; 0 when not watched
     bool listed_ = false;
+    std::uint32_t movedIndex_ = 0;  // its place on the moved list while listed
     std::uint64_t worldStamp_ = 0;
-    static std::vector<Handle<GameObject>>& MovedList();
+    // Transforms that moved while watched. An entry is cleared (set to null)
+    // when its transform is taken off the list early: see Unlist.
+    static std::vector<Transform*>& MovedList();
+    // Takes this transform off the moved list, if it is on it.
+    void Unlist();
 };
 
 class GameObject {
