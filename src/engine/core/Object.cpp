@@ -124,6 +124,7 @@ void Transform::SetLocalRotation(const Quat& q) {
 
 void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
+    ++scaleEpoch_;
     touch();
 }
 
@@ -178,6 +179,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         world.removeRoot(owner_);
     }
     parent_ = newParent;
+    ++scaleEpoch_;
     if (parent_) {
         parent_->transform.children_.push_back(owner_);
         owner_->scene_ = parent_->scene_;

@@ -35,6 +35,12 @@ private:
         auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (IsTrigger(*a) || IsTrigger(*b)) {
+            // The broadphase pairs objects by bounds stretched ahead of
+            // them; most such pairs do not even touch by their real bounds,
+            // which is quick to tell.
+            const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+            const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+            if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) return;
             static_cast<Dispatcher&>(d).owner_.TestTriggerPair(a, b);
             return;
         }
@@ -465,6 +471,8 @@ void PhysicsWorld::resolve(int slot) {
     e.trigger = trigger;
     e.placed = true;
     e.onBodyObject = body >= 0 && bodies_[body].tf == e.tf;
+    if (carried_.size() < colliders_.size()) carried_.resize(colliders_.size(), 0);
+    carried_[slot] = e.onBodyObject;
     if (body >= 0) {
         bodies_[body].colliders.push_back(slot);
         markDirty(body);
@@ -488,6 +496,7 @@ void PhysicsWorld::detach(ColliderEntry& e) {
     e.body = -1;
     e.placed = false;
     e.onBodyObject = false;
+    if (const std::size_t slot = &e - colliders_.data(); slot < carried_.size()) carried_[slot] = 0;
 }
 
 void PhysicsWorld::refreshShape(ColliderEntry& e, const ColliderGeometry& g) {
@@ -819,6 +828,11 @@ void PhysicsWorld::markCollider(std::uint32_t slot, std::uint8_t why) {
 void PhysicsWorld::takeMoved() {
     movedCollider_.resize(colliders_.size(), 0);
     movedBody_.resize(bodies_.size(), 0);
+    // A collider carried by its body moves with it; unless some scale
+    // changed, there is nothing to look at.
+    const bool scaled = Transform::ScaleEpoch() != scaleEpoch_;
+    scaleEpoch_ = Transform::ScaleEpoch();
+    carried_.resize(colliders_.size(), 0);
     auto& list = Transform::MovedList();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -839,7 +853,9 @@ void PhysicsWorld::takeMoved() {
         t->listed_ = false;
         if (!t->watch_) continue;  // no longer watched
         const Watch& w = watches_[t->watch_ - 1];
-        w.colliders.forEach([this](int c) { markCollider(static_cast<std::uint32_t>(c), kMoved); });
+        w.colliders.forEach([this, scaled](int c) {
+            if (scaled || !carried_[c]) markCollider(static_cast<std::uint32_t>(c), kMoved);
+        });
         w.bodies.forEach([this](int b) {
             if (!movedBody_[b]) {
                 movedBody_[b] = 1;

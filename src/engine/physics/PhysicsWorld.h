@@ -254,6 +254,10 @@ private:
     // What sits on the transforms moved since the last step, and the
     // colliders whose settings changed, by slot (marks and the slots marked,
     // to clear them again).
+    // By collider slot: 1 when it is carried by the body on its own object,
+    // so that only a change of scale or of its settings can change it.
+    std::vector<std::uint8_t> carried_;
+    std::uint64_t scaleEpoch_ = 0;  // Transform::ScaleEpoch() at the last step
     static constexpr std::uint8_t kMoved = 1;    // its transform moved
     static constexpr std::uint8_t kChanged = 2;  // a setting changed
     std::vector<std::uint8_t> movedCollider_;  // kMoved | kChanged

@@ -88,6 +88,9 @@ public:
     std::uint64_t HierarchyStamp() const { return worldStamp_; }
     // World scale as the product of the local scales up the chain.
     Vec3 LossyScale() const;
+    // Changes each time any transform's scale or parent changes (so any
+    // world scale may have changed).
+    static std::uint64_t ScaleEpoch() { return scaleEpoch_; }
 
 private:
     friend class GameObject;
@@ -120,6 +123,7 @@ private:
     // Transforms that moved while watched. An entry is cleared (set to null)
     // when its transform is taken off the list early: see Unlist.
     static std::vector<Transform*>& MovedList();
+    static inline std::uint64_t scaleEpoch_ = 0;
     // Takes this transform off the moved list, if it is on it.
     void Unlist();
 };
