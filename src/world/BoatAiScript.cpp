@@ -17,7 +17,8 @@ void BoatAiScript::Start() {
 }
 
 void BoatAiScript::Update() {
-    const engine::Vec3 at = waypoints::StepTowards(transform(), target, alarm.speed * engine::Time::deltaTime());
+    const engine::Vec3 at = waypoints::StepTowards(
+        transform(), target, alarm.speed * engine::Time::deltaTime(), heading);
     waypoints::Alarm(kAlarm, alarm, at, crocodile.get(), nullptr, audiosrc.get(), ScreamVoice);
     ReadAhead(target);  // where it walks next frame
 }

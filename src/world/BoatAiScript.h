@@ -23,5 +23,6 @@ public:
     void OnTriggerStay(const engine::Collision& hit) override;
 
 private:
+    waypoints::Heading heading;
     waypoints::AlarmState alarm{kAlarm.calmSpeed};
 };

@@ -1,14 +1,12 @@
 #include "world/CarAiScript.h"
 
-#include "world/WaypointFollowing.h"
-
 WF_REFLECT(CarAiScript) {
     r.field("target", &CarAiScript::target);
     r.property<float>("speed", [](const CarAiScript& c) { return c.Speed(); }, nullptr);
 }
 
 void CarAiScript::Update() {
-    waypoints::StepTowards(transform(), target, speed * engine::Time::deltaTime());
+    waypoints::StepTowards(transform(), target, speed * engine::Time::deltaTime(), heading);
     ReadAhead(target);  // where it walks next frame
 }
 

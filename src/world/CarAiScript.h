@@ -2,6 +2,7 @@
 // A traffic car: drives at a constant 8 m/s towards its target and takes the
 // next point from each waypoint volume it enters. It ignores the creature.
 #include "engine/Engine.h"
+#include "world/WaypointFollowing.h"
 
 class CarAiScript final : public engine::Component {
     WF_COMPONENT(CarAiScript, engine::Component)
@@ -17,5 +18,6 @@ public:
     void OnTriggerEnter(const engine::Collision& hit) override;
 
 private:
+    waypoints::Heading heading;
     float speed = kSpeed;
 };

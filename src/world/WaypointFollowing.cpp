@@ -13,18 +13,24 @@ std::string Describe(const engine::Component& owner) {
     return owner.GetClass().name + " on " + owner.gameObject().Path();
 }
 
-Vec3 StepTowards(engine::Transform& actor, const engine::TransformRef& target, float maxStep) {
+Vec3 StepTowards(engine::Transform& actor, const engine::TransformRef& target, float maxStep,
+                 Heading& heading) {
     const Vec3 from = actor.Position();
     const engine::Transform* t = target.get();
     if (!t) return from;
     const Vec3 to = t->Position();
     const Vec3 next = engine::math::MoveTowards(from, to, maxStep);
+    const bool straightOn = heading.valid && from == heading.at && to == heading.towards &&
+                            actor.Rotation() == heading.facing;
     engine::Quat facing;
-    if (engine::math::LookRotation(to - from, engine::math::kUp, facing)) {
+    if (straightOn) {
+        actor.SetPosition(next);
+    } else if (engine::math::LookRotation(to - from, engine::math::kUp, facing)) {
         actor.SetPositionAndRotation(next, facing);
     } else {
         actor.SetPosition(next);
     }
+    heading = Heading{true, next, to, actor.Rotation()};
     return next;
 }
 

@@ -21,11 +21,23 @@ struct AlarmRule {
     bool setsRun;        // drives the animator's "isrun"
 };
 
+// Where a follower's last step took it, so that a walk along a straight line
+// keeps its facing instead of working it out again each frame.
+struct Heading {
+    bool valid = false;
+    engine::Vec3 at{0.0f};            // where the step left the actor
+    engine::Vec3 towards{0.0f};       // the target's position then
+    engine::Quat facing{1, 0, 0, 0};  // the actor's rotation then
+};
+
 // Turns ACTOR so that its forward axis points at TARGET (world up as up, so
 // it tilts when the target is higher or lower) and moves it towards TARGET
 // by at most MAXSTEP, never past it. At the target it stays, facing as it
 // was; without a target it stands. Returns the actor's new position.
-engine::Vec3 StepTowards(engine::Transform& actor, const engine::TransformRef& target, float maxStep);
+// HEADING remembers the step: while nothing but these steps moved or turned
+// the actor and the target stays put, the facing is already right.
+engine::Vec3 StepTowards(engine::Transform& actor, const engine::TransformRef& target,
+                         float maxStep, Heading& heading);
 
 // The transform of the level's dinosaur: the one that registered itself, if
 // it is still there, else the first one in the loaded scenes. None (with an

@@ -93,7 +93,8 @@ void World::runPhase(PhaseList list, Fn fn) {
         // Components and their objects lie all over the heap: ask for the
         // component a few places ahead, and for the transform of one nearer
         // (its component has arrived by then).
-        if (i + kPrefetchFar < n && items[i + kPrefetchFar]) PrefetchLines(items[i + kPrefetchFar], kComponentLines);
+        if (i + kPrefetchFar < n && items[i + kPrefetchFar])
+            PrefetchLines(items[i + kPrefetchFar], kComponentLines);
         if (i + kPrefetchNear < n && items[i + kPrefetchNear]) {
             const Component* ahead = items[i + kPrefetchNear];
             PrefetchLines(&ahead->transform(), kTransformLines);

@@ -3,8 +3,9 @@
 namespace engine {
 
 WF_REFLECT(BoxCollider) {
-    r.property<Vec3>("size", [](const BoxCollider& c) { return c.size(); },
-                     [](BoxCollider& c, const Vec3& v) { c.SetSize(v); });
+    r.property<Vec3>(
+        "size", [](const BoxCollider& c) { return c.size(); },
+        [](BoxCollider& c, const Vec3& v) { c.SetSize(v); });
 }
 
 void BoxCollider::SetSize(const Vec3& size) {

@@ -4,12 +4,15 @@
 namespace engine {
 
 WF_REFLECT(CapsuleCollider) {
-    r.property<float>("radius", [](const CapsuleCollider& c) { return c.radius(); },
-                      [](CapsuleCollider& c, const float& v) { c.SetRadius(v); });
-    r.property<float>("height", [](const CapsuleCollider& c) { return c.height(); },
-                      [](CapsuleCollider& c, const float& v) { c.SetHeight(v); });
-    r.property<int>("direction", [](const CapsuleCollider& c) { return c.direction(); },
-                    [](CapsuleCollider& c, const int& v) { c.SetDirection(v); });
+    r.property<float>(
+        "radius", [](const CapsuleCollider& c) { return c.radius(); },
+        [](CapsuleCollider& c, const float& v) { c.SetRadius(v); });
+    r.property<float>(
+        "height", [](const CapsuleCollider& c) { return c.height(); },
+        [](CapsuleCollider& c, const float& v) { c.SetHeight(v); });
+    r.property<int>(
+        "direction", [](const CapsuleCollider& c) { return c.direction(); },
+        [](CapsuleCollider& c, const int& v) { c.SetDirection(v); });
 }
 
 void CapsuleCollider::SetRadius(float radius) {

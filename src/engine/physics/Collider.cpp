@@ -5,10 +5,12 @@
 namespace engine {
 
 WF_REFLECT(Collider) {
-    r.property<bool>("isTrigger", [](const Collider& c) { return c.isTrigger(); },
-                     [](Collider& c, const bool& v) { c.SetTrigger(v); });
-    r.property<Vec3>("center", [](const Collider& c) { return c.center(); },
-                     [](Collider& c, const Vec3& v) { c.SetCenter(v); });
+    r.property<bool>(
+        "isTrigger", [](const Collider& c) { return c.isTrigger(); },
+        [](Collider& c, const bool& v) { c.SetTrigger(v); });
+    r.property<Vec3>(
+        "center", [](const Collider& c) { return c.center(); },
+        [](Collider& c, const Vec3& v) { c.SetCenter(v); });
     r.property<Handle<Rigidbody>>(
         "attachedRigidbody",
         [](const Collider& c) { return Handle<Rigidbody>(c.attachedRigidbody()); }, nullptr);

@@ -40,7 +40,8 @@ private:
             // which is quick to tell.
             const btBroadphaseProxy& p0 = *pair.m_pProxy0;
             const btBroadphaseProxy& p1 = *pair.m_pProxy1;
-            if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) return;
+            if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax))
+                return;
             static_cast<Dispatcher&>(d).owner_.TestTriggerPair(a, b);
             return;
         }
@@ -752,7 +753,8 @@ void PhysicsWorld::syncColliders() {
         if (i + 2 * kPrefetch < n) __builtin_prefetch(&colliders_[slots[i + 2 * kPrefetch]]);
         if (i + kPrefetch < n) {
             const ColliderEntry& ahead = colliders_[slots[i + kPrefetch]];
-            if (ahead.alive && !(ahead.onBodyObject && movedCollider_[slots[i + kPrefetch]] == kMoved)) {
+            if (ahead.alive &&
+                !(ahead.onBodyObject && movedCollider_[slots[i + kPrefetch]] == kMoved)) {
                 const char* comp = reinterpret_cast<const char*>(ahead.comp);
                 __builtin_prefetch(comp);
                 __builtin_prefetch(comp + 64);

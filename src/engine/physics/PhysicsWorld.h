@@ -257,10 +257,10 @@ private:
     // By collider slot: 1 when it is carried by the body on its own object,
     // so that only a change of scale or of its settings can change it.
     std::vector<std::uint8_t> carried_;
-    std::uint64_t scaleEpoch_ = 0;  // Transform::ScaleEpoch() at the last step
+    std::uint64_t scaleEpoch_ = 0;               // Transform::ScaleEpoch() at the last step
     static constexpr std::uint8_t kMoved = 1;    // its transform moved
     static constexpr std::uint8_t kChanged = 2;  // a setting changed
-    std::vector<std::uint8_t> movedCollider_;  // kMoved | kChanged
+    std::vector<std::uint8_t> movedCollider_;    // kMoved | kChanged
     std::vector<std::uint8_t> movedBody_;
     std::vector<std::uint32_t> movedColliderSlots_;
     std::vector<std::uint32_t> movedBodySlots_;
@@ -270,7 +270,7 @@ private:
     static constexpr int kRebalanceMinLeaves = 256;
     static constexpr int kRebalanceGroup = 8;
     static constexpr std::size_t kPrefetch = 16;  // entries ahead in the per-step passes
-    static constexpr std::size_t kStage = 4;      // entries between the stages of a chained prefetch
+    static constexpr std::size_t kStage = 4;  // entries between the stages of a chained prefetch
 
     // per-step scratch, kept to avoid allocation
     std::vector<Touch> touches_;

@@ -7,21 +7,28 @@ namespace engine {
 using namespace physics_glue;
 
 WF_REFLECT(Rigidbody) {
-    r.property<float>("mass", [](const Rigidbody& b) { return b.mass(); },
-                      [](Rigidbody& b, const float& v) { b.SetMass(v); });
-    r.property<bool>("useGravity", [](const Rigidbody& b) { return b.useGravity(); },
-                     [](Rigidbody& b, const bool& v) { b.SetUseGravity(v); });
-    r.property<bool>("isKinematic", [](const Rigidbody& b) { return b.isKinematic(); },
-                     [](Rigidbody& b, const bool& v) { b.SetKinematic(v); });
+    r.property<float>(
+        "mass", [](const Rigidbody& b) { return b.mass(); },
+        [](Rigidbody& b, const float& v) { b.SetMass(v); });
+    r.property<bool>(
+        "useGravity", [](const Rigidbody& b) { return b.useGravity(); },
+        [](Rigidbody& b, const bool& v) { b.SetUseGravity(v); });
+    r.property<bool>(
+        "isKinematic", [](const Rigidbody& b) { return b.isKinematic(); },
+        [](Rigidbody& b, const bool& v) { b.SetKinematic(v); });
     // Another name for isKinematic; scripts use either.
-    r.property<bool>("kinematic", [](const Rigidbody& b) { return b.isKinematic(); },
-                     [](Rigidbody& b, const bool& v) { b.SetKinematic(v); });
-    r.property<bool>("freezeRotation", [](const Rigidbody& b) { return b.freezeRotation(); },
-                     [](Rigidbody& b, const bool& v) { b.SetFreezeRotation(v); });
-    r.property<float>("drag", [](const Rigidbody& b) { return b.drag(); },
-                      [](Rigidbody& b, const float& v) { b.SetDrag(v); });
-    r.property<float>("angularDrag", [](const Rigidbody& b) { return b.angularDrag(); },
-                      [](Rigidbody& b, const float& v) { b.SetAngularDrag(v); });
+    r.property<bool>(
+        "kinematic", [](const Rigidbody& b) { return b.isKinematic(); },
+        [](Rigidbody& b, const bool& v) { b.SetKinematic(v); });
+    r.property<bool>(
+        "freezeRotation", [](const Rigidbody& b) { return b.freezeRotation(); },
+        [](Rigidbody& b, const bool& v) { b.SetFreezeRotation(v); });
+    r.property<float>(
+        "drag", [](const Rigidbody& b) { return b.drag(); },
+        [](Rigidbody& b, const float& v) { b.SetDrag(v); });
+    r.property<float>(
+        "angularDrag", [](const Rigidbody& b) { return b.angularDrag(); },
+        [](Rigidbody& b, const float& v) { b.SetAngularDrag(v); });
     r.property<Vec3>(
         "velocity", [](const Rigidbody& b) { return b.velocity(); },
         [](Rigidbody& b, const Vec3& v) { b.SetVelocity(v); });

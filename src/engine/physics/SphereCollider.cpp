@@ -3,8 +3,9 @@
 namespace engine {
 
 WF_REFLECT(SphereCollider) {
-    r.property<float>("radius", [](const SphereCollider& c) { return c.radius(); },
-                      [](SphereCollider& c, const float& v) { c.SetRadius(v); });
+    r.property<float>(
+        "radius", [](const SphereCollider& c) { return c.radius(); },
+        [](SphereCollider& c, const float& v) { c.SetRadius(v); });
 }
 
 void SphereCollider::SetRadius(float radius) {

@@ -1,10 +1,10 @@
 // Animator: parsing of the scene texts, parameters, and the state machine.
 #include "engine/Animator.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/Log.h"
 #include "engine/Object.h"

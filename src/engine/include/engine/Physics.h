@@ -118,7 +118,8 @@ public:
     void SetRadius(float radius);
     float height() const { return height_; }  // end to end; below 2 × radius it is a sphere
     void SetHeight(float height);
-    int direction() const { return direction_; }  // 0 = x, 1 = y, 2 = z (others log an error and use y)
+    // The axis: 0 = x, 1 = y, 2 = z (others log an error and use y).
+    int direction() const { return direction_; }
     void SetDirection(int direction);
     ColliderShape Shape() const override;
     void OnEnable() override;
