@@ -90,15 +90,19 @@ void World::runPhase(PhaseList list, Fn fn) {
     const std::vector<Component*>& items = phaseLists_[list];
     const std::size_t n = items.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // Components and their objects lie all over the heap: ask for the
-        // component a few places ahead, and for the transform of one nearer
-        // (its component has arrived by then).
+        // Components and their objects lie all over the heap: ask for each
+        // component's first line a few places ahead. A component that named
+        // what it reads next (ReadAhead) gets the rest of itself, its
+        // transform and that asked for too, from one nearer (its first line
+        // has arrived by then).
         if (i + kPrefetchFar < n && items[i + kPrefetchFar])
-            PrefetchLines(items[i + kPrefetchFar], kComponentLines);
-        if (i + kPrefetchNear < n && items[i + kPrefetchNear]) {
+            __builtin_prefetch(items[i + kPrefetchFar]);
+        if (i + kPrefetchNear < n && items[i + kPrefetchNear] &&
+            items[i + kPrefetchNear]->readAhead_[0]) {
             const Component* ahead = items[i + kPrefetchNear];
+            PrefetchLines(reinterpret_cast<const char*>(ahead) + 64, kComponentLines - 1);
             PrefetchLines(&ahead->transform(), kTransformLines);
-            if (ahead->readAhead_[0]) PrefetchLines(ahead->readAhead_[0], kTransformLines);
+            PrefetchLines(ahead->readAhead_[0], kTransformLines);
             if (ahead->readAhead_[1]) __builtin_prefetch(ahead->readAhead_[1]);
         }
         Component* c = items[i];

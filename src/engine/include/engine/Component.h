@@ -98,8 +98,10 @@ protected:
 
     // Memory this component will read early in its next update (the object
     // it walks towards, say): the frame loop asks for it a few components
-    // ahead. It is only ever prefetched, never read, so a pointer that has
-    // gone stale does no harm.
+    // ahead, together with the rest of the component and its transform,
+    // which it asks for only for components that name something here. It is
+    // only ever prefetched, never read, so a pointer that has gone stale
+    // does no harm.
     void ReadAhead(const void* p, const void* q = nullptr) {
         readAhead_[0] = p;
         readAhead_[1] = q;
