@@ -34,20 +34,32 @@ private:
                      const btDispatcherInfo& info) {
         auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        // The broadphase pairs objects by bounds stretched ahead of them;
+        // many such pairs do not even touch by their real bounds (which
+        // include the contact breaking distance), and that is quick to tell.
+        const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+        const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+        const bool apart =
+            !TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax);
         if (IsTrigger(*a) || IsTrigger(*b)) {
-            // The broadphase pairs objects by bounds stretched ahead of
-            // them; most such pairs do not even touch by their real bounds,
-            // which is quick to tell.
-            const btBroadphaseProxy& p0 = *pair.m_pProxy0;
-            const btBroadphaseProxy& p1 = *pair.m_pProxy1;
-            if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax))
-                return;
-            static_cast<Dispatcher&>(d).owner_.TestTriggerPair(a, b);
+            if (!apart) static_cast<Dispatcher&>(d).owner_.TestTriggerPair(a, b);
+            return;
+        }
+        if (apart) {
+            // No contact point of the pair can be within the breaking
+            // distance: drop what it kept, as Bullet's own refresh would.
+            if (pair.m_algorithm) {
+                btManifoldArray& kept = static_cast<Dispatcher&>(d).manifolds_;
+                kept.resize(0);
+                pair.m_algorithm->getAllContactManifolds(kept);
+                for (int i = 0; i < kept.size(); ++i) kept[i]->clearManifold();
+            }
             return;
         }
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
     }
 
+    btManifoldArray manifolds_;  // scratch
     PhysicsWorld& owner_;
 };
 
