@@ -18,9 +18,9 @@ namespace engine {
 
 namespace {
 World* gCurrent = nullptr;
-// How far ahead a phase asks for components, and for their transforms;
-// and how much of each: a game component's own fields follow the base
-// class's 160 bytes.
+// How far ahead a phase asks for each component's first line, and for the
+// rest of one that named what it reads next; how many lines of such a
+// component (the base class alone takes three) and of its transform.
 constexpr std::size_t kPrefetchFar = 8;
 constexpr std::size_t kPrefetchNear = 4;
 constexpr int kComponentLines = 4;
