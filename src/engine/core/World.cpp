@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Scheduler.h"
 #include "SceneBuilder.h"
+#include "Scheduler.h"
 #include "engine/Log.h"
+#include "engine/Prefetch.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -25,11 +26,6 @@ constexpr std::size_t kPrefetchFar = 8;
 constexpr std::size_t kPrefetchNear = 4;
 constexpr int kComponentLines = 4;
 constexpr int kTransformLines = 3;
-
-void PrefetchLines(const void* p, int lines) {
-    const char* c = static_cast<const char*>(p);
-    for (int i = 0; i < lines; ++i) __builtin_prefetch(c + 64 * i);
-}
 }
 
 World& World::Current() {
@@ -100,7 +96,7 @@ void World::runPhase(PhaseList list, Fn fn) {
         if (i + kPrefetchNear < n && items[i + kPrefetchNear] &&
             items[i + kPrefetchNear]->readAhead_[0]) {
             const Component* ahead = items[i + kPrefetchNear];
-            PrefetchLines(reinterpret_cast<const char*>(ahead) + 64, kComponentLines - 1);
+            PrefetchLines(reinterpret_cast<const char*>(ahead) + kCacheLine, kComponentLines - 1);
             PrefetchLines(&ahead->transform(), kTransformLines);
             PrefetchLines(ahead->readAhead_[0], kTransformLines);
             if (ahead->readAhead_[1]) __builtin_prefetch(ahead->readAhead_[1]);

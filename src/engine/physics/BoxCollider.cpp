@@ -3,15 +3,11 @@
 namespace engine {
 
 WF_REFLECT(BoxCollider) {
-    r.property<Vec3>(
-        "size", [](const BoxCollider& c) { return c.size(); },
-        [](BoxCollider& c, const Vec3& v) { c.SetSize(v); });
+    r.property("size", &BoxCollider::size, &BoxCollider::SetSize);
 }
 
 void BoxCollider::SetSize(const Vec3& size) {
-    if (size == size_) return;
-    size_ = size;
-    Changed();
+    if (detail::Replace(size_, size)) Changed();
 }
 
 ColliderShape BoxCollider::Shape() const {

@@ -54,12 +54,6 @@ inline constexpr float kStep = 0.02f;
 // How far ahead a moving object's broadphase bounds reach, in half-sizes.
 inline constexpr btScalar kBroadphasePrediction = 3.0f;
 
-// Asks for the first LINES cache lines at P ahead of their use.
-inline void PrefetchLines(const void* p, int lines) {
-    const char* c = static_cast<const char*>(p);
-    for (int i = 0; i < lines; ++i) __builtin_prefetch(c + 64 * i);
-}
-
 inline btVector3 ToBt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);
 }

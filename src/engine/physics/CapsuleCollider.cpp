@@ -4,33 +4,21 @@
 namespace engine {
 
 WF_REFLECT(CapsuleCollider) {
-    r.property<float>(
-        "radius", [](const CapsuleCollider& c) { return c.radius(); },
-        [](CapsuleCollider& c, const float& v) { c.SetRadius(v); });
-    r.property<float>(
-        "height", [](const CapsuleCollider& c) { return c.height(); },
-        [](CapsuleCollider& c, const float& v) { c.SetHeight(v); });
-    r.property<int>(
-        "direction", [](const CapsuleCollider& c) { return c.direction(); },
-        [](CapsuleCollider& c, const int& v) { c.SetDirection(v); });
+    r.property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius);
+    r.property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight);
+    r.property("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection);
 }
 
 void CapsuleCollider::SetRadius(float radius) {
-    if (radius == radius_) return;
-    radius_ = radius;
-    Changed();
+    if (detail::Replace(radius_, radius)) Changed();
 }
 
 void CapsuleCollider::SetHeight(float height) {
-    if (height == height_) return;
-    height_ = height;
-    Changed();
+    if (detail::Replace(height_, height)) Changed();
 }
 
 void CapsuleCollider::SetDirection(int direction) {
-    if (direction == direction_) return;
-    direction_ = direction;
-    Changed();
+    if (detail::Replace(direction_, direction)) Changed();
 }
 
 ColliderShape CapsuleCollider::Shape() const {

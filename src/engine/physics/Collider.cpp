@@ -5,27 +5,19 @@
 namespace engine {
 
 WF_REFLECT(Collider) {
-    r.property<bool>(
-        "isTrigger", [](const Collider& c) { return c.isTrigger(); },
-        [](Collider& c, const bool& v) { c.SetTrigger(v); });
-    r.property<Vec3>(
-        "center", [](const Collider& c) { return c.center(); },
-        [](Collider& c, const Vec3& v) { c.SetCenter(v); });
+    r.property("isTrigger", &Collider::isTrigger, &Collider::SetTrigger);
+    r.property("center", &Collider::center, &Collider::SetCenter);
     r.property<Handle<Rigidbody>>(
         "attachedRigidbody",
         [](const Collider& c) { return Handle<Rigidbody>(c.attachedRigidbody()); }, nullptr);
 }
 
 void Collider::SetTrigger(bool trigger) {
-    if (trigger == isTrigger_) return;
-    isTrigger_ = trigger;
-    Changed();
+    if (detail::Replace(isTrigger_, trigger)) Changed();
 }
 
 void Collider::SetCenter(const Vec3& center) {
-    if (center == center_) return;
-    center_ = center;
-    Changed();
+    if (detail::Replace(center_, center)) Changed();
 }
 
 void Collider::Changed() {

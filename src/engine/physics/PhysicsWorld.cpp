@@ -5,14 +5,15 @@
 // step; bodies; queries. Contact and trigger events are in ContactEvents.cpp.
 #include "PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
-
 #include "BulletGlue.h"
 #include "engine/Log.h"
+#include "engine/Prefetch.h"
 
 namespace engine {
 
@@ -382,13 +383,11 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
 }
 
 void PhysicsWorld::SlotList::erase(int slot) {
-    std::vector<int> all;
-    all.reserve(count_);
+    SlotList kept;
     forEach([&](int s) {
-        if (s != slot) all.push_back(s);
+        if (s != slot) kept.push_back(s);
     });
-    *this = SlotList{};
-    for (int s : all) push_back(s);
+    *this = std::move(kept);
 }
 
 PhysicsWorld::Watch& PhysicsWorld::watchOf(Transform& t) {
@@ -766,11 +765,8 @@ void PhysicsWorld::syncColliders() {
         if (i + kPrefetch < n) {
             const ColliderEntry& ahead = colliders_[slots[i + kPrefetch]];
             if (ahead.alive &&
-                !(ahead.onBodyObject && movedCollider_[slots[i + kPrefetch]] == kMoved)) {
-                const char* comp = reinterpret_cast<const char*>(ahead.comp);
-                __builtin_prefetch(comp);
-                __builtin_prefetch(comp + 64);
-            }
+                !(ahead.onBodyObject && movedCollider_[slots[i + kPrefetch]] == kMoved))
+                PrefetchLines(ahead.comp, 2);
         }
         const int slot = static_cast<int>(slots[i]);
         ColliderEntry& e = colliders_[slot];
@@ -904,12 +900,7 @@ void PhysicsWorld::syncBodies() {
     const std::vector<std::uint32_t>& moved = movedBodySlots_;
     const std::size_t n = moved.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 3 * kStage < n) {
-            const char* entry = reinterpret_cast<const char*>(&bodies_[moved[i + 3 * kStage]]);
-            __builtin_prefetch(entry);
-            __builtin_prefetch(entry + 64);
-            __builtin_prefetch(entry + 128);
-        }
+        if (i + 3 * kStage < n) PrefetchLines(&bodies_[moved[i + 3 * kStage]], 3);
         if (i + 2 * kStage < n) {
             const BodyEntry& ahead = bodies_[moved[i + 2 * kStage]];
             if (ahead.alive && ahead.body) {

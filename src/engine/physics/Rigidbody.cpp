@@ -7,28 +7,14 @@ namespace engine {
 using namespace physics_glue;
 
 WF_REFLECT(Rigidbody) {
-    r.property<float>(
-        "mass", [](const Rigidbody& b) { return b.mass(); },
-        [](Rigidbody& b, const float& v) { b.SetMass(v); });
-    r.property<bool>(
-        "useGravity", [](const Rigidbody& b) { return b.useGravity(); },
-        [](Rigidbody& b, const bool& v) { b.SetUseGravity(v); });
-    r.property<bool>(
-        "isKinematic", [](const Rigidbody& b) { return b.isKinematic(); },
-        [](Rigidbody& b, const bool& v) { b.SetKinematic(v); });
+    r.property("mass", &Rigidbody::mass, &Rigidbody::SetMass);
+    r.property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity);
+    r.property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetKinematic);
     // Another name for isKinematic; scripts use either.
-    r.property<bool>(
-        "kinematic", [](const Rigidbody& b) { return b.isKinematic(); },
-        [](Rigidbody& b, const bool& v) { b.SetKinematic(v); });
-    r.property<bool>(
-        "freezeRotation", [](const Rigidbody& b) { return b.freezeRotation(); },
-        [](Rigidbody& b, const bool& v) { b.SetFreezeRotation(v); });
-    r.property<float>(
-        "drag", [](const Rigidbody& b) { return b.drag(); },
-        [](Rigidbody& b, const float& v) { b.SetDrag(v); });
-    r.property<float>(
-        "angularDrag", [](const Rigidbody& b) { return b.angularDrag(); },
-        [](Rigidbody& b, const float& v) { b.SetAngularDrag(v); });
+    r.property("kinematic", &Rigidbody::isKinematic, &Rigidbody::SetKinematic);
+    r.property("freezeRotation", &Rigidbody::freezeRotation, &Rigidbody::SetFreezeRotation);
+    r.property("drag", &Rigidbody::drag, &Rigidbody::SetDrag);
+    r.property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag);
     r.property<Vec3>(
         "velocity", [](const Rigidbody& b) { return b.velocity(); },
         [](Rigidbody& b, const Vec3& v) { b.SetVelocity(v); });
@@ -100,15 +86,11 @@ void Rigidbody::Changed() {
 }
 
 void Rigidbody::SetMass(float mass) {
-    if (mass == mass_) return;
-    mass_ = mass;
-    Changed();
+    if (detail::Replace(mass_, mass)) Changed();
 }
 
 void Rigidbody::SetUseGravity(bool on) {
-    if (on == useGravity_) return;
-    useGravity_ = on;
-    Changed();
+    if (detail::Replace(useGravity_, on)) Changed();
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
@@ -118,21 +100,15 @@ void Rigidbody::SetKinematic(bool kinematic) {
 }
 
 void Rigidbody::SetFreezeRotation(bool on) {
-    if (on == freezeRotation_) return;
-    freezeRotation_ = on;
-    Changed();
+    if (detail::Replace(freezeRotation_, on)) Changed();
 }
 
 void Rigidbody::SetDrag(float drag) {
-    if (drag == drag_) return;
-    drag_ = drag;
-    Changed();
+    if (detail::Replace(drag_, drag)) Changed();
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
-    if (drag == angularDrag_) return;
-    angularDrag_ = drag;
-    Changed();
+    if (detail::Replace(angularDrag_, drag)) Changed();
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {

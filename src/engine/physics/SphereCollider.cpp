@@ -3,15 +3,11 @@
 namespace engine {
 
 WF_REFLECT(SphereCollider) {
-    r.property<float>(
-        "radius", [](const SphereCollider& c) { return c.radius(); },
-        [](SphereCollider& c, const float& v) { c.SetRadius(v); });
+    r.property("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
 }
 
 void SphereCollider::SetRadius(float radius) {
-    if (radius == radius_) return;
-    radius_ = radius;
-    Changed();
+    if (detail::Replace(radius_, radius)) Changed();
 }
 
 ColliderShape SphereCollider::Shape() const {

@@ -56,6 +56,16 @@ struct ColliderShape {
     bool operator==(const ColliderShape&) const = default;
 };
 
+namespace detail {
+// Sets FIELD to VALUE; true when that changed it.
+template <class T>
+bool Replace(T& field, const T& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+}  // namespace detail
+
 // A collider's settings are read through accessors and changed through
 // setters, so that physics looks again only at colliders that changed (or
 // moved) since its last step; a change takes effect at the next step.

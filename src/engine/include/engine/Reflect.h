@@ -306,6 +306,16 @@ public:
         info_.fields.push_back(std::move(fi));
     }
 
+    // A setting behind an accessor and a setter of T: property("radius",
+    // &SphereCollider::radius, &SphereCollider::SetRadius).
+    template <class R, class A>
+    void property(const char* name, R (T::*get)() const, void (T::*set)(A)) {
+        using F = std::remove_cvref_t<R>;
+        property<F>(
+            name, [get](const T& c) { return (c.*get)(); },
+            [set](T& c, const F& v) { (c.*set)(v); });
+    }
+
     template <class R>
     void op(const char* name, R (T::*fn)()) {
         info_.ops.push_back(OpInfo{name, Value::Kind::None, [fn](Component& c, const Value&) {
