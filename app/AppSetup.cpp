@@ -1,4 +1,4 @@
-#include "app/AppSetup.h"
+#include "AppSetup.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <iostream>
 
-#include "app/AppSetup.h"
+#include "AppSetup.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Engine.h"

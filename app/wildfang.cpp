@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/AppSetup.h"
+#include "AppSetup.h"
 #include "engine/Engine.h"
 #include "engine/Runner.h"
 

@@ -299,3 +299,28 @@ TEST_F(WidgetTest, OverlayLabelsAreDrawnWhileActive) {
     o->SetActive(false);
     EXPECT_TRUE(Overlay::Draw().empty());
 }
+
+TEST_F(WidgetTest, RectsAreLaidOutInTheirParentAndScaledToTheScreenByHeight) {
+    Screen::SetResolution(1920, 1080);  // a 16:9 screen: the canvas is 1280 x 720
+    GameObject* panel = world.CreateObject("Panel");
+    auto* pr = panel->AddComponent<RectTransform>();
+    pr->anchorMin = {0, 0};
+    pr->anchorMax = {1, 1};
+    pr->sizeDelta = {0, 0};  // fills the canvas
+    GameObject* button = world.CreateObject("Button", &panel->transform);
+    auto* br = button->AddComponent<RectTransform>();
+    br->anchorMin = br->anchorMax = {1, 0};  // the lower right corner
+    br->pivot = {1, 0};
+    br->anchoredPosition = {-20, 10};
+    br->sizeDelta = {200, 100};
+
+    EXPECT_EQ(pr->CanvasRect(), (Rect{0, 0, 1280, 720}));
+    EXPECT_EQ(br->CanvasRect(), (Rect{1060, 10, 200, 100}));
+    EXPECT_EQ(br->ScreenRect(), (Rect{1590, 15, 300, 150}));
+    EXPECT_TRUE(br->Contains({1600, 20}));
+    EXPECT_FALSE(br->Contains({1580, 20}));
+
+    Screen::SetResolution(2400, 1080);  // a wider phone: the canvas widens, the height stays
+    EXPECT_EQ(br->CanvasRect(), (Rect{1600 - 220, 10, 200, 100}));
+    Screen::SetResolution(1280, 720);
+}

@@ -14,6 +14,7 @@ const char* KindName(Value::Kind k) {
         case Value::Kind::Int: return "a whole number";
         case Value::Kind::Float: return "a number";
         case Value::Kind::String: return "text";
+        case Value::Kind::Vec2: return "two numbers";
         case Value::Kind::Vec3: return "a vector";
         case Value::Kind::Color: return "a colour";
         case Value::Kind::Object: return "a scene object";

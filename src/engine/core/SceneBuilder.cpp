@@ -398,6 +398,10 @@ public:
             case Value::Kind::String:
                 if (j.is_string()) return Value::String(j.get<std::string>());
                 return err("must be text");
+            case Value::Kind::Vec2:
+                if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
+                    return Value::Vector2(Vec2(j[0].get<float>(), j[1].get<float>()));
+                return err("must be two numbers [x, y]");
             case Value::Kind::Vec3:
                 if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number())
                     return Value::Vector(Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));

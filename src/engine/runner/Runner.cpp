@@ -3,6 +3,7 @@
 // the run.
 #include "engine/Runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -108,6 +109,7 @@ std::string Format(const Value& v) {
         case Value::Kind::String:
         case Value::Kind::Template:
         case Value::Kind::Clip: return v.str;
+        case Value::Kind::Vec2: return "(" + fmtNumber(v.vec.x) + ", " + fmtNumber(v.vec.y) + ")";
         case Value::Kind::Vec3:
             return "(" + fmtNumber(v.vec.x) + ", " + fmtNumber(v.vec.y) + ", " + fmtNumber(v.vec.z) + ")";
         case Value::Kind::Color:
@@ -390,7 +392,8 @@ public:
         const std::string& m = step.name;
         if (v.kind == Value::Kind::Array && m == "length")
             return Place{[parent] { return Value::Int(static_cast<std::int64_t>(parent.get().items.size())); }, {}};
-        if ((v.kind == Value::Kind::Vec3 || v.kind == Value::Kind::Color) && m.size() == 1 && std::string("xyzwrgba").find(m) != std::string::npos) {
+        if (v.width() > 0 && m.size() == 1 && std::string("xyzwrgba").find(m) != std::string::npos &&
+            static_cast<int>(std::string("xyzwrgba").find(m) % 4) < v.width()) {
             int axis = static_cast<int>(std::string("xyzwrgba").find(m) % 4);
             Place p{[parent, axis] { return Value::Float(parent.get().vec[axis]); }, {}};
             if (parent.set)
@@ -521,6 +524,11 @@ public:
             }
             return Value::String(first);
         }
+        if (n == 2 && hint == Value::Kind::Vec2) {
+            double x, y;
+            if (!parseNumber(w[from], x) || !parseNumber(w[from + 1], y)) throw ScriptError{"expects two numbers"};
+            return Value::Vector2(Vec2(static_cast<float>(x), static_cast<float>(y)));
+        }
         if (n == 3 || n == 4) {
             Vec4 v(0.0f);
             for (std::size_t i = 0; i < n; ++i) {
@@ -563,9 +571,8 @@ public:
             return eqOp ? eqResult(isMissing(b)) : false;
         if (a.kind == Value::Kind::None) return eqOp ? eqResult(false) : false;
         if (a.isNumber() && b.isNumber()) return numbersCompare(a.asNumber(), op, b.asNumber());
-        if ((a.kind == Value::Kind::Vec3 || a.kind == Value::Kind::Color) &&
-            (b.kind == Value::Kind::Vec3 || b.kind == Value::Kind::Color)) {
-            int n = a.kind == Value::Kind::Color && b.kind == Value::Kind::Color ? 4 : 3;
+        if (a.width() > 0 && b.width() > 0) {
+            int n = std::min(a.width(), b.width());
             if (eqOp) {
                 bool all = true;
                 for (int i = 0; i < n; ++i) all = all && numbersCompare(a.vec[i], "==", b.vec[i]);

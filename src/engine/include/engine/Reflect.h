@@ -151,6 +151,17 @@ struct FieldTraits<std::string> {
 };
 
 template <>
+struct FieldTraits<Vec2> {
+    static TypeDesc Type() { return {Value::Kind::Vec2}; }
+    static Value To(const Vec2& v) { return Value::Vector2(v); }
+    static std::string From(Vec2& out, const Value& v) {
+        if (v.kind != Value::Kind::Vec2) return KindMismatch(Value::Kind::Vec2, v);
+        out = v.asVec2();
+        return {};
+    }
+};
+
+template <>
 struct FieldTraits<Vec3> {
     static TypeDesc Type() { return {Value::Kind::Vec3}; }
     static Value To(const Vec3& v) { return Value::Vector(v); }

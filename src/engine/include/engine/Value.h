@@ -19,6 +19,7 @@ struct Value {
         Int,
         Float,
         String,
+        Vec2,
         Vec3,
         Color,      // four floats r, g, b, a
         Object,     // a scene object (also used for transforms)
@@ -42,6 +43,7 @@ struct Value {
     static Value Int(std::int64_t v) { Value x; x.kind = Kind::Int; x.num = static_cast<double>(v); return x; }
     static Value Float(double v) { Value x; x.kind = Kind::Float; x.num = v; return x; }
     static Value String(std::string v) { Value x; x.kind = Kind::String; x.str = std::move(v); return x; }
+    static Value Vector2(const Vec2& v) { Value x; x.kind = Kind::Vec2; x.vec = Vec4(v, 0.0f, 0.0f); return x; }
     static Value Vector(const Vec3& v) { Value x; x.kind = Kind::Vec3; x.vec = Vec4(v, 0.0f); return x; }
     static Value Colour(const Vec4& v) { Value x; x.kind = Kind::Color; x.vec = v; return x; }
     static Value Object(HandleTable::Id id) { Value x; x.kind = Kind::Object; x.ref = id; return x; }
@@ -53,6 +55,9 @@ struct Value {
     bool isNumber() const { return kind == Kind::Int || kind == Kind::Float || kind == Kind::Bool; }
     double asNumber() const { return kind == Kind::Bool ? (b ? 1.0 : 0.0) : num; }
     Vec3 asVec3() const { return Vec3(vec); }
+    Vec2 asVec2() const { return Vec2(vec); }
+    // How many numbers a vector or colour holds (0 for other kinds).
+    int width() const { return kind == Kind::Vec2 ? 2 : kind == Kind::Vec3 ? 3 : kind == Kind::Color ? 4 : 0; }
 };
 
 const char* KindName(Value::Kind k);

@@ -75,6 +75,59 @@ private:
     int nextId_ = 0;
 };
 
+// A rectangle: x, y of one corner, width and height. Overlay rects count y
+// from the top of the screen (as overlay code lays out text); widget rects
+// count it from the bottom (as touches do).
+struct Rect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    bool operator==(const Rect&) const = default;
+};
+
+// ---------------------------------------------------------------- RectTransform
+
+// Where a widget sits on the screen, for drawing it and for hitting it with
+// a touch. Widgets are laid out on a canvas kCanvasHeight units high whose
+// width follows the screen's aspect (1280 x 720 on a 16:9 screen), origin at
+// the bottom left; the canvas is scaled to the screen by height.
+//
+// A rect is placed within its parent rect: the nearest ancestor object with
+// a RectTransform, or the whole canvas. Its anchors are fractions of the
+// parent rect; the anchor box they span, grown by sizeDelta, is its size; its
+// pivot (a fraction of its own size) sits at anchoredPosition from the point
+// of the anchor box the pivot names. So with the defaults (anchors and pivot
+// at the centre) "anchoredPosition" and "sizeDelta" are the rect's centre
+// offset and size; anchors [0, 0] and [1, 1] with sizeDelta [0, 0] fill the
+// parent.
+//
+// Scene data: "anchorMin", "anchorMax", "pivot", "anchoredPosition",
+// "sizeDelta" (each two numbers).
+class RectTransform final : public Component {
+    WF_COMPONENT(RectTransform, Component)
+public:
+    static constexpr float kCanvasHeight = 720.0f;
+
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0.0f, 0.0f};
+    Vec2 sizeDelta{100.0f, 100.0f};
+
+    // The rect in canvas units (origin bottom left): x, y of its lower left
+    // corner, its width and height.
+    Rect CanvasRect() const;
+    // The same in screen pixels, origin bottom left (as touches are).
+    Rect ScreenRect() const;
+    // Whether a screen point (pixels, origin bottom left) lies inside.
+    bool Contains(const Vec2& screenPoint) const;
+
+    // Canvas units per screen pixel, and the canvas size, for the current screen.
+    static float CanvasScale();
+    static Vec2 CanvasSize();
+};
+
 // ---------------------------------------------------------------- Text
 
 class Text final : public Component {
@@ -244,15 +297,6 @@ private:
 
 // ---------------------------------------------------------------- overlay
 
-// Screen rectangle of the immediate-mode overlay, in pixels with the origin
-// at the top left (as overlay code lays out text).
-struct Rect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    bool operator==(const Rect&) const = default;
-};
 
 enum class TextAnchor {
     UpperLeft,
