@@ -20,7 +20,6 @@ void BoatAiScript::Update() {
     const engine::Vec3 at = waypoints::StepTowards(
         transform(), target, alarm.speed * engine::Time::deltaTime(), heading);
     waypoints::Alarm(kAlarm, alarm, at, crocodile.get(), nullptr, audiosrc.get(), ScreamVoice);
-    ReadAhead(target);  // where it walks next frame
 }
 
 void BoatAiScript::OnTriggerStay(const engine::Collision& hit) {

@@ -7,7 +7,6 @@ WF_REFLECT(CarAiScript) {
 
 void CarAiScript::Update() {
     waypoints::StepTowards(transform(), target, speed * engine::Time::deltaTime(), heading);
-    ReadAhead(target);  // where it walks next frame
 }
 
 void CarAiScript::OnTriggerEnter(const engine::Collision& hit) {

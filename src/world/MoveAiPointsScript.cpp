@@ -23,7 +23,6 @@ void MoveAiPointsScript::Update() {
     const engine::Vec3 at = waypoints::StepTowards(
         transform(), target, alarm.speed * engine::Time::deltaTime(), heading);
     waypoints::Alarm(kAlarm, alarm, at, Dinosaur.get(), anim.get(), audiosrc.get(), ScreamVoice);
-    ReadAhead(target);  // where it walks next frame
 }
 
 void MoveAiPointsScript::OnTriggerEnter(const engine::Collision& hit) {

@@ -31,7 +31,6 @@ void SwimingManScript::Update() {
     const engine::Vec3 at = waypoints::StepTowards(
         transform(), target, alarm.speed * engine::Time::deltaTime(), heading);
     waypoints::Alarm(kAlarm, alarm, at, crocodile.get(), anim.get(), audiosrc.get(), ScreamVoice);
-    ReadAhead(target);  // where it walks next frame
 }
 
 void SwimingManScript::OnTriggerEnter(const engine::Collision& hit) {

@@ -243,3 +243,28 @@ TEST_F(LifecycleTest, SearchesSeeActiveObjectsInHierarchyOrder) {
     EXPECT_EQ(world.FindComponents(Recorder::StaticClass(), true).size(), 2u);
     EXPECT_EQ(world.FindPath("/A/B"), b);
 }
+
+TEST_F(LifecycleTest, WhatIsDestroyedThisFrameIsStillFoundUntilTheFrameEnds) {
+    GameObject* doomed = world.CreateObject("Doomed");
+    doomed->tag = "Enemy";
+    addRecorder(doomed, "d");
+    GameObject* keeper = world.CreateObject("Keeper");
+    GameObject* plain = world.CreateObject("Plain");
+    Recorder* loose = addRecorder(plain, "loose");
+    auto* watcher = addRecorder(keeper, "w");
+    world.Frame(0.02);
+    std::vector<bool> seen;
+    watcher->onUpdate = [&](Recorder&) {
+        Destroy(doomed);
+        Destroy(loose);
+        seen = {world.FindWithTag("Enemy") == doomed, world.FindAllWithTag("Enemy").size() == 1,
+                world.FindComponents(Recorder::StaticClass()).size() == 3, doomed->GetComponent<Recorder>() != nullptr,
+                plain->GetComponent<Recorder>() == loose};
+        watcher->onUpdate = nullptr;
+    };
+    world.Frame(0.02);
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ(world.FindWithTag("Enemy"), nullptr);
+    EXPECT_EQ(plain->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(world.FindComponents(Recorder::StaticClass()).size(), 1u);
+}

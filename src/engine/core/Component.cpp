@@ -27,10 +27,9 @@ void Component::SetEnabled(bool e) {
 
 void Component::StartRoutine(Routine routine) { gameObject_->world().scheduler().Start(*this, std::move(routine)); }
 
-void Component::StopAllRoutines() {
-    auto list = routines_;
-    for (std::uint32_t slot : list) gameObject_->world().scheduler().Cancel(slot);
-}
+void Component::StopAllRoutines() { gameObject_->world().scheduler().CancelAll(*this); }
+
+int Component::RunningRoutines() const { return gameObject_->world().scheduler().Running(*this); }
 
 void Component::Invoke(std::string_view op, float seconds) {
     if (!GetClass().Op(op)) {
@@ -40,10 +39,8 @@ void Component::Invoke(std::string_view op, float seconds) {
     gameObject_->world().scheduler().Invoke(*this, std::string(op), seconds);
 }
 
-void Component::CancelInvoke(std::string_view op) {
-    invokeCancelledBefore_[std::string(op)] = gameObject_->world().scheduler().NextSequence();
-}
+void Component::CancelInvoke(std::string_view op) { gameObject_->world().scheduler().CancelInvokes(*this, &op); }
 
-void Component::CancelInvoke() { allInvokesCancelledBefore_ = gameObject_->world().scheduler().NextSequence(); }
+void Component::CancelInvoke() { gameObject_->world().scheduler().CancelInvokes(*this, nullptr); }
 
 }  // namespace engine

@@ -17,27 +17,10 @@ std::uint64_t gTransformStamp = 0;
 
 void Transform::touch() { markMoved(++gTransformStamp); }
 
-std::vector<Transform*>& Transform::MovedList() {
-    static std::vector<Transform*> list;
-    return list;
-}
-
-void Transform::Unlist() {
-    if (!listed_) return;
-    auto& list = MovedList();
-    if (movedIndex_ < list.size() && list[movedIndex_] == this) list[movedIndex_] = nullptr;
-    listed_ = false;
-}
-
 void Transform::markMoved(std::uint64_t stamp) {
     worldDirty_ = true;
     worldStamp_ = stamp;
-    if (watch_ && !listed_) {
-        listed_ = true;
-        auto& list = MovedList();
-        movedIndex_ = static_cast<std::uint32_t>(list.size());
-        list.push_back(this);
-    }
+    owner_->world_->noteMoved(*owner_);
     for (GameObject* c : children_) c->transform.markMoved(stamp);
 }
 
@@ -228,7 +211,7 @@ GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_
 }
 
 GameObject::~GameObject() {
-    transform.Unlist();
+    world_->UnwatchMoves(*this);
     HandleTable::Remove(id_);
 }
 
@@ -246,7 +229,7 @@ std::string GameObject::Path() const {
 
 Component* GameObject::GetComponent(const ClassInfo& cls) const {
     for (const auto& c : components_) {
-        if (c && !c->destroyPending_ && c->GetClass().IsA(cls)) return c.get();
+        if (c && c->GetClass().IsA(cls)) return c.get();
     }
     return nullptr;
 }

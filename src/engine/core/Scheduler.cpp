@@ -59,8 +59,53 @@ void Scheduler::Start(Component& owner, Routine routine) {
     s.cancelled = false;
     s.inUse = true;
     h.promise().slot = index;
-    owner.routines_.push_back(index);
+    link(index);
     resume(index);
+}
+
+std::uint32_t& Scheduler::headOf(std::uint32_t ownerIndex) {
+    if (ownerIndex >= ownerHead_.size()) ownerHead_.resize(ownerIndex + 1, kNone);
+    return ownerHead_[ownerIndex];
+}
+
+void Scheduler::link(std::uint32_t index) {
+    Slot& s = slots_[index];
+    std::uint32_t& head = headOf(s.owner.id().index);
+    s.prevOfOwner = kNone;
+    s.nextOfOwner = head;
+    if (head != kNone) slots_[head].prevOfOwner = index;
+    head = index;
+}
+
+void Scheduler::unlink(std::uint32_t index) {
+    Slot& s = slots_[index];
+    if (s.prevOfOwner != kNone) {
+        slots_[s.prevOfOwner].nextOfOwner = s.nextOfOwner;
+    } else {
+        headOf(s.owner.id().index) = s.nextOfOwner;
+    }
+    if (s.nextOfOwner != kNone) slots_[s.nextOfOwner].prevOfOwner = s.prevOfOwner;
+    s.prevOfOwner = s.nextOfOwner = kNone;
+}
+
+void Scheduler::CancelAll(const Component& owner) {
+    const std::uint32_t ownerIndex = owner.handle().id().index;
+    if (ownerIndex >= ownerHead_.size()) return;
+    // Cancelling a running routine keeps it listed until it suspends: walk on
+    // from it.
+    for (std::uint32_t i = ownerHead_[ownerIndex]; i != kNone;) {
+        const std::uint32_t next = slots_[i].nextOfOwner;
+        Cancel(i);
+        i = next;
+    }
+}
+
+int Scheduler::Running(const Component& owner) const {
+    const std::uint32_t ownerIndex = owner.handle().id().index;
+    if (ownerIndex >= ownerHead_.size()) return 0;
+    int n = 0;
+    for (std::uint32_t i = ownerHead_[ownerIndex]; i != kNone; i = slots_[i].nextOfOwner) ++n;
+    return n;
 }
 
 void Scheduler::resume(std::uint32_t index) {
@@ -81,14 +126,7 @@ void Scheduler::release(std::uint32_t index) {
     s.inUse = false;
     s.cancelled = false;
     if (++s.generation == 0) s.generation = 1;
-    if (Component* owner = s.owner.get()) {
-        auto& list = owner->routines_;
-        auto it = std::find(list.begin(), list.end(), index);
-        if (it != list.end()) {
-            *it = list.back();
-            list.pop_back();
-        }
-    }
+    unlink(index);
     s.owner.reset();
     freeSlots_.push_back(index);
     if (h) h.destroy();
@@ -160,9 +198,16 @@ void Scheduler::Invoke(Component& c, std::string op, double seconds) {
         index = static_cast<std::uint32_t>(invokes_.size());
         invokes_.push_back(InvokeRec{});
     }
-    std::uint64_t seq = ++seq_;
-    invokes_[index] = InvokeRec{Handle<Component>(&c), std::move(op), seq};
-    calendarPush(Entry{world_.time() + seconds, seq, static_cast<std::uint32_t>(world_.frameCount()), index, 0});
+    invokes_[index] = InvokeRec{Handle<Component>(&c), std::move(op)};
+    calendarPush(Entry{world_.time() + seconds, ++seq_, static_cast<std::uint32_t>(world_.frameCount()), index, 0});
+}
+
+void Scheduler::CancelInvokes(const Component& c, const std::string_view* op) {
+    // Cancelling is rare: look through the calls waiting.
+    const Handle<Component> target(const_cast<Component*>(&c));
+    for (InvokeRec& rec : invokes_) {
+        if (rec.target == target && (!op || rec.op == *op)) rec.target.reset();
+    }
 }
 
 void Scheduler::runInvoke(std::uint32_t index) {
@@ -170,10 +215,7 @@ void Scheduler::runInvoke(std::uint32_t index) {
     invokes_[index] = InvokeRec{};
     freeInvokes_.push_back(index);
     Component* c = rec.target.get();
-    if (!c) return;  // destroyed: the call is cancelled
-    if (rec.seq <= c->allInvokesCancelledBefore_) return;
-    auto it = c->invokeCancelledBefore_.find(rec.op);
-    if (it != c->invokeCancelledBefore_.end() && rec.seq <= it->second) return;
+    if (!c) return;  // cancelled, or its component destroyed
     const OpInfo* op = c->GetClass().Op(rec.op);
     if (!op) {
         log::Error("delayed call: class " + c->GetClass().name + " has no operation '" + rec.op + "'");

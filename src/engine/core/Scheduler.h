@@ -28,25 +28,33 @@ public:
     void ScheduleWait(std::uint32_t slot, double seconds, bool realtime);
     // Ends a routine: at once, or right after it suspends if it is running.
     void Cancel(std::uint32_t slot);
+    // Ends every routine OWNER started; how many are still running.
+    void CancelAll(const Component& owner);
+    int Running(const Component& owner) const;
     void Invoke(Component& c, std::string op, double seconds);
+    // Cancels the delayed calls of C made so far: those of operation OP, or
+    // all of them when OP is null.
+    void CancelInvokes(const Component& c, const std::string_view* op);
     // Phase 6: runs every entry due at this frame's time.
     void RunDue();
     std::size_t Waiting() const { return calendarSize_ + realtime_.size(); }
-    std::uint64_t NextSequence() { return ++seq_; }
 
 private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
     struct Slot {
         Routine::HandleType h{};
         Handle<Component> owner;
+        // The owner's routines form a list through their slots, its head in
+        // ownerHead_ by the owner's handle index.
+        std::uint32_t prevOfOwner = kNone, nextOfOwner = kNone;
         std::uint32_t generation = 1;
         bool running = false;
         bool cancelled = false;
         bool inUse = false;
     };
     struct InvokeRec {
-        Handle<Component> target;
+        Handle<Component> target;  // reset when the call is cancelled
         std::string op;
-        std::uint64_t seq = 0;
     };
     struct Entry {
         double due;
@@ -71,8 +79,13 @@ private:
     void runInvoke(std::uint32_t index);
     void runHeap(std::vector<Entry>& heap, double now);
 
+    std::uint32_t& headOf(std::uint32_t ownerIndex);
+    void link(std::uint32_t slot);
+    void unlink(std::uint32_t slot);
+
     World& world_;
     std::vector<Slot> slots_;
+    std::vector<std::uint32_t> ownerHead_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<InvokeRec> invokes_;
     std::vector<std::uint32_t> freeInvokes_;

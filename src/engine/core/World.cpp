@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Prefetch.h"
 #include "SceneBuilder.h"
 #include "Scheduler.h"
 #include "engine/Log.h"
-#include "engine/Prefetch.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -19,12 +19,10 @@ namespace engine {
 
 namespace {
 World* gCurrent = nullptr;
-// How far ahead a phase asks for each component's first line, and for the
-// rest of one that named what it reads next; how many lines of such a
-// component (the base class alone takes three) and of its transform.
-constexpr std::size_t kPrefetchFar = 8;
-constexpr std::size_t kPrefetchNear = 4;
-constexpr int kComponentLines = 4;
+// How far ahead a phase asks for components and their transforms, and at
+// most how many lines of a component.
+constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::uint32_t kMaxComponentLines = 4;
 constexpr int kTransformLines = 3;
 }
 
@@ -83,25 +81,17 @@ template <class Fn>
 void World::runPhase(PhaseList list, Fn fn) {
     // Components made during the phase wait for their start; the list may
     // grow meanwhile, so walk by index up to the size it had.
-    const std::vector<Component*>& items = phaseLists_[list];
+    const std::vector<PhaseEntry>& items = phaseLists_[list];
     const std::size_t n = items.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // Components and their objects lie all over the heap: ask for each
-        // component's first line a few places ahead. A component that named
-        // what it reads next (ReadAhead) gets the rest of itself, its
-        // transform and that asked for too, from one nearer (its first line
-        // has arrived by then).
-        if (i + kPrefetchFar < n && items[i + kPrefetchFar])
-            __builtin_prefetch(items[i + kPrefetchFar]);
-        if (i + kPrefetchNear < n && items[i + kPrefetchNear] &&
-            items[i + kPrefetchNear]->readAhead_[0]) {
-            const Component* ahead = items[i + kPrefetchNear];
-            PrefetchLines(reinterpret_cast<const char*>(ahead) + kCacheLine, kComponentLines - 1);
-            PrefetchLines(&ahead->transform(), kTransformLines);
-            PrefetchLines(ahead->readAhead_[0], kTransformLines);
-            if (ahead->readAhead_[1]) __builtin_prefetch(ahead->readAhead_[1]);
+        // Components and their objects lie all over the heap: ask for the
+        // components a few places ahead, with their transforms.
+        if (i + kPrefetchAhead < n && items[i + kPrefetchAhead].c) {
+            const PhaseEntry& ahead = items[i + kPrefetchAhead];
+            PrefetchLines(ahead.c, static_cast<int>(ahead.lines));
+            PrefetchLines(ahead.t, kTransformLines);
         }
-        Component* c = items[i];
+        Component* c = items[i].c;
         if (c && c->live_ && c->started_) fn(c);
     }
 }
@@ -137,32 +127,73 @@ void World::runPendingStarts() {
     }
 }
 
+// ------------------------------------------------------------ moved objects
+
+void World::WatchMoves(const GameObject& obj, std::uint32_t watch) {
+    const std::uint32_t i = obj.id_.index;
+    if (i >= moveWatch_.size()) moveWatch_.resize(std::max<std::size_t>(i + 1, moveWatch_.size() * 2));
+    UnwatchMoves(obj);  // a new watch starts off the list
+    moveWatch_[i].watch = watch;
+}
+
+void World::UnwatchMoves(const GameObject& obj) {
+    const std::uint32_t i = obj.id_.index;
+    if (i >= moveWatch_.size()) return;
+    MoveEntry& e = moveWatch_[i];
+    if (e.listed && e.movedIndex < moved_.size() && moved_[e.movedIndex] == &obj.transform) moved_[e.movedIndex] = nullptr;
+    e = MoveEntry{};
+}
+
+void World::listMoved(const GameObject& obj) {
+    MoveEntry& e = moveWatch_[obj.id_.index];
+    e.listed = true;
+    e.movedIndex = static_cast<std::uint32_t>(moved_.size());
+    moved_.push_back(const_cast<Transform*>(&obj.transform));
+}
+
+void World::ClearMovedTransforms() {
+    for (Transform* t : moved_) {
+        if (t) moveWatch_[t->gameObject().id_.index].listed = false;
+    }
+    moved_.clear();
+}
+
 // ------------------------------------------------------------ lifecycle plumbing
 
+World::Places& World::placesOf(const Component* c) {
+    const std::uint32_t i = c->id_.index;
+    if (i >= places_.size()) places_.resize(std::max<std::size_t>(i + 1, places_.size() * 2));
+    return places_[i];
+}
+
 void World::registerComponent(Component* c) {
-    c->listIndex_ = components_.size();
+    Places& at = placesOf(c);
+    at = Places{};
+    at.list = static_cast<std::uint32_t>(components_.size());
     components_.push_back(c);
     auto& same = byClass_[&c->GetClass()];
-    c->classIndex_ = same.size();
+    at.cls = static_cast<std::uint32_t>(same.size());
     same.push_back(c);
     const ClassInfo& cls = c->GetClass();
     const bool has[kPhaseLists] = {cls.hasFixedUpdate, cls.hasUpdate, cls.hasLateUpdate};
     for (int l = 0; l < kPhaseLists; ++l) {
         if (!has[l]) continue;
-        c->phaseIndex_[l] = phaseLists_[l].size();
-        phaseLists_[l].push_back(c);
+        at.phase[l] = static_cast<std::uint32_t>(phaseLists_[l].size());
+        const auto lines = static_cast<std::uint32_t>((cls.size + kCacheLine - 1) / kCacheLine);
+        phaseLists_[l].push_back(PhaseEntry{c, &c->transform(), std::clamp<std::uint32_t>(lines, 1, kMaxComponentLines)});
     }
 }
 
 void World::unlistComponent(Component* c) {
-    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) components_[c->listIndex_] = nullptr;
+    const Places& at = placesOf(c);
+    if (at.list < components_.size() && components_[at.list] == c) components_[at.list] = nullptr;
     if (auto it = byClass_.find(&c->GetClass()); it != byClass_.end()) {
         auto& same = it->second;
-        if (c->classIndex_ < same.size() && same[c->classIndex_] == c) same[c->classIndex_] = nullptr;
+        if (at.cls < same.size() && same[at.cls] == c) same[at.cls] = nullptr;
     }
     for (int l = 0; l < kPhaseLists; ++l) {
-        std::size_t i = c->phaseIndex_[l];
-        if (i < phaseLists_[l].size() && phaseLists_[l][i] == c) phaseLists_[l][i] = nullptr;
+        const std::uint32_t i = at.phase[l];
+        if (i < phaseLists_[l].size() && phaseLists_[l][i].c == c) phaseLists_[l][i] = PhaseEntry{};
     }
     componentsDirty_ = true;
 }
@@ -334,15 +365,15 @@ void World::flushDestruction() {
     }
     if (componentsDirty_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
+        for (std::size_t i = 0; i < components_.size(); ++i) placesOf(components_[i]).list = static_cast<std::uint32_t>(i);
         for (int l = 0; l < kPhaseLists; ++l) {
             auto& list = phaseLists_[l];
-            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-            for (std::size_t i = 0; i < list.size(); ++i) list[i]->phaseIndex_[l] = i;
+            std::erase_if(list, [](const PhaseEntry& e) { return e.c == nullptr; });
+            for (std::size_t i = 0; i < list.size(); ++i) placesOf(list[i].c).phase[l] = static_cast<std::uint32_t>(i);
         }
         for (auto& [cls, list] : byClass_) {
             list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-            for (std::size_t i = 0; i < list.size(); ++i) list[i]->classIndex_ = i;
+            for (std::size_t i = 0; i < list.size(); ++i) placesOf(list[i]).cls = static_cast<std::uint32_t>(i);
         }
         componentsDirty_ = false;
     }
@@ -501,7 +532,7 @@ void World::ForEachObject(const std::function<bool(GameObject&)>& fn) const {
 GameObject* World::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
     ForEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy_ && !o.destroyPending_ && o.tag == tag) {
+        if (o.activeInHierarchy_ && o.tag == tag) {
             found = &o;
             return false;
         }
@@ -513,7 +544,7 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     ForEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy_ && !o.destroyPending_ && o.tag == tag) out.push_back(&o);
+        if (o.activeInHierarchy_ && o.tag == tag) out.push_back(&o);
         return true;
     });
     return out;
@@ -528,7 +559,7 @@ std::vector<Component*> World::FindComponents(const ClassInfo& cls, bool include
     ForEachObject([&](GameObject& o) {
         if (!includeInactive && !o.activeInHierarchy_) return true;
         for (auto& c : o.components_) {
-            if (c && !c->destroyPending_ && !c->destroyed_ && c->GetClass().IsA(cls)) out.push_back(c.get());
+            if (c && !c->destroyed_ && c->GetClass().IsA(cls)) out.push_back(c.get());
         }
         return true;
     });
@@ -540,7 +571,7 @@ Component* World::FindComponent(const ClassInfo& cls, bool includeInactive) cons
     ForEachObject([&](GameObject& o) {
         if (!includeInactive && !o.activeInHierarchy_) return true;
         for (auto& c : o.components_) {
-            if (c && !c->destroyPending_ && !c->destroyed_ && c->GetClass().IsA(cls)) {
+            if (c && !c->destroyed_ && c->GetClass().IsA(cls)) {
                 found = c.get();
                 return false;
             }

@@ -5,15 +5,14 @@
 // step; bodies; queries. Contact and trigger events are in ContactEvents.cpp.
 #include "PhysicsWorld.h"
 
-#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
-
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "BulletGlue.h"
+#include "BulletPatches.h"
 #include "engine/Log.h"
-#include "engine/Prefetch.h"
+#include "engine/core/Prefetch.h"
 
 namespace engine {
 
@@ -64,112 +63,6 @@ private:
     PhysicsWorld& owner_;
 };
 
-// Static objects stay asleep and never change (we update their bounds when
-// they move, see placeStatic), and kinematic ones (bodies and the triggers
-// riding on bodies) move only when we place them, which updates their bounds
-// there and then (see syncBodies). So the per-step passes over the world's
-// objects (bounds, simulation islands) walk only the dynamic bodies, in the
-// world's own order. A step after objects came or went makes Bullet's own
-// full island pass once.
-struct PhysicsWorld::Moving {
-    std::vector<btCollisionObject*> objects;  // the dynamic ones, in world order
-    bool stale = true;
-    bool islandsStale = true;
-
-    void changed() { stale = islandsStale = true; }
-    void refresh(const btCollisionObjectArray& all) {
-        if (!stale) return;
-        objects.clear();
-        for (int i = 0; i < all.size(); ++i) {
-            if (!all[i]->isStaticOrKinematicObject()) objects.push_back(all[i]);
-        }
-        stale = false;
-    }
-};
-
-// Bullet's island passes (the variant for STATIC_SIMULATION_ISLAND_OPTIMIZATION)
-// restricted to the dynamic bodies; static and kinematic objects keep what
-// the last full pass gave them (no island), which never changes for them.
-class PhysicsWorld::Islands final : public btSimulationIslandManager {
-public:
-    explicit Islands(Moving& moving) : moving_(moving) {}
-
-    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
-        if (moving_.islandsStale) {
-            btSimulationIslandManager::updateActivationState(world, dispatcher);
-            return;
-        }
-        moving_.refresh(world->getCollisionObjectArray());
-        int index = 0;
-        for (btCollisionObject* o : moving_.objects) {
-            o->setIslandTag(index++);
-            o->setCompanionId(-1);
-            o->setHitFraction(btScalar(1.));
-        }
-        initUnionFind(index);
-        findUnions(dispatcher, world);
-    }
-
-    void storeIslandActivationState(btCollisionWorld* world) override {
-        if (moving_.islandsStale) {
-            btSimulationIslandManager::storeIslandActivationState(world);
-            moving_.islandsStale = false;
-            return;
-        }
-        int index = 0;
-        for (btCollisionObject* o : moving_.objects) {
-            o->setIslandTag(getUnionFind().find(index));
-            getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
-            o->setCompanionId(-1);
-            ++index;
-        }
-    }
-
-private:
-    Moving& moving_;
-};
-
-// Our kinematic bodies never carry a velocity: they are placed at their
-// transforms with their previous pose forgotten (see syncBodies), so Bullet's
-// per-step velocity estimate for them is skipped.
-class PhysicsWorld::Simulation final : public btDiscreteDynamicsWorld {
-public:
-    Simulation(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-               btConstraintSolver* solver, btCollisionConfiguration* config)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
-        // Allocated as Bullet allocates its own, which it frees in its destructor.
-        m_islandManager->~btSimulationIslandManager();
-        btAlignedFree(m_islandManager);
-        m_islandManager = new (btAlignedAlloc(sizeof(Islands), 16)) Islands(moving_);
-    }
-
-    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
-        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
-        moving_.changed();
-    }
-    void removeCollisionObject(btCollisionObject* o) override {
-        btDiscreteDynamicsWorld::removeCollisionObject(o);
-        moving_.changed();
-    }
-    void removeRigidBody(btRigidBody* b) override {
-        btDiscreteDynamicsWorld::removeRigidBody(b);
-        moving_.changed();
-    }
-
-    void updateAabbs() override {
-        moving_.refresh(m_collisionObjects);
-        for (btCollisionObject* o : moving_.objects) {
-            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
-        }
-    }
-
-protected:
-    void saveKinematicState(btScalar) override {}
-
-private:
-    Moving moving_;
-};
-
 // Group and mask first (both ways), then never a body with its own triggers.
 class PhysicsWorld::PairFilter final : public btOverlapFilterCallback {
 public:
@@ -190,8 +83,8 @@ PhysicsWorld::PhysicsWorld(World& world)
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       filter_(std::make_unique<PairFilter>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      bt_(std::make_unique<Simulation>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                       config_.get())) {
+      bt_(bullet_patches::MakeDynamicsWorld(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                            config_.get())) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     bt_->setGravity(ToBt(gravity_));
     // Static objects keep their bounds until we move them (see placeStatic).
@@ -202,7 +95,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     // The tree of resting objects is rebuilt balanced when it grows (see
     // rebalanceStaticTree); Bullet's own re-sorting of a share of it each
     // step after objects come to rest would only repeat that work.
-    broadphase_->m_fupdates = 0;
+    bullet_patches::StopRestingTreeResort(*broadphase_);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -211,16 +104,14 @@ PhysicsWorld::~PhysicsWorld() {
         if (e.object && e.object->getBroadphaseHandle()) bt_->removeCollisionObject(e.object.get());
         if (e.alive) {
             e.comp->slot_ = -1;
-            e.comp->transform().watch_ = 0;
-            e.comp->transform().Unlist();
+            world_.UnwatchMoves(e.comp->gameObject());
         }
     }
     for (auto& b : bodies_) {
         if (b.body && b.body->getBroadphaseHandle()) bt_->removeRigidBody(b.body.get());
         if (b.alive) {
             b.comp->slot_ = -1;
-            b.comp->transform().watch_ = 0;
-            b.comp->transform().Unlist();
+            world_.UnwatchMoves(b.comp->gameObject());
         }
     }
 }
@@ -309,9 +200,9 @@ void PhysicsWorld::Unregister(Collider& c) {
     liveColliders_[s] = LiveCollider{};
     c.slot_ = -1;
     freeColliders_.push_back(s);
-    if (Transform& t = c.transform(); t.watch_) {
-        watches_[t.watch_ - 1].colliders.erase(s);
-        unwatchIfIdle(t);
+    if (const std::uint32_t w = world_.MoveWatch(c.gameObject())) {
+        watches_[w - 1].colliders.erase(s);
+        unwatchIfIdle(c.transform());
     }
 }
 
@@ -376,9 +267,9 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     b.comp = nullptr;
     rb.slot_ = -1;
     freeBodies_.push_back(s);
-    if (Transform& t = rb.transform(); t.watch_) {
-        watches_[t.watch_ - 1].bodies.erase(s);
-        unwatchIfIdle(t);
+    if (const std::uint32_t w = world_.MoveWatch(rb.gameObject())) {
+        watches_[w - 1].bodies.erase(s);
+        unwatchIfIdle(rb.transform());
     }
 }
 
@@ -391,7 +282,8 @@ void PhysicsWorld::SlotList::erase(int slot) {
 }
 
 PhysicsWorld::Watch& PhysicsWorld::watchOf(Transform& t) {
-    if (!t.watch_) {
+    std::uint32_t watch = world_.MoveWatch(t.gameObject());
+    if (!watch) {
         std::uint32_t w;
         if (!freeWatches_.empty()) {
             w = freeWatches_.back();
@@ -401,18 +293,17 @@ PhysicsWorld::Watch& PhysicsWorld::watchOf(Transform& t) {
             watches_.emplace_back();
         }
         watches_[w] = Watch{};
-        t.watch_ = w + 1;
-        t.Unlist();
+        watch = w + 1;
+        world_.WatchMoves(t.gameObject(), watch);
     }
-    return watches_[t.watch_ - 1];
+    return watches_[watch - 1];
 }
 
 void PhysicsWorld::unwatchIfIdle(Transform& t) {
-    const std::uint32_t w = t.watch_ - 1;
+    const std::uint32_t w = world_.MoveWatch(t.gameObject()) - 1;
     if (!watches_[w].colliders.empty() || !watches_[w].bodies.empty()) return;
     freeWatches_.push_back(w);
-    t.watch_ = 0;
-    t.Unlist();
+    world_.UnwatchMoves(t.gameObject());
 }
 
 Rigidbody* PhysicsWorld::NearestBody(const GameObject& obj) {
@@ -739,12 +630,12 @@ void PhysicsWorld::FixedStep(float dt) {
 // grows into a long chain that every moving object then has to walk. When
 // that tree has grown a lot it is rebuilt balanced.
 void PhysicsWorld::rebalanceStaticTree() {
-    const int leaves = broadphase_->m_sets[1].m_leaves;
+    const int leaves = bullet_patches::RestingLeaves(*broadphase_);
     if (leaves < balancedLeaves_ / 2) balancedLeaves_ = leaves;
     if (leaves < kRebalanceMinLeaves || leaves <= 2 * balancedLeaves_) return;
     // Small groups are paired up by Bullet's bottom-up pass, cubic in their
     // size: keep them small.
-    broadphase_->m_sets[1].optimizeTopDown(kRebalanceGroup);
+    bullet_patches::RebalanceRestingTree(*broadphase_, kRebalanceGroup);
     balancedLeaves_ = leaves;
 }
 
@@ -833,8 +724,7 @@ void PhysicsWorld::markCollider(std::uint32_t slot, std::uint8_t why) {
     movedCollider_[slot] |= why;
 }
 
-// Marks the colliders and bodies on the transforms moved since the last
-// step; transforms of other worlds stay on the list for their own physics.
+// Marks the colliders and bodies on the transforms moved since the last step.
 void PhysicsWorld::takeMoved() {
     movedCollider_.resize(colliders_.size(), 0);
     movedBody_.resize(bodies_.size(), 0);
@@ -843,26 +733,16 @@ void PhysicsWorld::takeMoved() {
     const bool scaled = Transform::ScaleEpoch() != scaleEpoch_;
     scaleEpoch_ = Transform::ScaleEpoch();
     carried_.resize(colliders_.size(), 0);
-    auto& list = Transform::MovedList();
-    std::size_t kept = 0;
+    const std::vector<Transform*>& list = world_.MovedTransforms();
     for (std::size_t i = 0; i < list.size(); ++i) {
         // Each moved object lies anywhere in memory: ask for it ahead.
         if (i + kPrefetch < list.size() && list[i + kPrefetch])
             PrefetchLines(&list[i + kPrefetch]->gameObject(), 4);
-        constexpr std::size_t kNear = kPrefetch / 2;  // the object has arrived by then
-        if (i + kNear < list.size() && list[i + kNear] && list[i + kNear]->watch_ &&
-            list[i + kNear]->watch_ <= watches_.size())
-            PrefetchLines(&watches_[list[i + kNear]->watch_ - 1], 2);
         Transform* t = list[i];
-        if (!t) continue;
-        if (&t->gameObject().world() != &world_) {
-            t->movedIndex_ = static_cast<std::uint32_t>(kept);
-            list[kept++] = t;
-            continue;
-        }
-        t->listed_ = false;
-        if (!t->watch_) continue;  // no longer watched
-        const Watch& w = watches_[t->watch_ - 1];
+        if (!t) continue;  // no longer watched
+        const std::uint32_t watch = world_.MoveWatch(t->gameObject());
+        if (!watch) continue;
+        const Watch& w = watches_[watch - 1];
         w.colliders.forEach([this, scaled](int c) {
             if (scaled || !carried_[c]) markCollider(static_cast<std::uint32_t>(c), kMoved);
         });
@@ -873,7 +753,7 @@ void PhysicsWorld::takeMoved() {
             }
         });
     }
-    list.resize(kept);
+    world_.ClearMovedTransforms();
 }
 
 // Forgets the marks once the step has read them; what changes from here on

@@ -139,9 +139,6 @@ private:
     };
     class Dispatcher;
     class PairFilter;
-    class Simulation;
-    class Islands;
-    struct Moving;
 
     // registration and rebuilding
     int allocCollider();
@@ -193,7 +190,7 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btOverlapFilterCallback> filter_;  // a PairFilter
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> bt_;
+    std::unique_ptr<btDiscreteDynamicsWorld> bt_;  // with our patches (BulletPatches.h)
 
     std::vector<ColliderEntry> colliders_;
     // What event delivery checks, kept small: the registered collider of each

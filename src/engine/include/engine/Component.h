@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Object.h"
@@ -69,7 +68,7 @@ public:
     // destroyed (not when the component is only disabled).
     void StartRoutine(Routine routine);
     void StopAllRoutines();
-    int RunningRoutines() const { return static_cast<int>(routines_.size()); }
+    int RunningRoutines() const;
 
     // Runs the operation OP of this component (by its reflected name) after
     // SECONDS of scaled time. Cancelled when the component is destroyed or
@@ -96,31 +95,16 @@ public:
 protected:
     Component() = default;
 
-    // Memory this component will read early in its next update (the object
-    // it walks towards, say): the frame loop asks for it a few components
-    // ahead, together with the rest of the component and its transform,
-    // which it asks for only for components that name something here. It is
-    // only ever prefetched, never read, so a pointer that has gone stale
-    // does no harm.
-    void ReadAhead(const void* p, const void* q = nullptr) {
-        readAhead_[0] = p;
-        readAhead_[1] = q;
-    }
-    // The same for an object this component looks up by reference: the
-    // reference's entry and the object's transform.
-    void ReadAhead(const TransformRef& t) {
-        ReadAhead(t.get(), HandleTable::EntryAddress(t.object().id()));
-    }
-
 private:
     friend class World;
     friend class GameObject;
-    friend class Scheduler;
     friend class SceneBuilder;
 
+    // A component is small: what the world and the scheduler keep about it
+    // (its places in the per-frame lists, its routines, its delayed calls)
+    // lives in their own tables, found by the index of its handle.
     GameObject* gameObject_ = nullptr;
     HandleTable::Id id_{};
-    const void* readAhead_[2] = {nullptr, nullptr};
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -128,13 +112,9 @@ private:
     bool live_ = false;  // awoken, enabled and active in the hierarchy
     bool destroyPending_ = false;
     bool destroyed_ = false;
-    std::size_t listIndex_ = 0;
-    std::size_t classIndex_ = 0;
-    std::size_t phaseIndex_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
-    std::vector<std::uint32_t> routines_;  // scheduler slots of routines still running
-    std::unordered_map<std::string, std::uint64_t> invokeCancelledBefore_;
-    std::uint64_t allInvokesCancelledBefore_ = 0;
 };
+
+static_assert(sizeof(Component) <= 64, "a component's base fits one cache line");
 
 template <class T>
     requires std::is_base_of_v<Component, T>
@@ -149,10 +129,12 @@ inline Handle<Component>::Handle(Component* target) : id_(target ? target->handl
 template <class T>
 Handle<T>::Handle(T* target) : id_(target ? static_cast<Component*>(target)->handle().id() : HandleTable::Id{}) {}
 
+// A component asked to be destroyed is still found until the end of the
+// frame, when it goes.
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (c && !c->destroyPending_) {
+        if (c) {
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
     }
@@ -163,7 +145,7 @@ template <class T, class Fn>
 void GameObject::visit(bool includeInactive, Fn&& fn) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_) {
-        if (c && !c->destroyPending_) {
+        if (c) {
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 if (!fn(t)) return;
             }

@@ -21,12 +21,6 @@ public:
 
     static Id Add(void* target);
     static void Remove(Id id);
-    // Where ID's entry lies, for asking for it ahead of a Get; null when
-    // ID names no entry.
-    static const void* EntryAddress(Id id) {
-        auto& slots = table().slots_;
-        return id.index < slots.size() ? &slots[id.index] : nullptr;
-    }
     static void* Get(Id id) {
         auto& slots = table().slots_;
         if (id.generation == 0 || id.index >= slots.size()) return nullptr;

@@ -83,8 +83,7 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
 
-    // Changes each time this transform or one of its parents moves; physics
-    // uses it to see which bodies were moved by game code.
+    // Changes each time this transform or one of its parents moves.
     std::uint64_t HierarchyStamp() const { return worldStamp_; }
     // World scale as the product of the local scales up the chain.
     Vec3 LossyScale() const;
@@ -96,7 +95,6 @@ private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;
-    friend class PhysicsWorld;
     // Marks this transform and its descendants as moved.
     void touch();
     void markMoved(std::uint64_t stamp);
@@ -113,19 +111,8 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1.0f};
     mutable bool worldDirty_ = true;
-    // Physics watches the transforms of its colliders and bodies: a watched
-    // transform that moves goes once onto the moved list, until physics
-    // takes the list at its next step.
-    std::uint32_t watch_ = 0;  // physics' own index for it, plus one; 0 when not watched
-    bool listed_ = false;
-    std::uint32_t movedIndex_ = 0;  // its place on the moved list while listed
     std::uint64_t worldStamp_ = 0;
-    // Transforms that moved while watched. An entry is cleared (set to null)
-    // when its transform is taken off the list early: see Unlist.
-    static std::vector<Transform*>& MovedList();
     static inline std::uint64_t scaleEpoch_ = 0;
-    // Takes this transform off the moved list, if it is on it.
-    void Unlist();
 };
 
 class GameObject {

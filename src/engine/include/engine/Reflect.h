@@ -78,6 +78,7 @@ struct ClassInfo {
     std::vector<StaticOpInfo> staticOps;
     // Which per-frame callbacks the class overrides; the world calls only those.
     bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
+    std::size_t size = 0;  // sizeof the component class
 
     const ClassInfo* Base() const { return base ? base() : nullptr; }
     bool IsA(const ClassInfo& other) const;
@@ -423,6 +424,7 @@ ClassInfo BuildClass(const char* name, void (*declare)(Reflector<T>&)) {
         info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
         info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        info.size = sizeof(T);
     }
     Reflector<T> r(info);
     declare(r);

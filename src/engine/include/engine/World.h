@@ -154,6 +154,22 @@ public:
 
     Scheduler& scheduler() { return *scheduler_; }
 
+    // ---- moved objects, for engine modules that mirror objects (physics)
+    // While OBJ is watched (WATCH is the module's own number for it, not 0),
+    // each move of its transform or of a parent's puts OBJ's transform once
+    // on the moved list, until the list is cleared.
+    void WatchMoves(const GameObject& obj, std::uint32_t watch);
+    void UnwatchMoves(const GameObject& obj);
+    // The number given to WatchMoves, or 0 when OBJ is not watched.
+    std::uint32_t MoveWatch(const GameObject& obj) const {
+        const std::uint32_t i = obj.handle().id().index;
+        return i < moveWatch_.size() ? moveWatch_[i].watch : 0;
+    }
+    // The watched transforms moved since the list was last cleared, each
+    // once; an entry whose object was unwatched (or destroyed) since is null.
+    const std::vector<Transform*>& MovedTransforms() const { return moved_; }
+    void ClearMovedTransforms();
+
 private:
     friend class GameObject;
     friend class Transform;
@@ -162,6 +178,11 @@ private:
     friend class Scheduler;
 
     // lifecycle plumbing
+    void noteMoved(const GameObject& obj) {
+        const std::uint32_t i = obj.id_.index;
+        if (i < moveWatch_.size() && moveWatch_[i].watch && !moveWatch_[i].listed) listMoved(obj);
+    }
+    void listMoved(const GameObject& obj);
     void registerComponent(Component* c);
     void unlistComponent(Component* c);
     void awakeComponent(Component* c);
@@ -190,7 +211,31 @@ private:
     // Components in creation order, null after destruction, and the lists of
     // those whose class has each per-frame callback (same order).
     std::vector<Component*> components_;
-    std::vector<Component*> phaseLists_[kPhaseLists];
+    // A phase list's entry: the component with what the phase asks for ahead
+    // of calling it (its transform, and how many cache lines it spans), so
+    // that the walk reads only this dense list to know where to look next.
+    struct PhaseEntry {
+        Component* c = nullptr;
+        const Transform* t = nullptr;
+        std::uint32_t lines = 1;
+    };
+    std::vector<PhaseEntry> phaseLists_[kPhaseLists];
+    // Where each component sits in those lists, by its handle index.
+    struct Places {
+        static constexpr std::uint32_t kNo = UINT32_MAX;
+        std::uint32_t list = kNo, cls = kNo;
+        std::uint32_t phase[kPhaseLists] = {kNo, kNo, kNo};
+    };
+    std::vector<Places> places_;
+    Places& placesOf(const Component* c);
+    // Watched objects by handle index, and the moved list.
+    struct MoveEntry {
+        std::uint32_t watch = 0;
+        std::uint32_t movedIndex = 0;  // its place on moved_ while listed
+        bool listed = false;
+    };
+    std::vector<MoveEntry> moveWatch_;
+    std::vector<Transform*> moved_;
     mutable std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
     bool componentsDirty_ = false;
     std::vector<Handle<Component>> pendingStarts_;
