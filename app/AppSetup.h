@@ -22,4 +22,9 @@ void Shutdown();
 void AddPlayCommand(CLI::App& app);
 int RunPlayCommand();
 
+// `wildfang run`.
+void AddRunCommand(CLI::App& app);
+bool RunCommandChosen();
+int RunRunCommand();
+
 }  // namespace wildfang::app

@@ -14,6 +14,8 @@
 // root itself, "Bones/Hips" a descendant). Templates are named by file stem.
 #include "SceneBuilder.h"
 
+#include "ValueConvert.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -379,125 +381,11 @@ public:
         return nullptr;
     }
 
-    Value convert(const json& j, Value::Kind kind, const TypeDesc& type, const PendingField& pf, GameObject* o) {
-        const std::string fname = "field '" + pf.field->name + "'";
-        auto err = [&](const std::string& w) -> Value { fail(pf.ctx, o, fname + " " + w); };
-        switch (kind) {
-            case Value::Kind::Bool:
-                if (j.is_boolean()) return Value::Bool(j.get<bool>());
-                if (j.is_number()) return Value::Bool(j.get<double>() != 0);
-                return err("must be true or false");
-            case Value::Kind::Int:
-                if (j.is_number_integer()) return Value::Int(j.get<std::int64_t>());
-                if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<std::int64_t>(j.get<double>())))
-                    return Value::Int(static_cast<std::int64_t>(j.get<double>()));
-                return err("must be a whole number");
-            case Value::Kind::Float:
-                if (j.is_number()) return Value::Float(j.get<double>());
-                return err("must be a number");
-            case Value::Kind::String:
-                if (j.is_string()) return Value::String(j.get<std::string>());
-                return err("must be text");
-            case Value::Kind::Vec2:
-                if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
-                    return Value::Vector2(Vec2(j[0].get<float>(), j[1].get<float>()));
-                return err("must be two numbers [x, y]");
-            case Value::Kind::Vec3:
-                if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number())
-                    return Value::Vector(Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));
-                return err("must be three numbers [x, y, z]");
-            case Value::Kind::Color:
-                if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-                    Vec4 c(1.0f);
-                    for (std::size_t i = 0; i < j.size(); ++i) {
-                        if (!j[i].is_number()) return err("must be [r, g, b] or [r, g, b, a]");
-                        c[static_cast<int>(i)] = j[i].get<float>();
-                    }
-                    return Value::Colour(c);
-                }
-                return err("must be [r, g, b] or [r, g, b, a]");
-            case Value::Kind::Object: {
-                if (j.is_null()) return Value::Object({});
-                if (!j.is_string()) return err("must be an object path or null");
-                GameObject* target = resolvePath(j.get<std::string>(), pf.ctx);
-                if (!target) return err("names " + j.get<std::string>() + ", which does not exist");
-                return Value::Object(target->handle().id());
-            }
-            case Value::Kind::Component: {
-                const ClassInfo* cls = type.componentClass ? type.componentClass() : &Component::StaticClass();
-                if (j.is_null()) return Value::ComponentRef({}, cls);
-                if (!j.is_string()) return err("must be an object path or null");
-                GameObject* target = resolvePath(j.get<std::string>(), pf.ctx);
-                if (!target) return err("names " + j.get<std::string>() + ", which does not exist");
-                Component* c = target->GetComponent(*cls);
-                if (!c) return err("names " + j.get<std::string>() + ", which has no " + cls->name + " component");
-                return Value::ComponentRef(c->handle().id(), cls);
-            }
-            case Value::Kind::Template: {
-                if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return Value::TemplateName("");
-                if (!j.is_string()) return err("must be a template name");
-                if (!TemplateExists(j.get<std::string>()))
-                    return err("names template '" + j.get<std::string>() + "', which does not exist");
-                return Value::TemplateName(j.get<std::string>());
-            }
-            case Value::Kind::Clip: {
-                if (j.is_null()) return Value::ClipName("");
-                if (!j.is_string()) return err("must be a clip name");
-                if (!FindClip(j.get<std::string>()))
-                    return err("names clip '" + j.get<std::string>() + "', which is not in clips.json");
-                return Value::ClipName(j.get<std::string>());
-            }
-            case Value::Kind::Call: {
-                if (!j.is_object() || !j.contains("target") || !j["target"].is_string() || !j.contains("method") ||
-                    !j["method"].is_string())
-                    return err("must be {\"target\": PATH, \"method\": NAME[, \"class\": CLASS][, \"arg\": VALUE]}");
-                std::string path = j["target"].get<std::string>();
-                GameObject* target = resolvePath(path, pf.ctx);
-                if (!target) return err("names " + path + ", which does not exist");
-                std::string method = j["method"].get<std::string>();
-                Component* comp = nullptr;
-                const OpInfo* op = nullptr;
-                std::string wanted = j.value("class", std::string());
-                for (auto& c : target->components_) {
-                    if (!wanted.empty() && c->GetClass().name != wanted) continue;
-                    if (const OpInfo* candidate = c->GetClass().Op(method)) {
-                        comp = c.get();
-                        op = candidate;
-                        break;
-                    }
-                }
-                if (!comp) return err("names operation '" + method + "' on " + path + ", which has no such operation");
-                Value v;
-                v.kind = Value::Kind::Call;
-                v.ref = comp->handle().id();
-                v.cls = &comp->GetClass();
-                v.str = method;
-                Value arg;
-                if (j.contains("arg") && !j["arg"].is_null()) {
-                    const json& a = j["arg"];
-                    if (a.is_boolean()) arg = Value::Bool(a.get<bool>());
-                    else if (a.is_number_integer()) arg = Value::Int(a.get<std::int64_t>());
-                    else if (a.is_number()) arg = Value::Float(a.get<double>());
-                    else if (a.is_string()) arg = Value::String(a.get<std::string>());
-                    else return err("'arg' must be a number, text or true/false");
-                }
-                if (op->param != Value::Kind::None && arg.kind == Value::Kind::None && !type.passesValue)
-                    return err("operation '" + method + "' needs an argument");
-                v.items.push_back(arg);
-                return v;
-            }
-            default:
-                return err("has a type scene files cannot set");
-        }
-    }
-
     Value convertField(const json& j, const PendingField& pf, GameObject* o) {
-        const TypeDesc& t = pf.field->type;
-        if (!t.isArray) return convert(j, t.kind, t, pf, o);
-        if (!j.is_array()) fail(pf.ctx, o, "field '" + pf.field->name + "' must be a list");
-        std::vector<Value> items;
-        for (const auto& e : j) items.push_back(convert(e, t.kind, t, pf, o));
-        return Value::List(std::move(items));
+        Value v;
+        auto err = convert::FromJson(j, pf.field->type, [&](const std::string& path) { return resolvePath(path, pf.ctx); }, v);
+        if (!err.empty()) fail(pf.ctx, o, "field '" + pf.field->name + "' " + err);
+        return v;
     }
 
     void resolveAll() {

@@ -1,6 +1,6 @@
 // The scripted runner: parsing, references, values, comparisons and the
-// command loop. Sections: registries; words; values; references; commands;
-// the run.
+// command loop. Sections: registries; words; values; the script (references,
+// values from words, comparisons); the runner's own commands; the run.
 #include "engine/Runner.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/core/ValueConvert.h"
 #include "engine/Engine.h"
 
 namespace engine::runner {
@@ -150,12 +151,12 @@ bool isMissing(const Value& v) {
 
 class Script {
 public:
-    Script(World& world, const Options& opt, std::ostream& out) : world_(world), opt_(opt), out_(out) {}
+    Script(World& world, const Options& opt, std::ostream& out) : world_(world), dt_(opt.dt), out_(out) {}
 
     int passed = 0, failed = 0;
 
     void runFrames(long n) {
-        for (long i = 0; i < n; ++i) world_.Frame(opt_.dt);
+        for (long i = 0; i < n; ++i) world_.Frame(dt_);
     }
 
     // ---- references
@@ -181,13 +182,7 @@ public:
             if (auto colons = ref.find("::"); colons != std::string::npos && (cut == std::string::npos || colons < cut)) {
                 cut = ref.find_first_of(".[", colons + 2);
             }
-            // Fixed roots with a dot in their name ("time.scale", "audio.volume").
-            for (const char* fixed : {"time.scale", "time.time", "time.frame", "time.delta", "scene.name", "scene.index"}) {
-                std::string f = fixed;
-                if (ref.compare(0, f.size(), f) == 0 && (ref.size() == f.size() || ref[f.size()] == '.' || ref[f.size()] == '[')) {
-                    cut = f.size();
-                }
-            }
+            // Registered roots may hold a dot ("time.scale", "audio.volume").
             for (const auto& [name, place] : roots()) {
                 if (ref.compare(0, name.size(), name) == 0 &&
                     (ref.size() == name.size() || ref[name.size()] == '.' || ref[name.size()] == '[')) {
@@ -223,17 +218,6 @@ public:
 
     Place rootPlace(const std::string& root, std::vector<Step>& steps) {
         if (auto it = roots().find(root); it != roots().end()) return it->second;
-        if (root == "time.scale")
-            return Place{[this] { return Value::Float(world_.timeScale()); },
-                         [this](const Value& v) -> std::string {
-                             if (!v.isNumber()) return "time.scale takes a number";
-                             world_.setTimeScale(static_cast<float>(v.asNumber()));
-                             return {};
-                         }};
-        if (root == "time.time") return Place{[this] { return Value::Float(world_.time()); }, {}};
-        if (root == "time.frame") return Place{[this] { return Value::Int(static_cast<std::int64_t>(world_.frameCount())); }, {}};
-        if (root == "scene.name") return Place{[this] { return Value::String(world_.ActiveScene().name()); }, {}};
-        if (root == "scene.index") return Place{[this] { return Value::Int(world_.ActiveScene().buildIndex()); }, {}};
         if (root.compare(0, 4, "tag:") == 0) {
             std::string tag = root.substr(4);
             long index = 0;
@@ -487,61 +471,43 @@ public:
 
     // ---- values from words
 
+    // The value written in W[FROM..TO) for a place holding values of kind
+    // HINT: "{REF}" is that reference's value, `none` a missing reference,
+    // `absent` an absent preference; anything else goes through the one
+    // conversion of written values, as scene files do. A HINT of None keeps
+    // the value as written.
     Value parseValue(const std::vector<std::string>& w, std::size_t from, std::size_t to, Value::Kind hint) {
         if (from >= to) throw ScriptError{"a value is missing"};
         std::string first = w[from];
+        std::string joined;
+        for (std::size_t i = from; i < to; ++i) joined += (i > from ? " " : "") + w[i];
         if (first.size() >= 2 && first.front() == '{') {
-            std::string inner;
-            for (std::size_t i = from; i < to; ++i) inner += (i > from ? " " : "") + w[i];
-            if (inner.back() != '}') throw ScriptError{"a {reference} value is not closed"};
-            inner = inner.substr(1, inner.size() - 2);
-            std::vector<std::string> iw;
+            if (joined.back() != '}') throw ScriptError{"a {reference} value is not closed"};
+            std::string inner = joined.substr(1, joined.size() - 2);
             std::string err;
-            iw = splitWords(inner, err);
+            std::vector<std::string> iw = splitWords(inner, err);
             std::string refText;
             Place p;
             std::size_t used = takeRef(iw, 0, refText, p);
             if (used != iw.size()) throw ScriptError{"'{" + inner + "}' holds more than one reference"};
             return p.get();
         }
-        std::size_t n = to - from;
-        if (hint == Value::Kind::String && n == 1) return Value::String(first);
-        if (n == 1) {
-            double num;
-            if (first == "true") return Value::Bool(true);
-            if (first == "false") return Value::Bool(false);
-            if (first == "none") return Value{};
-            if (first == "absent") {
-                Value a;
-                a.str = "absent";
-                return a;
-            }
-            if (parseNumber(first, num)) return num == std::floor(num) && std::fabs(num) < 9e15 ? Value::Int(static_cast<std::int64_t>(num)) : Value::Float(num);
-            if (first[0] == '/' && (hint == Value::Kind::Object || hint == Value::Kind::Component)) {
-                GameObject* o = world_.FindPath(first);
-                if (!o) throw ScriptError{"no scene object at " + first};
-                return Value::Object(o->handle().id());
-            }
-            return Value::String(first);
+        if (to - from == 1 && first == "none") return Value{};
+        if (to - from == 1 && first == "absent") {
+            Value a;
+            a.str = "absent";
+            return a;
         }
-        if (n == 2 && hint == Value::Kind::Vec2) {
-            double x, y;
-            if (!parseNumber(w[from], x) || !parseNumber(w[from + 1], y)) throw ScriptError{"expects two numbers"};
-            return Value::Vector2(Vec2(static_cast<float>(x), static_cast<float>(y)));
-        }
-        if (n == 3 || n == 4) {
-            Vec4 v(0.0f);
-            for (std::size_t i = 0; i < n; ++i) {
-                double num;
-                if (!parseNumber(w[from + i], num)) throw ScriptError{"'" + w[from + i] + "' is not a number"};
-                v[static_cast<int>(i)] = static_cast<float>(num);
-            }
-            return n == 3 ? Value::Vector(Vec3(v)) : Value::Colour(v);
-        }
-        std::string joined;
-        for (std::size_t i = from; i < to; ++i) joined += (i > from ? " " : "") + w[i];
-        if (hint == Value::Kind::String) return Value::String(joined);
-        throw ScriptError{"'" + joined + "' is not one value"};
+        // A component is written as its object's path; the place picks the
+        // component of its class.
+        TypeDesc type{hint == Value::Kind::Component ? Value::Kind::Object : hint};
+        if (hint == Value::Kind::Array) type.kind = Value::Kind::None;
+        const nlohmann::json j = hint == Value::Kind::String ? nlohmann::json(joined)
+                                                              : convert::WordsAsJson({w.begin() + from, w.begin() + to});
+        Value v;
+        auto err = convert::FromJson(j, type, [this](const std::string& path) { return world_.FindPath(path); }, v);
+        if (!err.empty()) throw ScriptError{"'" + joined + "' " + err};
+        return v;
     }
 
     // ---- comparisons
@@ -612,7 +578,10 @@ public:
         std::size_t opAt = 1 + used;
         if (opAt >= to || !isOp(w[opAt])) throw ScriptError{"expected REF OP VALUE, with OP one of == != < <= > >="};
         actual = p.get();
-        Value expected = parseValue(w, opAt + 1, to, actual.kind);
+        // Numbers and vectors compare as written; objects and text by kind.
+        const bool byKind = actual.kind == Value::Kind::Object || actual.kind == Value::Kind::Component ||
+                            actual.kind == Value::Kind::String;
+        Value expected = parseValue(w, opAt + 1, to, byKind ? actual.kind : Value::Kind::None);
         return compare(actual, w[opAt], expected);
     }
 
@@ -628,95 +597,98 @@ public:
     }
 
     long framesFor(double seconds) const {
-        double n = std::ceil(seconds / opt_.dt - 1e-6);
+        double n = std::ceil(seconds / dt_ - 1e-6);
         return n < 0 ? 0 : static_cast<long>(n);
     }
 
     // ---- commands
 
+    // ---- commands
+
+    // Runs one line through the command table.
     void execute(const std::vector<std::string>& w, int lineNo, const std::string& text) {
-        const std::string& cmd = w[0];
-        auto need = [&](std::size_t n, const char* usage) {
-            if (w.size() < n) throw ScriptError{std::string("usage: ") + usage};
-        };
-        auto number = [&](const std::string& s) {
-            double v;
-            if (!parseNumber(s, v)) throw ScriptError{"'" + s + "' is not a number"};
-            return v;
-        };
-        if (cmd == "frames") {
-            need(2, "frames N");
-            double n = number(w[1]);
-            if (n < 0 || n != std::floor(n)) throw ScriptError{"frames takes a whole number"};
-            runFrames(static_cast<long>(n));
-        } else if (cmd == "seconds") {
-            need(2, "seconds S");
-            runFrames(framesFor(number(w[1])));
-        } else if (cmd == "expect") {
-            need(4, "expect REF OP VALUE");
-            Value actual;
-            bool ok = check(w, w.size(), actual);
-            report(ok, lineNo, text, actual);
-        } else if (cmd == "until") {
-            need(4, "until REF OP VALUE [within S]");
-            std::size_t to = w.size();
-            double within = 60.0;
-            if (w.size() >= 6 && w[w.size() - 2] == "within") {
-                within = number(w.back());
-                to = w.size() - 2;
-            }
-            long maxFrames = framesFor(within);
-            Value actual;
-            bool ok = check(w, to, actual);
-            for (long f = 0; !ok && f < maxFrames; ++f) {
-                world_.Frame(opt_.dt);
-                ok = check(w, to, actual);
-            }
-            report(ok, lineNo, text, actual);
-        } else if (cmd == "load") {
-            need(2, "load SCENE");
-            if (!world_.LoadNow(w[1])) throw ScriptError{"scene '" + w[1] + "' cannot be loaded (see the error above)"};
-        } else if (cmd == "call") {
-            need(2, "call REF METHOD [ARG...] or call Class::Method [ARG...]");
-            callCommand(w);
-        } else if (cmd == "set") {
-            need(3, "set REF VALUE...");
-            setCommand(w);
-        } else if (cmd == "place") {
-            need(4, "place REF at REF2 [offset X Y Z]");
-            placeCommand(w);
-        } else if (cmd == "print") {
-            need(2, "print REF");
-            std::string refText;
-            Place p;
-            takeRef(w, 1, refText, p);
-            out_ << refText << " = " << Format(p.get()) << "\n";
-            out_.flush();
-        } else if (cmd == "clearlog") {
-            log::Clear();
-        } else if (auto it = commands().find(cmd); it != commands().end()) {
-            Context ctx{world_, opt_.dt, [this](long n) { runFrames(n); },
-                        [this](const std::string& ref, Place& out) -> std::string {
-                            try {
-                                out = resolve(ref);
-                                return {};
-                            } catch (const ScriptError& e) {
-                                return e.text;
-                            }
-                        }};
-            std::vector<std::string> args(w.begin() + 1, w.end());
-            std::string err = it->second(ctx, args);
-            if (!err.empty()) throw ScriptError{err};
-        } else if (cmd == "ads" || cmd == "clock") {
-            throw ScriptError{"command '" + cmd + "' is not available in this build: the " +
-                              (cmd == "ads" ? std::string("simulated ad networks are") : std::string("device clock is")) +
-                              " not part of the game yet"};
-        } else {
-            throw ScriptError{"unknown command '" + cmd + "'"};
-        }
+        auto it = commands().find(w[0]);
+        if (it == commands().end()) throw ScriptError{"unknown command '" + w[0] + "'"};
+        Context ctx{world_, dt_, [this](long n) { runFrames(n); },
+                    [this](const std::string& ref, Place& out) -> std::string {
+                        try {
+                            out = resolve(ref);
+                            return {};
+                        } catch (const ScriptError& e) {
+                            return e.text;
+                        }
+                    },
+                    [this](double seconds) { dt_ = seconds; }, lineNo, text, this};
+        std::vector<std::string> args(w.begin() + 1, w.end());
+        std::string err = it->second(ctx, args);
+        if (!err.empty()) throw ScriptError{err};
     }
 
-    void callCommand(const std::vector<std::string>& w) {
+    // The runner's own commands; W holds the command word first.
+    static void need(const std::vector<std::string>& w, std::size_t n, const char* usage) {
+        if (w.size() < n) throw ScriptError{std::string("usage: ") + usage};
+    }
+    static double number(const std::string& s) {
+        double v;
+        if (!parseNumber(s, v)) throw ScriptError{"'" + s + "' is not a number"};
+        return v;
+    }
+
+    void framesCommand(const std::vector<std::string>& w, const Context&) {
+        need(w, 2, "frames N");
+        double n = number(w[1]);
+        if (n < 0 || n != std::floor(n)) throw ScriptError{"frames takes a whole number"};
+        runFrames(static_cast<long>(n));
+    }
+
+    void secondsCommand(const std::vector<std::string>& w, const Context&) {
+        need(w, 2, "seconds S");
+        runFrames(framesFor(number(w[1])));
+    }
+
+    void expectCommand(const std::vector<std::string>& w, const Context& ctx) {
+        need(w, 4, "expect REF OP VALUE");
+        Value actual;
+        bool ok = check(w, w.size(), actual);
+        report(ok, ctx.line, ctx.text, actual);
+    }
+
+    void untilCommand(const std::vector<std::string>& w, const Context& ctx) {
+        need(w, 4, "until REF OP VALUE [within S]");
+        std::size_t to = w.size();
+        double within = 60.0;
+        if (w.size() >= 6 && w[w.size() - 2] == "within") {
+            within = number(w.back());
+            to = w.size() - 2;
+        }
+        long maxFrames = framesFor(within);
+        Value actual;
+        bool ok = check(w, to, actual);
+        for (long f = 0; !ok && f < maxFrames; ++f) {
+            world_.Frame(dt_);
+            ok = check(w, to, actual);
+        }
+        report(ok, ctx.line, ctx.text, actual);
+    }
+
+    void loadCommand(const std::vector<std::string>& w, const Context&) {
+        need(w, 2, "load SCENE");
+        if (!world_.LoadNow(w[1])) throw ScriptError{"scene '" + w[1] + "' cannot be loaded (see the error above)"};
+    }
+
+    void printCommand(const std::vector<std::string>& w, const Context&) {
+        need(w, 2, "print REF");
+        std::string refText;
+        Place p;
+        takeRef(w, 1, refText, p);
+        out_ << refText << " = " << Format(p.get()) << "\n";
+        out_.flush();
+    }
+
+    void clearlogCommand(const std::vector<std::string>&, const Context&) { log::Clear(); }
+
+    void callCommand(const std::vector<std::string>& w, const Context&) {
+        need(w, 2, "call REF METHOD [ARG...] or call Class::Method [ARG...]");
         const std::string& target = w[1];
         if (auto colons = target.find("::"); colons != std::string::npos && target[0] != '/') {
             std::string cls = target.substr(0, colons), name = target.substr(colons + 2);
@@ -763,7 +735,8 @@ public:
         if (!err.empty()) throw ScriptError{"call " + method + ": " + err};
     }
 
-    void setCommand(const std::vector<std::string>& w) {
+    void setCommand(const std::vector<std::string>& w, const Context&) {
+        need(w, 3, "set REF VALUE...");
         if (w[1] == "pref") {
             if (w.size() < 4) throw ScriptError{"usage: set pref KEY int|float|string VALUE, or set pref KEY absent"};
             const std::string& key = w[2];
@@ -799,7 +772,8 @@ public:
         if (!err.empty()) throw ScriptError{"set " + refText + ": " + err};
     }
 
-    void placeCommand(const std::vector<std::string>& w) {
+    void placeCommand(const std::vector<std::string>& w, const Context&) {
+        need(w, 4, "place REF at REF2 [offset X Y Z]");
         if (w[2] != "at") throw ScriptError{"usage: place REF at REF2 [offset X Y Z]"};
         auto objectOf = [&](const std::string& ref) {
             Value v = resolve(ref).get();
@@ -823,17 +797,108 @@ public:
 
 private:
     World& world_;
-    const Options& opt_;
+    double dt_;  // the length of the frames that follow
     std::ostream& out_;
 };
 
+// ------------------------------------------------------------ the runner's own commands
+
+namespace {
+
+using OwnCommand = void (Script::*)(const std::vector<std::string>&, const Context&);
+
+void registerOwn(const char* name, OwnCommand fn) {
+    RegisterCommand(name, [name, fn](Context& ctx, const std::vector<std::string>& args) -> std::string {
+        std::vector<std::string> w{name};
+        w.insert(w.end(), args.begin(), args.end());
+        (ctx.script->*fn)(w, ctx);
+        return {};
+    });
+}
+
+}  // namespace
+
+WF_RUNNER_EXTENSION(registerRunnerCommands) {
+    registerOwn("frames", &Script::framesCommand);
+    registerOwn("seconds", &Script::secondsCommand);
+    registerOwn("until", &Script::untilCommand);
+    registerOwn("expect", &Script::expectCommand);
+    registerOwn("load", &Script::loadCommand);
+    registerOwn("call", &Script::callCommand);
+    registerOwn("set", &Script::setCommand);
+    registerOwn("place", &Script::placeCommand);
+    registerOwn("print", &Script::printCommand);
+    registerOwn("clearlog", &Script::clearlogCommand);
+
+    auto world = [] { return World::CurrentOrNull(); };
+    RegisterRoot("time.scale", Place{[world] { return Value::Float(world()->timeScale()); },
+                                     [world](const Value& v) -> std::string {
+                                         if (!v.isNumber()) return "time.scale takes a number";
+                                         world()->setTimeScale(static_cast<float>(v.asNumber()));
+                                         return {};
+                                     }});
+    RegisterRoot("time.time", Place{[world] { return Value::Float(world()->time()); }, {}});
+    RegisterRoot("time.frame", Place{[world] { return Value::Int(static_cast<std::int64_t>(world()->frameCount())); }, {}});
+    RegisterRoot("scene.name", Place{[world] { return Value::String(world()->ActiveScene().name()); }, {}});
+    RegisterRoot("scene.index", Place{[world] { return Value::Int(world()->ActiveScene().buildIndex()); }, {}});
+}
+
 // ------------------------------------------------------------ the run
 
-int Run(const Options& opt, std::istream& in, std::ostream& out, std::ostream& err) {
+namespace {
+
+// Trims spaces at both ends.
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
+    std::size_t lead = s.find_first_not_of(" \t");
+    return lead == std::string::npos ? std::string() : s.substr(lead);
+}
+
+}  // namespace
+
+Header ReadHeader(const std::string& script) {
+    Header h;
+    std::istringstream in(script);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string t = trimmed(line);
+        if (t.empty()) continue;
+        if (t[0] != '#') break;  // the first command ends the header
+        std::string body = trimmed(t.substr(1));
+        if (body.compare(0, 5, "args:") == 0) {
+            std::string err;
+            for (auto& word : splitWords(body.substr(5), err)) h.args.push_back(word);
+            if (!err.empty()) h.error = "the '# args:' line: " + err;
+        } else if (body.compare(0, 5, "exit:") == 0) {
+            double n;
+            std::string value = trimmed(body.substr(5));
+            if (!parseNumber(value, n) || n < 0 || n > 255 || n != std::floor(n)) {
+                h.error = "the '# exit:' line takes a status 0..255, not '" + value + "'";
+            } else {
+                h.expectedExit = static_cast<int>(n);
+            }
+        }
+    }
+    return h;
+}
+
+bool HasCommand(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, err;
+    while (std::getline(in, line))
+        if (!splitWords(line, err).empty()) return true;
+    return false;
+}
+
+void InstallLogSink(std::ostream& out) {
     log::SetSink([&out](log::Level level, std::string_view text) {
         out << (level == log::Level::Error ? "error: " : "log: ") << text << "\n";
         out.flush();
     });
+}
+
+int Run(const Options& opt, std::istream& in, std::ostream& out, std::ostream& err) {
+    InstallLogSink(out);
     struct SinkReset {
         ~SinkReset() { log::SetSink({}); }
     } sinkReset;
@@ -867,9 +932,7 @@ int Run(const Options& opt, std::istream& in, std::ostream& out, std::ostream& e
         if (words.empty()) continue;
         std::string text = line;
         if (auto hash = text.find('#'); hash != std::string::npos && text.find('"') == std::string::npos) text = text.substr(0, hash);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.pop_back();
-        std::size_t lead = text.find_first_not_of(" \t");
-        text = lead == std::string::npos ? text : text.substr(lead);
+        text = trimmed(text);
         try {
             script.execute(words, lineNo, text);
         } catch (const ScriptError& e) {

@@ -2,8 +2,9 @@
 // `wildfang run`: plays the game without a window, frame by frame, driven by a
 // script. See README.md for the commands and references.
 //
-// Parts of the engine that add devices register their own script commands,
-// reference roots and component members here, next to the device.
+// Every command is in one table: the runner's own (frames, expect, set, ...)
+// and those of the devices, which register their commands, reference roots
+// and component members here, next to the device.
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -37,12 +38,18 @@ struct Place {
 
 class Script;
 
-// What a command sees: the world, the frame length, and a way to run frames.
+// What a command sees: the world, the frame length, and a way to run frames
+// and to resolve references.
 struct Context {
     World& world;
-    double dt;
+    double dt;  // the length of the frames that follow
     std::function<void(long frames)> runFrames;
     std::function<std::string(const std::string& ref, Place& out)> resolve;
+    // Sets the length of the frames that follow (seconds, > 0).
+    std::function<void(double seconds)> setFrameTime;
+    int line = 0;      // the script's line number
+    std::string text;  // the line as written, comment and spaces trimmed
+    Script* script = nullptr;  // the runner's own commands work on it
 };
 
 // A command handler returns an empty string, or what is wrong (exit 2).
@@ -60,9 +67,28 @@ void RegisterMember(const ClassInfo& cls, MemberFn fn);
 // Formats a value as the runner prints it.
 std::string Format(const Value& v);
 
+// What a script says about its own run in the comment lines before its first
+// command: "# args: OPTIONS" (runner options, as on the command line; each
+// such line adds to them) and "# exit: N" (the exit status the script expects:
+// a run that ends with N reports success, any other status failure).
+struct Header {
+    std::vector<std::string> args;
+    int expectedExit = -1;  // -1: none given
+    std::string error;      // a header line that does not parse
+};
+Header ReadHeader(const std::string& script);
+
+// Whether TEXT holds a command (a line other than blanks and comments).
+bool HasCommand(const std::string& text);
+
 // Runs SCRIPT; returns the exit status (0 passed, 1 an expectation failed,
 // 2 the script cannot run).
 int Run(const Options& options, std::istream& script, std::ostream& out, std::ostream& err);
+
+// The log sink of a run: each line as "log: TEXT" or "error: TEXT" on OUT.
+// Install it before anything that may log (opening the saved game), so that
+// every line of the run comes out in that form.
+void InstallLogSink(std::ostream& out);
 
 }  // namespace engine::runner
 

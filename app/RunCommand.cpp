@@ -1,0 +1,154 @@
+// `wildfang run`: a scripted headless run. The script's own header lines
+// ("# args:", "# exit:") are read here, so that a scenario file runs the same
+// by hand as under ctest: options given on the command line win over the
+// header's, and a header's "# exit: N" makes a run that ends with N a success.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "AppSetup.h"
+#include "engine/Engine.h"
+#include "engine/Runner.h"
+
+namespace wildfang::app {
+
+namespace {
+
+// The runner's options as written, before they are checked.
+struct RunArgs {
+    std::string dataDir;
+    double dt = 1.0 / 60.0;
+    std::string scene;
+    std::string screen = "1280x720";
+    std::vector<std::string> sets;
+    std::string script = "-";
+};
+
+struct RunCommand {
+    CLI::App* cmd = nullptr;
+    RunArgs args;
+} gRun;
+
+void addRunOptions(CLI::App& app, RunArgs& a) {
+    app.add_option("--data-dir", a.dataDir, "Folder of the saved game (created when missing)");
+    app.add_option("--dt", a.dt, "Length of every frame in seconds (default 1/60)")->check(CLI::PositiveNumber);
+    app.add_option("--scene", a.scene, "First scene, by name or build index (default: index 0)");
+    app.add_option("--screen", a.screen, "Screen size in pixels, WxH (default 1280x720)");
+    app.add_option("--set", a.sets, "Override one game setting, KEY=VALUE")->allow_extra_args(false);
+}
+
+bool parseScreen(const std::string& s, int& w, int& h) {
+    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0;
+}
+
+// Reads the script at PATH ("-": standard input). False, with WHY, when it
+// cannot run: a directory, a file that cannot be read, or one with no command.
+bool readScript(const std::string& path, std::string& text, std::string& why) {
+    std::ostringstream ss;
+    if (path == "-") {
+        ss << std::cin.rdbuf();
+    } else {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            why = path + " is a directory, not a script";
+            return false;
+        }
+        std::ifstream in(path);
+        if (!in) {
+            why = "cannot read " + path;
+            return false;
+        }
+        ss << in.rdbuf();
+    }
+    text = ss.str();
+    const std::string name = path == "-" ? std::string("the script on standard input") : path;
+    if (text.empty()) {
+        why = name + " is empty";
+        return false;
+    }
+    if (!engine::runner::HasCommand(text)) {
+        why = name + " holds no command, only comments and blank lines";
+        return false;
+    }
+    return true;
+}
+
+// The runner's options from the header's ARGS, then those the command line gave.
+bool mergeOptions(const std::vector<std::string>& headerArgs, engine::runner::Options& opt, std::string& why) {
+    RunArgs header;
+    CLI::App parser{"# args:"};
+    addRunOptions(parser, header);
+    try {
+        std::vector<std::string> reversed(headerArgs.rbegin(), headerArgs.rend());
+        parser.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        why = std::string("the script's '# args:' line: ") + e.what();
+        return false;
+    }
+    const RunArgs& given = gRun.args;
+    auto pick = [&](const char* name, const auto& fromCommandLine, const auto& fromHeader) {
+        return gRun.cmd->count(name) ? fromCommandLine : fromHeader;
+    };
+    opt.dataDir = pick("--data-dir", given.dataDir, header.dataDir);
+    opt.dt = pick("--dt", given.dt, header.dt);
+    opt.scene = pick("--scene", given.scene, header.scene);
+    const std::string screen = pick("--screen", given.screen, header.screen);
+    if (!parseScreen(screen, opt.screenWidth, opt.screenHeight)) {
+        why = "--screen takes WxH, e.g. 1280x720, not '" + screen + "'";
+        return false;
+    }
+    std::vector<std::string> sets = header.sets;
+    sets.insert(sets.end(), given.sets.begin(), given.sets.end());
+    for (const auto& kv : sets) {
+        auto eq = kv.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            why = "--set takes KEY=VALUE, not '" + kv + "'";
+            return false;
+        }
+        opt.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    }
+    return true;
+}
+
+}  // namespace
+
+void AddRunCommand(CLI::App& app) {
+    gRun.cmd = app.add_subcommand("run", "Play the game headless, frame by frame, driven by a script");
+    addRunOptions(*gRun.cmd, gRun.args);
+    gRun.cmd->add_option("script", gRun.args.script, "Script file, or - for standard input");
+}
+
+bool RunCommandChosen() { return gRun.cmd && *gRun.cmd; }
+
+int RunRunCommand() {
+    std::string text, why;
+    if (!readScript(gRun.args.script, text, why)) {
+        std::cerr << "error: script 0: " << why << "\n";
+        return 2;
+    }
+    const engine::runner::Header header = engine::runner::ReadHeader(text);
+    engine::runner::Options opt;
+    if (!header.error.empty()) why = header.error;
+    if (!why.empty() || !mergeOptions(header.args, opt, why)) {
+        std::cerr << "error: script 0: " << why << "\n";
+        return 2;
+    }
+    // Everything the run logs, from the opening of the saved game on, comes
+    // out in the runner's form.
+    engine::runner::InstallLogSink(std::cout);
+    Startup(opt.dataDir, opt.settings, opt.screenWidth, opt.screenHeight);
+    std::istringstream script(text);
+    const int status = engine::runner::Run(opt, script, std::cout, std::cerr);
+    Shutdown();
+    engine::log::SetSink({});
+    if (header.expectedExit < 0) return status;
+    if (status == header.expectedExit) return 0;
+    std::cerr << "error: the script expects exit status " << header.expectedExit << " ('# exit:'); the run ended with "
+              << status << "\n";
+    return 1;
+}
+
+}  // namespace wildfang::app

@@ -1,0 +1,232 @@
+// The one conversion from written values to engine values.
+#include "ValueConvert.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace engine::convert {
+
+using json = nlohmann::json;
+
+namespace {
+
+bool isWhole(const json& j) {
+    if (j.is_number_integer()) return true;
+    if (!j.is_number_float()) return false;
+    const double d = j.get<double>();
+    return std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15;
+}
+
+// Two to four numbers as a vector or a colour.
+bool numbers(const json& j, std::size_t min, std::size_t max, Vec4& out) {
+    if (!j.is_array() || j.size() < min || j.size() > max) return false;
+    out = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return false;
+        out[static_cast<int>(i)] = j[i].get<float>();
+    }
+    return true;
+}
+
+std::string literal(const json& j, Value& out) {
+    Vec4 v;
+    if (j.is_null()) {
+        out = Value{};
+    } else if (j.is_boolean()) {
+        out = Value::Bool(j.get<bool>());
+    } else if (isWhole(j)) {
+        out = Value::Int(j.is_number_integer() ? j.get<std::int64_t>() : static_cast<std::int64_t>(j.get<double>()));
+    } else if (j.is_number()) {
+        out = Value::Float(j.get<double>());
+    } else if (j.is_string()) {
+        out = Value::String(j.get<std::string>());
+    } else if (numbers(j, 2, 4, v)) {
+        out = j.size() == 2 ? Value::Vector2(Vec2(v)) : j.size() == 3 ? Value::Vector(Vec3(v)) : Value::Colour(v);
+    } else if (j.is_array()) {
+        std::vector<Value> items(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            auto err = literal(j[i], items[i]);
+            if (!err.empty()) return "element " + std::to_string(i) + ": " + err;
+        }
+        out = Value::List(std::move(items));
+    } else {
+        return "must be a number, true or false, text or a list";
+    }
+    return {};
+}
+
+std::string objectAt(const json& j, const FindObject& find, GameObject*& out) {
+    out = nullptr;
+    if (j.is_null()) return {};
+    if (!j.is_string()) return "must be an object path or null";
+    const std::string path = j.get<std::string>();
+    out = find ? find(path) : nullptr;
+    if (!out) return "names " + path + ", which does not exist";
+    return {};
+}
+
+std::string binding(const json& j, const TypeDesc& type, const FindObject& find, Value& out) {
+    if (!j.is_object() || !j.contains("target") || !j["target"].is_string() || !j.contains("method") ||
+        !j["method"].is_string())
+        return "must be {\"target\": PATH, \"method\": NAME[, \"class\": CLASS][, \"arg\": VALUE]}";
+    GameObject* target = nullptr;
+    if (auto err = objectAt(j["target"], find, target); !err.empty()) return err;
+    const std::string path = j["target"].get<std::string>();
+    const std::string method = j["method"].get<std::string>();
+    const std::string wanted = j.value("class", std::string());
+    Component* comp = nullptr;
+    const OpInfo* op = nullptr;
+    for (const auto& c : target->Components()) {
+        if (!c || (!wanted.empty() && c->GetClass().name != wanted)) continue;
+        if (const OpInfo* candidate = c->GetClass().Op(method)) {
+            comp = c.get();
+            op = candidate;
+            break;
+        }
+    }
+    if (!comp) return "names operation '" + method + "' on " + path + ", which has no such operation";
+    Value arg;
+    if (j.contains("arg") && !j["arg"].is_null()) {
+        const json& a = j["arg"];
+        if (!(a.is_boolean() || a.is_number() || a.is_string())) return "'arg' must be a number, text or true/false";
+        literal(a, arg);
+    }
+    if (op->param != Value::Kind::None && arg.kind == Value::Kind::None && !type.passesValue)
+        return "operation '" + method + "' needs an argument";
+    out = Value{};
+    out.kind = Value::Kind::Call;
+    out.ref = comp->handle().id();
+    out.cls = &comp->GetClass();
+    out.str = method;
+    out.items.push_back(arg);
+    return {};
+}
+
+std::string one(const json& j, const TypeDesc& type, const FindObject& find, Value& out) {
+    Vec4 v;
+    switch (type.kind) {
+        case Value::Kind::None: return literal(j, out);
+        case Value::Kind::Bool:
+            if (j.is_boolean()) out = Value::Bool(j.get<bool>());
+            else if (j.is_number()) out = Value::Bool(j.get<double>() != 0);
+            else return "must be true or false";
+            return {};
+        case Value::Kind::Int:
+            if (!isWhole(j)) return "must be a whole number";
+            return literal(j, out);
+        case Value::Kind::Float:
+            if (!j.is_number()) return "must be a number";
+            out = Value::Float(j.get<double>());
+            return {};
+        case Value::Kind::String:
+            if (!j.is_string()) return "must be text";
+            out = Value::String(j.get<std::string>());
+            return {};
+        case Value::Kind::Vec2:
+            if (!numbers(j, 2, 2, v)) return "must be two numbers [x, y]";
+            out = Value::Vector2(Vec2(v));
+            return {};
+        case Value::Kind::Vec3:
+            if (!numbers(j, 3, 3, v)) return "must be three numbers [x, y, z]";
+            out = Value::Vector(Vec3(v));
+            return {};
+        case Value::Kind::Color:
+            if (!numbers(j, 3, 4, v)) return "must be [r, g, b] or [r, g, b, a]";
+            out = Value::Colour(v);
+            return {};
+        case Value::Kind::Object: {
+            GameObject* o = nullptr;
+            if (auto err = objectAt(j, find, o); !err.empty()) return err;
+            out = Value::Object(o ? o->handle().id() : HandleTable::Id{});
+            return {};
+        }
+        case Value::Kind::Component: {
+            const ClassInfo* cls = type.componentClass ? type.componentClass() : &Component::StaticClass();
+            GameObject* o = nullptr;
+            if (auto err = objectAt(j, find, o); !err.empty()) return err;
+            if (!o) {
+                out = Value::ComponentRef({}, cls);
+                return {};
+            }
+            Component* c = o->GetComponent(*cls);
+            if (!c) return "names " + j.get<std::string>() + ", which has no " + cls->name + " component";
+            out = Value::ComponentRef(c->handle().id(), cls);
+            return {};
+        }
+        case Value::Kind::Template:
+            if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+                out = Value::TemplateName("");
+                return {};
+            }
+            if (!j.is_string()) return "must be a template name";
+            if (!TemplateExists(j.get<std::string>())) return "names template '" + j.get<std::string>() + "', which does not exist";
+            out = Value::TemplateName(j.get<std::string>());
+            return {};
+        case Value::Kind::Clip:
+            if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+                out = Value::ClipName("");
+                return {};
+            }
+            if (!j.is_string()) return "must be a clip name";
+            if (!FindClip(j.get<std::string>())) return "names clip '" + j.get<std::string>() + "', which is not in clips.json";
+            out = Value::ClipName(j.get<std::string>());
+            return {};
+        case Value::Kind::Call: return binding(j, type, find, out);
+        case Value::Kind::Array: return literal(j, out);
+    }
+    return "has a type that cannot be written";
+}
+
+}  // namespace
+
+std::string FromJson(const json& in, const TypeDesc& type, const FindObject& find, Value& out) {
+    if (!type.isArray) return one(in, type, find, out);
+    if (!in.is_array()) return "must be a list";
+    TypeDesc item = type;
+    item.isArray = false;
+    std::vector<Value> items(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        auto err = one(in[i], item, find, items[i]);
+        if (!err.empty()) return "element " + std::to_string(i) + " " + err;
+    }
+    out = Value::List(std::move(items));
+    return {};
+}
+
+json WordsAsJson(const std::vector<std::string>& words) {
+    auto number = [](const std::string& s, double& d) {
+        if (s.empty()) return false;
+        char* end = nullptr;
+        d = std::strtod(s.c_str(), &end);
+        return end && *end == '\0' && std::isfinite(d);
+    };
+    auto asJson = [](double d) {
+        return d == std::floor(d) && std::fabs(d) < 9e15 ? json(static_cast<std::int64_t>(d)) : json(d);
+    };
+    double d;
+    if (words.size() == 1) {
+        const std::string& w = words[0];
+        if (w == "true") return true;
+        if (w == "false") return false;
+        if (number(w, d)) return asJson(d);
+        return w;
+    }
+    json list = json::array();
+    std::string joined;
+    bool allNumbers = !words.empty();
+    for (const auto& w : words) {
+        joined += (joined.empty() ? "" : " ") + w;
+        if (allNumbers && number(w, d)) {
+            list.push_back(asJson(d));
+        } else {
+            allNumbers = false;
+        }
+    }
+    return allNumbers ? list : json(joined);
+}
+
+}  // namespace engine::convert
