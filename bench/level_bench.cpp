@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/core/SceneBuilder.h"
 #include "creatures/DinoSaurController.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
@@ -51,6 +52,32 @@ void BM_Level(benchmark::State& state) {
     log::SetSink({});
 }
 BENCHMARK(BM_Level)->DenseRange(0, 20)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Loading the level scene into a fresh world: its objects built, their
+// fields set, and every component created and enabled. "First" reads and
+// parses the file too, as the first load of a run does; later loads reuse
+// the parsed file.
+void BM_LoadLevelScene(benchmark::State& state) {
+    log::SetSink([](log::Level, std::string_view) {});
+    Prefs::Close();
+    const bool first = state.range(0) != 0;
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (first) SceneBuilder::ForgetFiles();
+        auto world = std::make_unique<World>();
+        state.ResumeTiming();
+        if (!world->LoadNow("Gameplay")) state.SkipWithError("the level scene does not load");
+        state.PauseTiming();
+        objects = 0;
+        world->ForEachObject([&](GameObject&) { return ++objects, true; });
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    log::SetSink({});
+}
+BENCHMARK(BM_LoadLevelScene)->ArgName("first")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // N people, each with its own looping route of 4 waypoints on an 8 m square
 // (trigger spheres of radius 0.5), laid out on a grid 12 m apart, and one

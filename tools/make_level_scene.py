@@ -384,10 +384,27 @@ def scene():
     ]}
 
 
+def entry_text(entry, depth):
+    """One object entry a line: its own keys compact, its children below it.
+
+    Compact lines keep the file small and quick to parse (the game reads it
+    at every level start), and a diff still shows which objects changed.
+    """
+    pad = " " * depth
+    children = entry.get("children")
+    own = json.dumps({k: v for k, v in entry.items() if k != "children"}, separators=(",", ":"))
+    if not children:
+        return pad + own
+    inner = ",\n".join(entry_text(c, depth + 1) for c in children)
+    return pad + own[:-1] + ',"children":[\n' + inner + "\n" + pad + "]}"
+
+
 def write(path, data):
     with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+        if "objects" in data:
+            f.write('{"objects":[\n' + ",\n".join(entry_text(e, 1) for e in data["objects"]) + "\n]}\n")
+        else:
+            f.write(entry_text(data, 0) + "\n")
 
 
 def main():

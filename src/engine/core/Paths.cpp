@@ -28,7 +28,10 @@ std::string ScenesDir() {
     if (const char* env = std::getenv("WILDFANG_SCENES"); env && *env) return env;
     std::string s = Settings::Get("scenes_dir");
     if (!s.empty()) return s;
-    return firstExisting({std::string(WILDFANG_SOURCE_DIR) + "/scenes", exeDir() + "/scenes", exeDir() + "/../scenes"});
+    // Looked for once: every template copy asks.
+    static const std::string found =
+        firstExisting({std::string(WILDFANG_SOURCE_DIR) + "/scenes", exeDir() + "/scenes", exeDir() + "/../scenes"});
+    return found;
 }
 
 std::string SettingsFile() {

@@ -14,13 +14,16 @@
 // root itself, "Bones/Hips" a descendant). Templates are named by file stem.
 #include "SceneBuilder.h"
 
+#include "JsonReader.h"
 #include "ValueConvert.h"
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -29,44 +32,61 @@
 
 namespace engine {
 
-using json = nlohmann::json;
+using json = convert::Json;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Parsed files, read once per run.
+// Parsed files, read once per run, and what else every copy of a template
+// would otherwise work out again.
 struct FileCache {
-    std::map<std::string, std::shared_ptr<const json>> files;
-    std::map<std::string, std::string> errors;
+    // By path; the nodes stay put, so the paths can be pointed at.
+    std::unordered_map<std::string, std::shared_ptr<const json>> files;
+    std::unordered_map<std::string, std::string> errors;
+    std::unordered_map<std::string, bool> templateExists;
+    std::unordered_map<const json*, std::string> looks;  // a "look" as text, by its node in a parsed file
 };
 FileCache& cache() {
     static FileCache c;
     return c;
 }
 
-std::shared_ptr<const json> readJson(const std::string& path, std::string& error) {
+// The parsed file at PATH; STORED (when given) is the cache's own copy of the
+// path, which lives as long as the run.
+std::shared_ptr<const json> readJson(const std::string& path, std::string& error, const std::string** stored = nullptr) {
     auto& c = cache();
-    if (auto it = c.files.find(path); it != c.files.end()) return it->second;
+    if (auto it = c.files.find(path); it != c.files.end()) {
+        if (stored) *stored = &it->first;
+        return it->second;
+    }
     if (auto it = c.errors.find(path); it != c.errors.end()) {
         error = it->second;
         return nullptr;
     }
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "file " + path + " cannot be read";
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        auto j = std::make_shared<const json>(json::parse(ss.str()));
-        c.files[path] = j;
-        return j;
-    } catch (const json::exception& e) {
-        error = "file " + path + " does not parse: " + e.what();
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    auto j = std::make_shared<json>();
+    std::string why;
+    if (!json_reader::Read(text, *j, why)) {
+        error = "file " + path + " does not parse: " + why;
         c.errors[path] = error;
         return nullptr;
     }
+    auto it = c.files.emplace(path, j).first;
+    if (stored) *stored = &it->first;
+    return j;
 }
 
 std::string templatePath(const std::string& name) { return paths::ScenesDir() + "/templates/" + name + ".json"; }
@@ -79,8 +99,11 @@ bool validName(const std::string& n) { return !n.empty() && n.find('/') == std::
 
 bool TemplateExists(const std::string& name) {
     if (!validName(name)) return false;
+    const std::string path = templatePath(name);
+    auto& known = cache().templateExists;
+    if (auto it = known.find(path); it != known.end()) return it->second;
     std::error_code ec;
-    return fs::exists(templatePath(name), ec);
+    return known[path] = fs::exists(path, ec);
 }
 
 std::optional<AudioClip> FindClip(const std::string& name) {
@@ -164,7 +187,7 @@ struct BuildError {
 
 // Where relative references of an entry are resolved from.
 struct Context {
-    std::string file;
+    std::string_view file;               // outlives the build
     GameObject* templateRoot = nullptr;  // null: absolute scene paths
 };
 
@@ -172,7 +195,7 @@ struct PendingField {
     Component* component;
     const FieldInfo* field;
     const json* value;
-    Context ctx;
+    const Context* ctx;  // lives as long as the build
 };
 
 }  // namespace
@@ -185,13 +208,15 @@ public:
     std::vector<GameObject*> created_;
     std::vector<GameObject*> sceneRoots_;
     std::vector<PendingField> pending_;
+    std::deque<Context> contexts_;  // of the templates copied, for their pending fields
     std::vector<std::shared_ptr<const json>> keepAlive_;
     int depth_ = 0;
 
     [[noreturn]] void fail(const Context& ctx, GameObject* obj, const std::string& what) {
         std::string where = ctx.templateRoot ? "template file " : "scene file ";
         if (ctx.file.empty()) throw BuildError{what};
-        throw BuildError{where + ctx.file + ": " + (obj ? "object " + obj->Path() + ": " : std::string()) + what};
+        throw BuildError{where + std::string(ctx.file) + ": " + (obj ? "object " + obj->Path() + ": " : std::string()) +
+                         what};
     }
 
     GameObject* makeObject(const std::string& name, GameObject* parent) {
@@ -233,7 +258,11 @@ public:
             } else if (key == "scale") {
                 o->transform.localScale_ = vec3(v, "scale", err);
             } else if (key == "look") {
-                o->look = v.dump();
+                // Parsed files stay in memory, so a template's look is written
+                // out once for all its copies.
+                auto& text = cache().looks[&v];
+                if (text.empty()) text = v.dump();
+                o->look = text;
             } else if (key == "comment") {
                 // Free text for authors.
             } else {
@@ -269,7 +298,7 @@ public:
             const FieldInfo* f = comp->GetClass().Field(key);
             if (!f) fail(ctx, o, "class " + comp->GetClass().name + " has no field '" + key + "'");
             if (!f->set) fail(ctx, o, "field '" + key + "' of " + comp->GetClass().name + " cannot be set");
-            pending_.push_back(PendingField{comp, f, &v, ctx});
+            pending_.push_back(PendingField{comp, f, &v, &ctx});
         }
     }
 
@@ -299,13 +328,14 @@ public:
         if (!validName(name)) fail(from, parent, "template name '" + name + "' is not valid");
         std::string error;
         std::string path = templatePath(name);
-        auto j = readJson(path, error);
+        const std::string* stored = nullptr;
+        auto j = readJson(path, error, &stored);
         if (!j) {
             if (!TemplateExists(name)) error = "template '" + name + "' does not exist (" + path + ")";
             fail(from, parent, error);
         }
         keepAlive_.push_back(j);
-        Context ctx{path, nullptr};
+        Context& ctx = contexts_.emplace_back(Context{*stored, nullptr});
         // The template root is the context of its own relative references.
         if (!j->is_object()) fail(ctx, parent, "a template file holds one object");
         std::string rootName = j->value("name", name);
@@ -367,24 +397,47 @@ public:
             Transform* t = ctx.templateRoot->transform.Find(path);
             return t ? &t->gameObject() : nullptr;
         }
-        if (path.empty() || path[0] != '/') return nullptr;
-        std::string_view rest(path);
-        rest.remove_prefix(1);
-        auto slash = rest.find('/');
-        std::string_view first = rest.substr(0, slash);
-        std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        for (GameObject* r : sceneRoots_) {
-            if (r->name != first) continue;
-            if (tail.empty()) return r;
-            if (Transform* t = r->transform.Find(tail)) return &t->gameObject();
-        }
-        return nullptr;
+        if (path.size() < 2 || path[0] != '/' || path.back() == '/') return nullptr;
+        return absolute(path);
     }
+
+    // The object at absolute PATH ("/A/B/C"). Every object exists by the time
+    // references are resolved, so each path prefix is looked up once.
+    GameObject* absolute(std::string_view path) {
+        if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
+        const auto slash = path.rfind('/');
+        const std::string_view name = path.substr(slash + 1);
+        GameObject* found = nullptr;
+        if (slash == 0) {
+            for (GameObject* r : sceneRoots_) {
+                if (r->name == name) {
+                    found = r;
+                    break;
+                }
+            }
+        } else if (!name.empty()) {
+            if (GameObject* parent = absolute(path.substr(0, slash))) {
+                for (GameObject* c : parent->transform.children_) {
+                    if (c->name == name) {
+                        found = c;
+                        break;
+                    }
+                }
+            }
+        }
+        byPath_.emplace(std::string(path), found);
+        return found;
+    }
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, GameObject*, PathHash, std::equal_to<>> byPath_;
 
     Value convertField(const json& j, const PendingField& pf, GameObject* o) {
         Value v;
-        auto err = convert::FromJson(j, pf.field->type, [&](const std::string& path) { return resolvePath(path, pf.ctx); }, v);
-        if (!err.empty()) fail(pf.ctx, o, "field '" + pf.field->name + "' " + err);
+        auto err = convert::FromJson(j, pf.field->type, [&](const std::string& path) { return resolvePath(path, *pf.ctx); }, v);
+        if (!err.empty()) fail(*pf.ctx, o, "field '" + pf.field->name + "' " + err);
         return v;
     }
 
@@ -393,7 +446,7 @@ public:
             GameObject* o = &pf.component->gameObject();
             Value v = convertField(*pf.value, pf, o);
             std::string err = pf.field->set(*pf.component, v);
-            if (!err.empty()) fail(pf.ctx, o, "field '" + pf.field->name + "': " + err);
+            if (!err.empty()) fail(*pf.ctx, o, "field '" + pf.field->name + "': " + err);
         }
     }
 
@@ -418,6 +471,8 @@ public:
         created_.clear();
     }
 };
+
+void SceneBuilder::ForgetFiles() { cache() = FileCache{}; }
 
 bool SceneBuilder::BuildScene(const std::string& file, std::vector<GameObject*>& roots, std::string& error) {
     auto j = readJson(file, error);

@@ -19,6 +19,9 @@ public:
     bool BuildScene(const std::string& file, std::vector<GameObject*>& roots, std::string& error);
     // A copy of template NAME, built but not yet in any scene.
     GameObject* BuildTemplate(const std::string& name, std::string& error);
+    // Files are parsed once per run; this forgets them (for measuring a
+    // first load).
+    static void ForgetFiles();
 
 private:
     class Session;

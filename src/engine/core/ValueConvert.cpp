@@ -10,7 +10,7 @@
 
 namespace engine::convert {
 
-using json = nlohmann::json;
+using json = Json;
 
 namespace {
 
@@ -63,7 +63,7 @@ std::string objectAt(const json& j, const FindObject& find, GameObject*& out) {
     out = nullptr;
     if (j.is_null()) return {};
     if (!j.is_string()) return "must be an object path or null";
-    const std::string path = j.get<std::string>();
+    const std::string& path = j.get_ref<const std::string&>();
     out = find ? find(path) : nullptr;
     if (!out) return "names " + path + ", which does not exist";
     return {};

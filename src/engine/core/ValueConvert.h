@@ -21,6 +21,10 @@ class GameObject;
 
 namespace engine::convert {
 
+// Written values and scene files as parsed: objects keep their keys in the
+// order written (and small objects parse faster that way than as trees).
+using Json = nlohmann::ordered_json;
+
 // The object at PATH, or null when there is none.
 using FindObject = std::function<GameObject*(const std::string& path)>;
 
@@ -30,10 +34,10 @@ using FindObject = std::function<GameObject*(const std::string& path)>;
 // item. Returns an empty string on success, else what is wrong, in words that
 // follow the field's name ("must be a whole number", "names /A/B, which does
 // not exist").
-std::string FromJson(const nlohmann::json& in, const TypeDesc& type, const FindObject& find, Value& out);
+std::string FromJson(const Json& in, const TypeDesc& type, const FindObject& find, Value& out);
 
 // A script's words as JSON: one word is a number, true, false or text; several
 // numbers are a list; anything else is the words joined by spaces.
-nlohmann::json WordsAsJson(const std::vector<std::string>& words);
+Json WordsAsJson(const std::vector<std::string>& words);
 
 }  // namespace engine::convert

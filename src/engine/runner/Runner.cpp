@@ -502,7 +502,7 @@ public:
         // component of its class.
         TypeDesc type{hint == Value::Kind::Component ? Value::Kind::Object : hint};
         if (hint == Value::Kind::Array) type.kind = Value::Kind::None;
-        const nlohmann::json j = hint == Value::Kind::String ? nlohmann::json(joined)
+        const convert::Json j = hint == Value::Kind::String ? convert::Json(joined)
                                                               : convert::WordsAsJson({w.begin() + from, w.begin() + to});
         Value v;
         auto err = convert::FromJson(j, type, [this](const std::string& path) { return world_.FindPath(path); }, v);

@@ -1,0 +1,79 @@
+// The scene file reader reads exactly what nlohmann's reader reads, into the
+// same values, and rejects what it rejects with a line and column.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/JsonReader.h"
+
+using engine::convert::Json;
+
+namespace {
+
+bool readsLikeNlohmann(const std::string& text) {
+    Json ours;
+    std::string error;
+    const bool ok = engine::json_reader::Read(text, ours, error);
+    Json theirs;
+    bool theirsOk = true;
+    try {
+        theirs = Json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+        theirsOk = false;
+    }
+    EXPECT_EQ(ok, theirsOk) << text << "\n  our error: " << error;
+    if (ok && theirsOk) {
+        EXPECT_EQ(ours, theirs) << text;
+        EXPECT_EQ(ours.dump(), theirs.dump()) << text;  // the same kinds of numbers, the same key order
+    }
+    return ok;
+}
+
+}  // namespace
+
+TEST(JsonReader, ReadsValidTextIntoTheSameValues) {
+    const char* valid[] = {
+        R"({"objects": [{"name": "A", "position": [1, -2.5, 3e2], "active": true, "x": null}]})",
+        R"(  [ ]  )",
+        R"({})",
+        R"("plain")",
+        R"("esc \" \\ \/ \b \f \n \r \t end")",
+        R"("\u00e9\u4e2d\ud83d\ude00")",
+        "\"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80\"",
+        R"([0, -0, 12, -7, 9223372036854775807, 18446744073709551615, -9223372036854775808])",
+        R"([0.5, -0.25, 1E3, 1e-3, 2.5e+2, 123456789012345678901234567890])",
+        R"({"k": 1, "k": 2})",  // a repeated key: the last one holds
+        "{\n\t\"tabs\"\r\n:\n[1,\n2]\n}",
+        R"({"z": 1, "a": 2, "m": {"y": [], "b": {}}})",
+    };
+    for (const char* text : valid) EXPECT_TRUE(readsLikeNlohmann(text));
+}
+
+TEST(JsonReader, RejectsWhatIsNotJson) {
+    const char* invalid[] = {
+        "",         "   ",         "[1, 2,]",       "{\"a\": 1,}",      "01",          "1.",
+        ".5",       "-",           "+1",            "\"open",           "\"tab\there\"", "\"\\x\"",
+        "\"\\u12\"", "\"\\ud83d\"", "\"\\ude00\"",   "\"\xff\"",          "\"\xc3\"",     "[1] 2",
+        "{\"a\" 1}", "{a: 1}",      "[NaN]",         "[Infinity]",       "tru",          "nul",
+        "[1 2]",    "{\"a\": }",   "\"\xed\xa0\x80\"",
+    };
+    for (const char* text : invalid) EXPECT_FALSE(readsLikeNlohmann(text));
+}
+
+TEST(JsonReader, SaysWhereTheTextGoesWrong) {
+    Json out;
+    std::string error;
+    ASSERT_FALSE(engine::json_reader::Read("{\n  \"name\": \"A\",\n  \"tag\" \"B\"\n}", out, error));
+    EXPECT_EQ(error, "line 3, column 9: expected ':' after an object key");
+}
+
+TEST(JsonReader, RefusesToNestDeeperThanItsLimit) {
+    const int depth = engine::json_reader::kMaxDepth;
+    Json out;
+    std::string error;
+    const std::string ok = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_TRUE(engine::json_reader::Read(ok, out, error)) << error;
+    const std::string deep = std::string(depth + 1, '[') + std::string(depth + 1, ']');
+    EXPECT_FALSE(engine::json_reader::Read(deep, out, error));
+    EXPECT_NE(error.find("nest too deeply"), std::string::npos) << error;
+}
