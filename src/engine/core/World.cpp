@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Prefetch.h"
 #include "SceneBuilder.h"
@@ -19,11 +20,22 @@ namespace engine {
 
 namespace {
 World* gCurrent = nullptr;
-// How far ahead a phase asks for components and their transforms, and at
-// most how many lines of a component.
-constexpr std::size_t kPrefetchAhead = 8;
-constexpr std::uint32_t kMaxComponentLines = 4;
+// How far ahead a phase asks for each component. A component that names an
+// object (ClassInfo::firstReference) is asked for whole, then, once it has
+// arrived, its own transform and the handle entry of the object it names,
+// and last that object's transform.
+constexpr std::size_t kPrefetchAhead = 12;
+constexpr std::size_t kPrefetchEntry = 6;
+constexpr std::size_t kPrefetchNamed = 3;
+constexpr std::int32_t kMaxComponentLines = 4;
 constexpr int kTransformLines = 3;
+
+// The id of the object reference at OFFSET in C.
+HandleTable::Id referenceAt(const Component* c, std::int32_t offset) {
+    HandleTable::Id id;
+    std::memcpy(&id, reinterpret_cast<const char*>(c) + offset, sizeof id);
+    return id;
+}
 }
 
 World& World::Current() {
@@ -80,20 +92,32 @@ void World::Frame(double unscaledDt) {
 template <class Fn>
 void World::runPhase(PhaseList list, Fn fn) {
     // Components made during the phase wait for their start; the list may
-    // grow meanwhile, so walk by index up to the size it had.
+    // grow meanwhile, so walk by index up to the size it had (and through
+    // the list itself, not a pointer into it).
     const std::vector<PhaseEntry>& items = phaseLists_[list];
     const std::size_t n = items.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        // Components and their objects lie all over the heap: ask for the
-        // components a few places ahead, with their transforms.
-        if (i + kPrefetchAhead < n && items[i + kPrefetchAhead].c) {
-            const PhaseEntry& ahead = items[i + kPrefetchAhead];
-            PrefetchLines(ahead.c, static_cast<int>(ahead.lines));
-            PrefetchLines(ahead.t, kTransformLines);
-        }
+    auto run = [&](std::size_t i) {
         Component* c = items[i].c;
         if (c && c->live_ && c->started_) fn(c);
+    };
+    // Components and their objects lie all over the heap: ask for them a few
+    // places ahead, in stages (see kPrefetchAhead). The last few have been
+    // asked for already.
+    const std::size_t bulk = n > kPrefetchAhead ? n - kPrefetchAhead : 0;
+    std::size_t i = 0;
+    for (; i < bulk; ++i) {
+        if (const PhaseEntry& far = items[i + kPrefetchAhead]; far.c) PrefetchLines(far.c, far.lines);
+        if (const PhaseEntry& mid = items[i + kPrefetchEntry]; mid.c && mid.firstReference >= 0) {
+            PrefetchLines(&mid.c->transform(), kTransformLines);
+            __builtin_prefetch(HandleTable::EntryAddress(referenceAt(mid.c, mid.firstReference)));
+        }
+        if (const PhaseEntry& near = items[i + kPrefetchNamed]; near.c && near.firstReference >= 0) {
+            if (auto* named = static_cast<const GameObject*>(HandleTable::Get(referenceAt(near.c, near.firstReference))))
+                PrefetchLines(&named->transform, kTransformLines);
+        }
+        run(i);
     }
+    for (; i < n; ++i) run(i);
 }
 
 void World::fixedSteps() {
@@ -179,8 +203,11 @@ void World::registerComponent(Component* c) {
     for (int l = 0; l < kPhaseLists; ++l) {
         if (!has[l]) continue;
         at.phase[l] = static_cast<std::uint32_t>(phaseLists_[l].size());
-        const auto lines = static_cast<std::uint32_t>((cls.size + kCacheLine - 1) / kCacheLine);
-        phaseLists_[l].push_back(PhaseEntry{c, &c->transform(), std::clamp<std::uint32_t>(lines, 1, kMaxComponentLines)});
+        // Only a component that names an object is asked for whole: the
+        // first line is all the walk itself reads of the others.
+        const auto whole = static_cast<std::int32_t>((cls.size + kCacheLine - 1) / kCacheLine);
+        const std::int32_t lines = cls.firstReference >= 0 ? std::clamp(whole, 1, kMaxComponentLines) : 1;
+        phaseLists_[l].push_back(PhaseEntry{c, lines, static_cast<std::int32_t>(cls.firstReference)});
     }
 }
 

@@ -21,6 +21,12 @@ public:
 
     static Id Add(void* target);
     static void Remove(Id id);
+    // Where ID's entry lies (null when ID names no entry), for the engine to
+    // ask for it ahead of a Get.
+    static const void* EntryAddress(Id id) {
+        auto& slots = table().slots_;
+        return id.index < slots.size() ? &slots[id.index] : nullptr;
+    }
     static void* Get(Id id) {
         auto& slots = table().slots_;
         if (id.generation == 0 || id.index >= slots.size()) return nullptr;

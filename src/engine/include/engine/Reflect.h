@@ -16,6 +16,8 @@
 //       r.field("speed", &Foo::speed);
 //       r.op("Jump", &Foo::Jump);
 //   }
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +81,12 @@ struct ClassInfo {
     // Which per-frame callbacks the class overrides; the world calls only those.
     bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
     std::size_t size = 0;  // sizeof the component class
+    // Where in the component its first declared object reference (a single
+    // ObjectRef or TransformRef field) lies, or -1: the frame loop asks for
+    // that object ahead of the component's update, on the rule that what a
+    // component names first is what it looks at (followers name their target
+    // first).
+    std::ptrdiff_t firstReference = -1;
 
     const ClassInfo* Base() const { return base ? base() : nullptr; }
     bool IsA(const ClassInfo& other) const;
@@ -288,6 +296,16 @@ std::string ConvertArg(const Value& v, ArgType<A>& out) {
 // ---------------------------------------------------------------------------
 // Declaring a class.
 
+// The byte offset of a data member within its class. Under the Itanium C++
+// ABI (GCC and Clang on Linux) a pointer to a data member holds exactly that.
+template <class T, class F>
+std::ptrdiff_t OffsetOf(F T::*member) {
+    static_assert(sizeof(member) == sizeof(std::ptrdiff_t), "a data member pointer is its offset (Itanium C++ ABI)");
+    std::ptrdiff_t offset;
+    std::memcpy(&offset, &member, sizeof offset);
+    return offset;
+}
+
 template <class T>
 class Reflector {
 public:
@@ -295,6 +313,9 @@ public:
 
     template <class F>
     void field(const char* name, F T::*member) {
+        if constexpr (std::is_same_v<F, ObjectRef> || std::is_same_v<F, TransformRef>) {
+            if (info_.firstReference < 0) info_.firstReference = OffsetOf(member);
+        }
         info_.fields.push_back(FieldInfo{
             name, FieldTraits<F>::Type(),
             [member](const Component& c) { return FieldTraits<F>::To(static_cast<const T&>(c).*member); },

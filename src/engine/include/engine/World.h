@@ -211,13 +211,14 @@ private:
     // Components in creation order, null after destruction, and the lists of
     // those whose class has each per-frame callback (same order).
     std::vector<Component*> components_;
-    // A phase list's entry: the component with what the phase asks for ahead
-    // of calling it (its transform, and how many cache lines it spans), so
-    // that the walk reads only this dense list to know where to look next.
+    // A phase list's entry: the component, and what the phase asks for ahead
+    // of calling it (how many cache lines it spans, where its first object
+    // reference lies), so that the walk knows where to look next from this
+    // dense list.
     struct PhaseEntry {
         Component* c = nullptr;
-        const Transform* t = nullptr;
-        std::uint32_t lines = 1;
+        std::int32_t lines = 1;
+        std::int32_t firstReference = -1;  // ClassInfo::firstReference
     };
     std::vector<PhaseEntry> phaseLists_[kPhaseLists];
     // Where each component sits in those lists, by its handle index.
