@@ -264,10 +264,339 @@ def level_content(index, rng):
     for key in ["Routes", "Water", "People", "Animals", "Props", "Trees", "Cars"]:
         if groups[key]:
             children.append(obj(key, children=groups[key]))
+    children.extend(creature_content(index, base))
     ground_color = COLORS["ground_" + setting]
     children.insert(0, obj("Ground", [{"class": "BoxCollider", "size": [240, 1, 240], "center": [0, -0.5, 0]}],
                            static=True, look=[look("box", [240, 1, 240], ground_color, [0, -0.5, 0])]))
     return obj(f"Level{index}", children=children, active=False, comment=setting)
+
+
+
+# ---------------------------------------------------------------- creatures
+#
+# The roster of GameManager's MainPlayers: 0 the dinosaur, 1 the crocodile,
+# 2 the snake, 3 the second dinosaur. Every creature is tagged "Player",
+# starts switched off (GameManager switches on the one that plays) and points
+# the shared follow camera at its own camera point when switched on.
+
+CREATURE_COLORS = {
+    "croc": [0.3, 0.4, 0.2], "croc_belly": [0.75, 0.7, 0.45], "snake": [0.45, 0.6, 0.15],
+    "snake_band": [0.9, 0.75, 0.1], "dino2": [0.55, 0.3, 0.15], "blood": [0.7, 0.05, 0.05],
+    "splash": [0.85, 0.92, 1.0], "spark": [1.0, 0.85, 0.2], "wreck": [0.15, 0.12, 0.1],
+    "jet": [1.0, 0.85, 0.1], "truck": [0.25, 0.45, 0.7], "gari": [0.95, 0.6, 0.1],
+    "bench": [0.5, 0.32, 0.15], "bin": [0.2, 0.45, 0.25], "barrel": [0.6, 0.2, 0.1],
+    "rider": [0.9, 0.4, 0.2],
+}
+
+
+def look_at_euler(frm, to):
+    """Euler angles (x pitch, y yaw, 0) of a camera at FRM looking at TO."""
+    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
+    yaw = math.degrees(math.atan2(dx, dz)) % 360
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 2), round(yaw, 2), 0]
+
+
+def creature_camera(name, pos, aim, fov=50):
+    """A camera carried by the creature, switched off until its controller shows it."""
+    return obj(name, [{"class": "Camera", "fov": fov}], active=False, position=list(pos),
+               rotation=look_at_euler(pos, aim))
+
+
+def sound_object(name, clip, loop=False, active=False):
+    """An object that plays CLIP while it is switched on."""
+    return obj(name, [{"class": "AudioSource", "playOnAwake": True, "clip": clip, "loop": loop}], active=active)
+
+
+def mouth_dummy(name, pos):
+    """The person shown in a creature's mouth while it eats."""
+    return obj(name, active=False, position=list(pos),
+               look=[look("capsule", [0.4, 1.6, 0.4], [0.2, 0.3, 0.8], [0, 0, 0]),
+                     look("sphere", [0.3, 0.3, 0.3], COLORS["skin"], [0, 0.9, 0])])
+
+
+def follow_camera_target(path):
+    return {"class": "FollowCameraTarget", "followCamera": "/Cameras/MainCamera",
+            "cameraPoint": path + "/CameraTarget"}
+
+
+def crocodile():
+    path = "/MainPlayers/Crocodile"
+    return obj("Crocodile", [
+        {"class": "Rigidbody", "mass": 800.0, "freezeRotation": True},
+        {"class": "BoxCollider", "size": [1.6, 1.0, 5.0], "center": [0, 0.5, 0]},
+        {"class": "Animator",
+         "parameters": ["isRun", "speedrun", "isidle = true", "IsBitLoop", "inwater", "isrun", "isdeath",
+                        "isBite", "iscom"],
+         "states": ["idle", "walk", "run", "swim", "bite 0", "eat", "death", "complete"],
+         "transitions": ["* -> death when isdeath",
+                         "* -> complete when iscom, !isdeath",
+                         "* -> eat when IsBitLoop, !isdeath, !iscom",
+                         "* -> bite 0 when isBite, !IsBitLoop, !isdeath, !iscom",
+                         "bite 0 -> idle when !isBite",
+                         "eat -> idle when !IsBitLoop",
+                         "idle -> swim when inwater, isRun", "walk -> swim when inwater", "run -> swim when inwater",
+                         "swim -> walk when !inwater", "swim -> idle when !isRun, !speedrun",
+                         "idle -> walk when isRun", "idle -> run when speedrun",
+                         "walk -> run when speedrun", "walk -> idle when !isRun, !speedrun",
+                         "run -> walk when isRun, !speedrun", "run -> idle when !speedrun, !isRun"]},
+        {"class": "AudioSource"},
+        {"class": "CrocodileController",
+         "MainCamera": "/Cameras/MainCamera", "RotatingCamera": path + "/CloseUpCamera",
+         "CFController": "/TouchControls", "MouthObj": path + "/Mouth", "MouthObj2": path + "/AnimalMouth",
+         "MouthPeople": [path + "/MouthPerson"], "BloodParticles": path + "/BloodParticles",
+         "WaterSplash": path + "/WaterSplash", "SmashedJet": "SmashedJet", "SmashedBoat": "SmashedBoat",
+         "BoatMan": "JetRider", "BoatMan2": "BoatRider", "CrocoAttackSound": "Bite", "BoatAttackSound": "Crash"},
+        follow_camera_target(path),
+    ], tag="Player", active=False, children=[
+        obj("Mouth", position=[0, 0.6, 2.7]),
+        obj("AnimalMouth", position=[0, 0.5, 2.9]),
+        mouth_dummy("MouthPerson", [0, 0.6, 2.8]),
+        obj("BloodParticles", active=False, position=[0, 0.6, 2.6],
+            look=[look("sphere", [0.8, 0.5, 0.8], CREATURE_COLORS["blood"])]),
+        obj("WaterSplash", active=False, position=[0, 0.2, 2.2],
+            look=[look("sphere", [2.2, 0.6, 1.2], CREATURE_COLORS["splash"])]),
+        obj("CameraTarget", position=[0, 1.0, 0]),
+        creature_camera("CloseUpCamera", (4, 3, 5), (0, 0.6, 1)),
+    ], look=[look("box", [1.4, 0.7, 3.2], CREATURE_COLORS["croc"], [0, 0.45, 0]),
+             look("box", [1.0, 0.5, 1.6], CREATURE_COLORS["croc"], [0, 0.45, 2.3]),
+             look("box", [1.2, 0.2, 3.0], CREATURE_COLORS["croc_belly"], [0, 0.15, 0]),
+             look("box", [0.6, 0.4, 2.2], CREATURE_COLORS["croc"], [0, 0.35, -2.6])])
+
+
+def snake():
+    path = "/MainPlayers/Snake"
+    band = CREATURE_COLORS["snake_band"]
+    return obj("Snake", [
+        {"class": "Rigidbody", "mass": 300.0, "freezeRotation": True},
+        {"class": "CapsuleCollider", "radius": 0.5, "height": 7.0, "direction": 2, "center": [0, 0.5, 0]},
+        {"class": "Animator",
+         "parameters": ["isRun", "IsFireAttack", "isBite", "IsBitLoop"],
+         "states": ["idle", "slither", "bite 0", "swallow", "fire"],
+         "transitions": ["* -> swallow when IsBitLoop",
+                         "* -> bite 0 when isBite, !IsBitLoop",
+                         "bite 0 -> idle when !isBite",
+                         "swallow -> idle when !IsBitLoop",
+                         "idle -> fire when IsFireAttack", "slither -> fire when IsFireAttack",
+                         "fire -> idle when !IsFireAttack",
+                         "idle -> slither when isRun", "slither -> idle when !isRun"]},
+        {"class": "AudioSource"},
+        {"class": "SnakeController",
+         "CFController": "/TouchControls", "AttackCam": path + "/AttackCam", "AttackCam2": path + "/AttackCam2",
+         "MouthMan": path + "/MouthMan", "Human1Ragdoll": "Human1Ragdoll",
+         "RagdollInstPoint": path + "/RagdollInstPoint", "EnvPropsHitSpark": "PropSpark",
+         "EnvPropsHitSound": path + "/EnvPropsHitSound",
+         "VehiclesExplosionSound": path + "/VehiclesExplosionSound", "AttackPrefeb": "DinoFire",
+         "AttackPoint": path + "/AttackPoint", "LevCompCam": path + "/LevCompCam",
+         "LevCompSound": path + "/LevCompSound", "LevCompControls": "/TouchControls",
+         "BGSound": path + "/BGSound"},
+        follow_camera_target(path),
+    ], tag="Player", active=False, children=[
+        mouth_dummy("MouthMan", [0, 0.8, 3.4]),
+        obj("RagdollInstPoint", position=[2.0, 0.3, 1.0]),
+        obj("AttackPoint", position=[0, 0.8, 3.8]),
+        obj("CameraTarget", position=[0, 1.0, 0]),
+        creature_camera("AttackCam", (3, 2.5, 6), (0, 0.8, 3)),
+        creature_camera("AttackCam2", (-3, 3, 7), (0, 0.8, 4)),
+        creature_camera("LevCompCam", (0, 4, 9), (0, 0.8, 0)),
+        sound_object("EnvPropsHitSound", "Hit"),
+        sound_object("VehiclesExplosionSound", "Explosion"),
+        sound_object("LevCompSound", "Roar"),
+        sound_object("BGSound", "Music", loop=True, active=True),
+    ], look=[look("capsule", [0.9, 0.9, 7.0], CREATURE_COLORS["snake"], [0, 0.5, 0]),
+             look("box", [1.0, 0.6, 1.2], CREATURE_COLORS["snake"], [0, 0.7, 3.3]),
+             look("box", [0.95, 0.2, 0.4], band, [0, 0.95, 1.0]),
+             look("box", [0.95, 0.2, 0.4], band, [0, 0.95, -1.0])])
+
+
+def second_dinosaur():
+    path = "/MainPlayers/Dino2"
+    color = CREATURE_COLORS["dino2"]
+    return obj("Dino2", [
+        {"class": "Rigidbody", "mass": 2000.0, "freezeRotation": True},
+        {"class": "BoxCollider", "size": [2.0, 3.0, 6.0], "center": [0, 1.5, 0]},
+        {"class": "Animator",
+         "parameters": ["isRun", "isBite", "IsBitLoop"],
+         "states": ["idle", "walk", "bite", "jaws", "eat"],
+         # "bite" holds the creature still; after half a second of it a held
+         # bite key leaves the jaws open while the creature moves on.
+         "transitions": ["* -> eat when IsBitLoop",
+                         "idle -> bite when isBite", "walk -> bite when isBite",
+                         "bite -> idle when !isBite", "bite -> jaws after 0.5",
+                         "jaws -> idle when !isBite",
+                         "eat -> idle when !IsBitLoop",
+                         "idle -> walk when isRun", "walk -> idle when !isRun"]},
+        {"class": "AudioSource"},
+        {"class": "DinoControllerScript",
+         "managerScript": "/GameManager", "MouthPeople": [path + "/MouthPerson"],
+         "RotatingCamera": path + "/RotatingCamera", "CFController": "/TouchControls",
+         "EnvPropsHitSpark": "PropSpark", "EnvPropsHitSound": path + "/EnvPropsHitSound",
+         "VehiclesExplosionSound": path + "/VehiclesExplosionSound",
+         "BlastVehicleClone1": "BlastedTruck", "BlastVehicleClone2": "BlastedGari"},
+        follow_camera_target(path),
+    ], tag="Player", active=False, children=[
+        mouth_dummy("MouthPerson", [0, 2.6, 3.3]),
+        obj("CameraTarget", position=[0, 2.0, 0]),
+        creature_camera("RotatingCamera", (6, 5, 7), (0, 2, 1)),
+        sound_object("EnvPropsHitSound", "Hit"),
+        sound_object("VehiclesExplosionSound", "Explosion"),
+    ], look=[look("box", [2.0, 2.4, 3.6], color, [0, 1.9, 0]),
+             look("box", [1.3, 1.3, 2.2], color, [0, 3.0, 2.6]),
+             look("box", [0.7, 0.7, 3.2], color, [0, 1.6, -3.0]),
+             look("box", [0.5, 1.4, 0.5], color, [-0.6, 0.7, 0.4]),
+             look("box", [0.5, 1.4, 0.5], color, [0.6, 0.7, 0.4])])
+
+
+def main_players():
+    """The creatures in roster order: their paths for GameManager, and /MainPlayers."""
+    creatures = [dinosaur(), crocodile(), snake(), second_dinosaur()]
+    paths = ["/MainPlayers/" + c["name"] for c in creatures]
+    holder = obj("MainPlayers", [{
+        "class": "CreatureControls",
+        "GrowButton": "/TouchControls/btnGrow", "ShrinkButton": "/TouchControls/btnShrink"}], children=creatures)
+    return paths, holder
+
+
+def hold_button(name, method, label, y):
+    """A button at the right edge of the screen (outside the camera's drag area)
+    that calls the creature controls on every frame it is held."""
+    return obj(name, [
+        {"class": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [0.5, 0.5],
+         "anchoredPosition": [-70, y], "sizeDelta": [100, 100]},
+        {"class": "Image", "color": [0.2, 0.6, 0.3, 0.8]},
+        {"class": "Text", "text": label, "fontSize": 28, "color": [1, 1, 1, 1]},
+        {"class": "HoldButton", "onHold": [
+            {"target": "/MainPlayers", "class": "CreatureControls", "method": method}]},
+    ])
+
+
+def size_buttons():
+    """The crocodile's grow and shrink buttons, part of the touch controls."""
+    return [hold_button("btnGrow", "Grow", "+", 330), hold_button("btnShrink", "Shrink", "-", 210)]
+
+
+# ---------------------------------------------------------------- creature templates
+
+def limp_body(name, tag="Untagged"):
+    """A person's body of loose parts that falls where it is copied: the parts
+    carry the bodies, so the copy's own position stays where it was placed."""
+    def part(pname, pos, size, color):
+        return obj(pname, [{"class": "Rigidbody", "mass": 10.0},
+                           {"class": "BoxCollider", "size": list(size)}],
+                   position=list(pos), look=[look("box", size, color)])
+    return obj(name, tag=tag, children=[
+        part("Torso", [0, 0.9, 0], [0.45, 0.7, 0.3], CREATURE_COLORS["rider"]),
+        part("Head", [0, 1.55, 0], [0.28, 0.28, 0.28], COLORS["skin"]),
+        part("Legs", [0, 0.3, 0], [0.35, 0.5, 0.25], [0.2, 0.3, 0.8]),
+    ])
+
+
+def wreck(name, size, explode):
+    comps = [{"class": "AudioSource", "playOnAwake": True, "clip": "Explosion"}]
+    if explode:
+        comps.insert(0, {"class": "ExploreBody", "radius": 10, "power": 20, "upforce": 3})
+    return obj(name, comps, look=[look("box", size, CREATURE_COLORS["wreck"], [0, size[1] / 2, 0]),
+                                  look("sphere", [1.2, 1.2, 1.2], [1.0, 0.45, 0.1], [0, size[1], 0])])
+
+
+def craft_template(name, tag, size, color, mass):
+    """A jet or another craft on a water route."""
+    return obj(name, [
+        {"class": "Rigidbody", "mass": mass, "isKinematic": True, "useGravity": False},
+        {"class": "BoxCollider", "size": list(size), "center": [0, size[1] / 2 - 0.2, 0]},
+        {"class": "AudioSource"},
+        {"class": "BoatAiScript", "ScreamVoice": "Scream"},
+    ], tag=tag, look=[look("box", size, color, [0, size[1] / 2 - 0.2, 0]),
+                      look("box", [0.4, 0.9, 0.4], CREATURE_COLORS["rider"], [0, size[1], -0.3])])
+
+
+def road_vehicle(name, tag, size, color):
+    return obj(name, [
+        {"class": "Rigidbody", "mass": 3000.0, "isKinematic": True, "useGravity": False},
+        {"class": "BoxCollider", "size": list(size), "center": [0, size[1] / 2, 0]},
+        {"class": "CarAiScript"},
+    ], tag=tag, look=[look("box", [size[0], size[1] * 0.6, size[2]], color, [0, size[1] * 0.3, 0]),
+                      look("box", [size[0] * 0.9, size[1] * 0.4, size[2] * 0.35], [0.3, 0.5, 0.8],
+                           [0, size[1] * 0.8, size[2] * 0.3])])
+
+
+def prop_spark_template():
+    return obj("PropSpark", look=[look("sphere", [1.0, 1.0, 1.0], CREATURE_COLORS["spark"])])
+
+
+def creature_templates():
+    return [
+        craft_template("Jet", "jet", [1.2, 1.0, 3.0], CREATURE_COLORS["jet"], 300.0),
+        wreck("SmashedJet", [1.2, 0.5, 3.0], False),
+        wreck("SmashedBoat", [2.5, 0.6, 6.0], True),
+        limp_body("JetRider"), limp_body("BoatRider"), limp_body("Human1Ragdoll"),
+        prop_spark_template(),
+        road_vehicle("Truck", "Truck", [2.6, 3.2, 7.5], CREATURE_COLORS["truck"]),
+        road_vehicle("Gari", "Gari", [1.8, 1.4, 4.0], CREATURE_COLORS["gari"]),
+        wreck("BlastedTruck", [2.6, 1.5, 7.5], True),
+        wreck("BlastedGari", [1.8, 0.8, 4.0], True),
+    ]
+
+
+# ---------------------------------------------------------------- creature content
+
+ENV_PROPS = [("Bench", [2.0, 0.8, 0.6], "bench", 40.0), ("Bin", [0.6, 1.0, 0.6], "bin", 15.0),
+             ("Barrel", [0.8, 1.1, 0.8], "barrel", 30.0)]
+
+
+def env_prop(name, kind, pos, yaw):
+    _, size, color, mass = kind
+    return obj(name, [{"class": "Rigidbody", "mass": mass},
+                      {"class": "BoxCollider", "size": list(size)}],
+               tag="EnvProps", position=r3((pos[0], size[1] / 2, pos[2])), rotation=[0, yaw, 0],
+               look=[look("cylinder" if kind[0] != "Bench" else "box", size, CREATURE_COLORS[color])])
+
+
+def creature_content(index, base):
+    """What the crocodile, the snake and the second dinosaur react to, beside
+    the people, animals, swimmers and boats every level has: environment props
+    with bodies of their own, trucks and cars ("Gari") on a ring road, and on
+    the beach and harbour levels a water surface to swim on and jets."""
+    rng = random.Random(7100 + index)
+    setting = SETTINGS[index]
+    out = []
+
+    props = []
+    for i in range(3 + index // 5):
+        kind = ENV_PROPS[i % len(ENV_PROPS)]
+        angle = 2 * math.pi * i / (3 + index // 5) + rng.uniform(-0.3, 0.3)
+        dist = rng.uniform(17, 24)
+        props.append(env_prop(f"{kind[0]}{i}", kind, (dist * math.sin(angle), 0, dist * math.cos(angle)),
+                              round(rng.uniform(0, 360), 1)))
+    out.append(obj("EnvProps", children=props))
+
+    vehicles_base = base + "/Vehicles"
+    ring, rpaths, rcorners = loop_route(vehicles_base, "Ring", (0.0, 0.0, 0.0), 55, 55)
+    vehicles = [ring]
+    fleet = [("Truck", f"Truck{t}") for t in range(1 + index // 8)] + \
+            [("Gari", f"Gari{g}") for g in range(1 + index // 6)]
+    for v, (template, name) in enumerate(fleet):
+        k = v % 4
+        t = 0.5 + (v // 4) * 0.25
+        a, b = rcorners[k], rcorners[(k + 1) % 4]
+        pos = (a[0] + (b[0] - a[0]) * t, 0.0, a[2] + (b[2] - a[2]) * t)
+        vehicles.append({"template": template, "name": name, "position": r3(pos),
+                         "set": {"CarAiScript": {"target": rpaths[(k + 1) % 4]}}})
+    out.append(obj("Vehicles", children=vehicles))
+
+    if setting != "town":
+        sea_base = base + "/Sea"
+        jet_route, jpaths, jcorners = loop_route(sea_base, "JetRoute", (-58.0, 0.0, 0.0), 6, 30)
+        sea = [obj("WaterSurface", [{"class": "BoxCollider", "size": [60, 0.2, 120]}],
+                   tag="UnderWaterSurface", static=True, position=[-70, -0.1, 0],
+                   look=[look("box", [60, 0.2, 120], COLORS["water"], [0, 0.01, 0])]),
+               jet_route]
+        for j in range(1 + index // 7):
+            k = (j * 2) % 4
+            sea.append({"template": "Jet", "name": f"Jet{j}", "position": r3(jcorners[k]),
+                        "set": {"BoatAiScript": {"target": jpaths[(k + 1) % 4]}}})
+        out.append(obj("Sea", children=sea))
+    return out
 
 
 # ---------------------------------------------------------------- the scene
@@ -298,6 +627,7 @@ def dinosaur():
          "SplashScore": "/UI/GamePlayPanel/SplashScore", "SplashScore2": "/UI/GamePlayPanel/SplashScore2",
          "CrocoAttackSound": "Bite", "BlastedCar": "BlastedCar", "AttackPrefeb": "DinoFire",
          "FirePoint": "/MainPlayers/Dino/FirePoint"},
+        follow_camera_target("/MainPlayers/Dino"),
     ], tag="Player", active=False, children=[
         obj("Mouth", position=[0, 2.6, 3.2]),
         obj("FirePoint", position=[0, 2.6, 3.6]),
@@ -316,9 +646,10 @@ def ui():
             obj("TotalGold", [{"class": "Text", "text": "0"}]),
             obj("SplashScore", [{"class": "Text", "text": "+5"}], active=False),
             obj("SplashScore2", [{"class": "Text", "text": "+50"}], active=False),
-            button("RunButton", "CallingSpeedTrue", active=False),
+            obj("RunButton", [{"class": "Button", "onClick": [
+                {"target": "/MainPlayers", "class": "CreatureControls", "method": "SpeedRun"}]}], active=False),
             obj("RoarButton", [{"class": "Button", "onClick": [
-                {"target": "/MainPlayers/Dino", "class": "DinoSaurController", "method": "AttackEffect"}]},
+                {"target": "/MainPlayers", "class": "CreatureControls", "method": "Attack"}]},
                 {"class": "AudioSource", "clip": "Roar"}], active=False),
             panel_button("btnPause"),
         ]),
@@ -342,11 +673,12 @@ def scene():
     spawns = []
     for i in range(LEVELS):
         spawns.append(obj(f"Spawn{i}", position=[0, 0, 0], rotation=[0, (i * 37) % 360, 0]))
+    player_paths, players = main_players()
     gm = obj("GameManager", [{
         "class": "GameManager",
         "levelfail_panel": "/UI/LevelFailedPanel", "levelcomplete_panel": "/UI/LevelCompletePanel",
         "pause_P": "/UI/PausePanel", "ObjectivePanel": "/UI/ObjectivePanel",
-        "MainPlayers": ["/MainPlayers/Dino"],
+        "MainPlayers": player_paths,
         "SpawningPoints": [f"/SpawningPoints/Spawn{i}" for i in range(LEVELS)],
         "Levels": [f"/Levels/Level{i}" for i in range(LEVELS)],
         "whiteScreen": "/UI/WhiteScreen", "mtnblur": "/Cameras/MainCamera",
@@ -377,8 +709,9 @@ def scene():
         obj("WatchVideoPanel", active=False, children=[obj("CountDownText", [{"class": "Text", "text": "5"}])]),
     ])
     return {"objects": [
-        gm, framework, ui(), obj("TouchControls", [{"class": "TouchControlsKit"}], active=False),
-        obj("MainPlayers", children=[dinosaur()]), cameras,
+        gm, framework, ui(), obj("TouchControls", [{"class": "TouchControlsKit"}], active=False,
+                                 children=size_buttons()),
+        players, cameras,
         obj("Effects", children=[obj("BloodParticles", active=False)]),
         obj("SpawningPoints", children=spawns), obj("Levels", children=levels),
     ]}
@@ -410,7 +743,7 @@ def write(path, data):
 def main():
     os.makedirs(TEMPLATES, exist_ok=True)
     for t in [person_template(), animal_template(), car_template(), boat_template(), swimmer_template(),
-              blasted_car_template(), fire_template()]:
+              blasted_car_template(), fire_template()] + creature_templates():
         write(os.path.join(TEMPLATES, t["name"] + ".json"), t)
     write(os.path.join(SCENES, "Gameplay.json"), scene())
 

@@ -1,6 +1,7 @@
 #include "creatures/DinoSaurController.h"
 
 #include "creatures/ActiveRagdoll.h"
+#include "creatures/CreatureSteps.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
@@ -84,9 +85,7 @@ void DinoSaurController::Update() {
 void DinoSaurController::movement() {
     moveHorizontal = TouchControls::GetAxis("Horizontal");
     moveVertical = TouchControls::GetAxis("Vertical");
-    const float dt = Time::deltaTime();
-    transform().Translate(Vec3(0.0f, 0.0f, moveVertical * dt * speedmove));
-    transform().Rotate(Vec3(0.0f, moveHorizontal * dt * rotatespeed, 0.0f));
+    creatures::Drive(transform(), moveVertical, moveHorizontal, speedmove, rotatespeed);
 }
 
 void DinoSaurController::animation() {

@@ -42,6 +42,8 @@ engine::TransformRef FindCreature(const engine::Component& owner) {
     DinoSaurController* dino = DinoSaurController::Instance.get();
     if (!dino) dino = engine::FindObjectOfType<DinoSaurController>();
     if (!dino) {
+        // Another creature plays the level: the actors notice the dinosaur only.
+        if (engine::FindWithTag("Player")) return {};
         engine::log::Error(Describe(owner) + ": no DinoSaurController in the level; it will not notice the creature");
         return {};
     }

@@ -40,8 +40,9 @@ engine::Vec3 StepTowards(engine::Transform& actor, const engine::TransformRef& t
                          float maxStep, Heading& heading);
 
 // The transform of the level's dinosaur: the one that registered itself, if
-// it is still there, else the first one in the loaded scenes. None (with an
-// error line naming OWNER) when the level has none.
+// it is still there, else the first one in the loaded scenes. None when the
+// level has none: quietly when another creature (tag "Player") plays it,
+// else with an error line naming OWNER.
 engine::TransformRef FindCreature(const engine::Component& owner);
 
 // When OTHER is a waypoint (tag "AiPoint"), TARGET becomes its next point

@@ -1,0 +1,23 @@
+#include "cameras/FollowCameraTarget.h"
+
+#include "cameras/CameraSmoothFollowWithRotation.h"
+
+using namespace engine;
+
+WF_REFLECT(FollowCameraTarget) {
+    r.field("followCamera", &FollowCameraTarget::followCamera);
+    r.field("cameraPoint", &FollowCameraTarget::cameraPoint);
+}
+
+void FollowCameraTarget::OnEnable() {
+    CameraSmoothFollowWithRotation* cam = followCamera.get();
+    if (!cam || !cameraPoint) {
+        log::Error(gameObject().Path() + " FollowCameraTarget: '" + (cam ? "cameraPoint" : "followCamera") +
+                   "' is not set in the scene; the follow camera keeps its point");
+        return;
+    }
+    cam->_tFreeHandView = cameraPoint;
+    // A camera that follows already switches at once; one that has not
+    // started takes the point at its start.
+    if (cam->target) cam->target = cameraPoint;
+}

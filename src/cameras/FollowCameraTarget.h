@@ -1,0 +1,16 @@
+#pragma once
+// On each of the level's creatures: when the creature is switched on, the
+// level's follow camera follows this creature's camera point. The creatures
+// share one follow camera; only the one that plays is switched on.
+#include "engine/Engine.h"
+
+class CameraSmoothFollowWithRotation;
+
+class FollowCameraTarget final : public engine::Component {
+    WF_COMPONENT(FollowCameraTarget, engine::Component)
+public:
+    engine::Handle<CameraSmoothFollowWithRotation> followCamera;
+    engine::TransformRef cameraPoint;
+
+    void OnEnable() override;
+};

@@ -1,0 +1,49 @@
+#include "creatures/CreatureSteps.h"
+
+#include "engine/Animator.h"
+
+using namespace engine;
+
+namespace creatures {
+
+void Drive(Transform& actor, float vertical, float horizontal, float speed, float turnRate) {
+    const float dt = Time::deltaTime();
+    actor.Translate(Vec3(0.0f, 0.0f, vertical * dt * speed));
+    actor.Rotate(Vec3(0.0f, horizontal * dt * turnRate, 0.0f));
+}
+
+void SetBool(const Handle<Animator>& anim, std::string_view name, bool value) {
+    if (Animator* a = anim.get()) a->SetBool(name, value);
+}
+
+bool InState(const Handle<Animator>& anim, std::string_view state) {
+    const Animator* a = anim.get();
+    return a && a->IsInState(state);
+}
+
+GameObject* Spawn(const Template& t, const Vec3& position, const Quat& rotation, float lifetime) {
+    GameObject* copy = Instantiate(t, position, rotation);
+    if (copy && lifetime >= 0.0f) Destroy(copy, lifetime);
+    return copy;
+}
+
+void SceneRefs::Show(const Component& owner, const ObjectRef& obj, bool active, const char* field) {
+    if (!SetActive(obj, active)) Missing(owner, field);
+}
+
+void SceneRefs::Missing(const Component& owner, const std::string& field, std::string_view what) {
+    if (!reported_.insert(field).second) return;
+    log::Error(owner.gameObject().Path() + " " + owner.GetClass().name + ": '" + field +
+               "' is not set in the scene; " + std::string(what));
+}
+
+ObjectRef FirstDummy(const Component& owner, const std::vector<ObjectRef>& list, SceneRefs& refs,
+                     const char* field) {
+    if (list.empty() || list[0].id().generation == 0) {
+        refs.Missing(owner, std::string(field) + "[0]", "no dummy is shown");
+        return {};
+    }
+    return list[0];
+}
+
+}  // namespace creatures

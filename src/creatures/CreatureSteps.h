@@ -1,0 +1,49 @@
+#pragma once
+// Steps the creature controllers share: driving from the joystick, animator
+// flags, copies of effect templates with a lifetime, and the error line for
+// a scene reference that is not there (once per field, not once per frame).
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace creatures {
+
+// Moves ACTOR along its own forward axis by VERTICAL × frame time × SPEED
+// and turns it about its own up axis by HORIZONTAL × frame time × TURNRATE
+// degrees: a move of the transform, not a physics force.
+void Drive(engine::Transform& actor, float vertical, float horizontal, float speed, float turnRate);
+
+// The animator's boolean NAME, when there is an animator.
+void SetBool(const engine::Handle<engine::Animator>& anim, std::string_view name, bool value);
+// Whether the animator's first layer plays STATE.
+bool InState(const engine::Handle<engine::Animator>& anim, std::string_view state);
+
+// A copy of T at the pose, destroyed LIFETIME seconds later (never when
+// LIFETIME is negative). Null, with the engine's error line, when T cannot
+// be built.
+engine::GameObject* Spawn(const engine::Template& t, const engine::Vec3& position, const engine::Quat& rotation,
+                          float lifetime);
+
+// What a controller tells about its scene references.
+class SceneRefs {
+public:
+    // Shows or hides OBJ; a reference the scene left unset, or whose object
+    // is gone, gets one error line naming FIELD.
+    void Show(const engine::Component& owner, const engine::ObjectRef& obj, bool active, const char* field);
+    // One error line per FIELD: "'FIELD' is not set in the scene; WHAT".
+    void Missing(const engine::Component& owner, const std::string& field, std::string_view what = "skipped");
+
+private:
+    std::set<std::string> reported_;
+};
+
+// The first entry of a list of dummies set in the scene ("MouthPeople"):
+// an empty list gets an error line; an entry that was set and has since been
+// destroyed reads as none without one.
+engine::ObjectRef FirstDummy(const engine::Component& owner, const std::vector<engine::ObjectRef>& list,
+                             SceneRefs& refs, const char* field);
+
+}  // namespace creatures

@@ -1,0 +1,138 @@
+#include "creatures/DinoControllerScript.h"
+
+#include "engine/Animator.h"
+#include "engine/Input.h"
+#include "level/GameManager.h"
+
+using namespace engine;
+using creatures::SetBool;
+
+namespace {
+constexpr float kSpeed = 25.0f;
+constexpr float kWreckLifetime = 10.0f;
+constexpr float kSparkLifetime = 3.0f;
+constexpr float kPropLifetime = 3.0f;
+
+bool biteKeyHeld() { return TouchControls::GetKey("C"); }
+}  // namespace
+
+WF_REFLECT(DinoControllerScript) {
+    r.field("anim", &DinoControllerScript::anim);
+    r.field("moveHorizontal", &DinoControllerScript::moveHorizontal);
+    r.field("moveVertical", &DinoControllerScript::moveVertical);
+    r.field("speedmove", &DinoControllerScript::speedmove);
+    r.field("rotatespeed", &DinoControllerScript::rotatespeed);
+    r.field("_name", &DinoControllerScript::_name);
+    r.field("managerScript", &DinoControllerScript::managerScript);
+    r.field("MouthPeople", &DinoControllerScript::MouthPeople);
+    r.field("RotatingCamera", &DinoControllerScript::RotatingCamera);
+    r.field("CFController", &DinoControllerScript::CFController);
+    r.field("EnvPropsHitSpark", &DinoControllerScript::EnvPropsHitSpark);
+    r.field("EnvPropsHitSound", &DinoControllerScript::EnvPropsHitSound);
+    r.field("VehiclesExplosionSound", &DinoControllerScript::VehiclesExplosionSound);
+    r.field("BlastVehicleClone1", &DinoControllerScript::BlastVehicleClone1);
+    r.field("BlastVehicleClone2", &DinoControllerScript::BlastVehicleClone2);
+}
+
+void DinoControllerScript::Start() {
+    anim = GetComponent<Animator>();
+    if (!anim) log::Error(gameObject().Path() + " DinoControllerScript: no Animator on the creature");
+}
+
+// ------------------------------------------------------------ each frame
+
+void DinoControllerScript::Update() {
+    moveHorizontal = TouchControls::GetAxis("Horizontal");
+    moveVertical = TouchControls::GetAxis("Vertical");
+    if (creatures::InState(anim, "bite")) {
+        moveHorizontal = 0;
+        moveVertical = 0;
+    }
+    creatures::Drive(transform(), moveVertical, moveHorizontal, speedmove, rotatespeed);
+    SetBool(anim, "isRun", moveHorizontal != 0 || moveVertical != 0);
+    // A DinoDelay starts on every frame the key is held: once held for
+    // 0.9 s, one ends after every frame and puts the speed back before the
+    // next move, so the creature moves at full speed while the key stays held.
+    if (biteKeyHeld()) {
+        SetBool(anim, "isBite", true);
+        speedmove = 0;
+        StartRoutine(DinoDelay());
+    } else {
+        SetBool(anim, "isBite", false);
+    }
+}
+
+// ------------------------------------------------------------ contacts
+
+void DinoControllerScript::OnCollisionEnter(const Collision& hit) {
+    GameObject& other = *hit.gameObject;
+    if (bite(other)) return;
+    if (other.CompareTag("Truck") || other.CompareTag("Gari")) {
+        smashVehicle(other);
+    } else if (other.CompareTag("EnvProps")) {
+        sparkProp(other);
+    }
+}
+
+void DinoControllerScript::OnCollisionStay(const Collision& hit) { bite(*hit.gameObject); }
+
+// A person touched while key C is held: eaten, and the kill counts now.
+// One bitten already this frame (its removal is pending) is not bitten again.
+bool DinoControllerScript::bite(GameObject& person) {
+    if (!person.CompareTag("Human1") || !biteKeyHeld()) return false;
+    if (person.destroyPending()) return true;
+    Destroy(&person);
+    const ObjectRef dummy = creatures::FirstDummy(*this, MouthPeople, refs_, "MouthPeople");
+    SetActive(dummy, true);
+    show(RotatingCamera, true, "RotatingCamera");
+    SetBool(anim, "IsBitLoop", true);
+    show(CFController, false, "CFController");
+    StartRoutine(Delay(dummy));
+    if (GameManager* gm = managerScript.get()) {
+        gm->ActualTarget = gm->ActualTarget - 1 < 0 ? 0 : gm->ActualTarget - 1;
+        gm->TargetAssigner();
+    } else {
+        refs_.Missing(*this, "managerScript", "the kill is not counted");
+    }
+    return true;
+}
+
+void DinoControllerScript::smashVehicle(GameObject& vehicle) {
+    if (vehicle.name == _name) return;
+    _name = vehicle.name;
+    show(VehiclesExplosionSound, true, "VehiclesExplosionSound");
+    StartRoutine(ExplosionSoundOff());
+    Destroy(&vehicle);  // removed at the end of the frame; its pose is still there
+    const Template& wreck = vehicle.CompareTag("Truck") ? BlastVehicleClone1 : BlastVehicleClone2;
+    creatures::Spawn(wreck, vehicle.transform.Position(), vehicle.transform.Rotation(), kWreckLifetime);
+}
+
+void DinoControllerScript::sparkProp(GameObject& prop) {
+    if (prop.name == _name) return;
+    _name = prop.name;
+    creatures::Spawn(EnvPropsHitSpark, prop.transform.Position(), prop.transform.Rotation(), kSparkLifetime);
+    show(EnvPropsHitSound, true, "EnvPropsHitSound");
+    StartRoutine(ExplosionSoundOff());
+    Destroy(&prop, kPropLifetime);
+}
+
+// ------------------------------------------------------------ timed routines
+
+Routine DinoControllerScript::DinoDelay() {
+    co_await Wait(0.9);
+    speedmove = kSpeed;
+}
+
+Routine DinoControllerScript::Delay(ObjectRef obj) {
+    co_await Wait(6.0);
+    SetActive(obj, false);
+    show(RotatingCamera, false, "RotatingCamera");
+    show(CFController, true, "CFController");
+    SetBool(anim, "IsBitLoop", false);
+}
+
+Routine DinoControllerScript::ExplosionSoundOff() {
+    co_await Wait(2.0);
+    show(EnvPropsHitSound, false, "EnvPropsHitSound");
+    show(VehiclesExplosionSound, false, "VehiclesExplosionSound");
+}

@@ -1,0 +1,180 @@
+#include "creatures/SnakeController.h"
+
+#include "engine/Animator.h"
+#include "engine/Input.h"
+#include "engine/Physics.h"
+
+using namespace engine;
+using creatures::SetBool;
+
+namespace {
+constexpr float kSpeed = 15.0f;
+// A hit prop flies off along the world forward axis, whatever side it was hit from.
+const Vec3 kPropPush(0.0f, 0.0f, 30.0f);
+constexpr float kSparkLifetime = 3.0f;
+constexpr float kPropLifetime = 3.0f;
+constexpr float kRagdollLifetime = 10.0f;
+constexpr float kFireLifetime = 8.0f;
+}  // namespace
+
+WF_REFLECT(SnakeController) {
+    r.field("anim", &SnakeController::anim);
+    r.field("moveHorizontal", &SnakeController::moveHorizontal);
+    r.field("moveVertical", &SnakeController::moveVertical);
+    r.field("speedmove", &SnakeController::speedmove);
+    r.field("rotatespeed", &SnakeController::rotatespeed);
+    r.field("_name", &SnakeController::_name);
+    r.field("CFController", &SnakeController::CFController);
+    r.field("AttackCam", &SnakeController::AttackCam);
+    r.field("AttackCam2", &SnakeController::AttackCam2);
+    r.field("MouthMan", &SnakeController::MouthMan);
+    r.field("Human1Ragdoll", &SnakeController::Human1Ragdoll);
+    r.field("RagdollInstPoint", &SnakeController::RagdollInstPoint);
+    r.field("EnvPropsHitSpark", &SnakeController::EnvPropsHitSpark);
+    r.field("EnvPropsHitSound", &SnakeController::EnvPropsHitSound);
+    r.field("VehiclesExplosionSound", &SnakeController::VehiclesExplosionSound);
+    r.field("AttackPrefeb", &SnakeController::AttackPrefeb);
+    r.field("AttackPoint", &SnakeController::AttackPoint);
+    r.field("LevCompCam", &SnakeController::LevCompCam);
+    r.field("LevCompSound", &SnakeController::LevCompSound);
+    r.field("LevCompControls", &SnakeController::LevCompControls);
+    r.field("BGSound", &SnakeController::BGSound);
+    r.op("AttackEffect", &SnakeController::AttackEffect);
+    r.op("LevComp", &SnakeController::LevComp);
+}
+
+void SnakeController::Start() {
+    anim = GetComponent<Animator>();
+    if (!anim) log::Error(gameObject().Path() + " SnakeController: no Animator on the creature");
+}
+
+// ------------------------------------------------------------ each frame
+
+void SnakeController::Update() {
+    // The snake moves even while its animator plays "bite 0".
+    moveHorizontal = TouchControls::GetAxis("Horizontal");
+    moveVertical = TouchControls::GetAxis("Vertical");
+    creatures::Drive(transform(), moveVertical, moveHorizontal, speedmove, rotatespeed);
+    if (creatures::InState(anim, "bite 0")) {
+        moveHorizontal = 0;
+        moveVertical = 0;
+        SetBool(anim, "isRun", false);
+    } else {
+        SetBool(anim, "isRun", moveHorizontal != 0 || moveVertical != 0);
+    }
+    // A new pair of routines on every frame the key is held: once it has
+    // been held for 0.9 s, a DinoDelay ends after every frame and the snake
+    // moves at full speed again while the key stays held.
+    if (TouchControls::GetKey("H")) {
+        SetBool(anim, "IsFireAttack", true);
+        speedmove = 0;
+        show(AttackCam2, true, "AttackCam2");
+        StartRoutine(AttackCamOff());
+        StartRoutine(DinoDelay());
+    } else {
+        SetBool(anim, "IsFireAttack", false);
+    }
+}
+
+// ------------------------------------------------------------ contacts
+
+void SnakeController::OnCollisionEnter(const Collision& hit) {
+    GameObject& other = *hit.gameObject;
+    if (other.CompareTag("Human1")) {
+        swallow(other);
+    } else if (other.CompareTag("EnvProps")) {
+        hitProp(other, hit);
+    }
+}
+
+void SnakeController::swallow(GameObject& person) {
+    SetBool(anim, "isBite", true);
+    StartRoutine(IsBiteFalse());
+    speedmove = 0;
+    StartRoutine(DinoDelay());
+    person.SetActive(false);  // hidden, not destroyed
+    SetBool(anim, "isRun", false);
+    show(CFController, false, "CFController");
+    show(AttackCam, true, "AttackCam");
+    show(MouthMan, true, "MouthMan");
+    SetBool(anim, "IsBitLoop", true);
+    StartRoutine(MouthManDelay());
+    StartRoutine(Delay());
+}
+
+void SnakeController::hitProp(GameObject& prop, const Collision& hit) {
+    if (prop.name == _name) return;
+    _name = prop.name;
+    SetBool(anim, "isBite", true);
+    StartRoutine(IsBiteFalse());
+    if (hit.rigidbody) {
+        hit.rigidbody->AddForce(kPropPush, ForceMode::VelocityChange);
+    } else {
+        log::Error(prop.Path() + ": an environment prop has no rigid body of its own, so the snake cannot push it");
+    }
+    creatures::Spawn(EnvPropsHitSpark, prop.transform.Position(), prop.transform.Rotation(), kSparkLifetime);
+    show(EnvPropsHitSound, true, "EnvPropsHitSound");
+    StartRoutine(ExplosionSoundOff());
+    Destroy(&prop, kPropLifetime);
+}
+
+// ------------------------------------------------------------ timed routines
+
+Routine SnakeController::IsBiteFalse() {
+    co_await Wait(0.5);
+    SetBool(anim, "isBite", false);
+}
+
+Routine SnakeController::DinoDelay() {
+    co_await Wait(0.9);
+    speedmove = kSpeed;
+}
+
+Routine SnakeController::AttackCamOff() {
+    co_await Wait(4.0);
+    show(AttackCam2, false, "AttackCam2");
+}
+
+Routine SnakeController::Delay() {
+    co_await Wait(4.0);
+    show(AttackCam, false, "AttackCam");
+    show(CFController, true, "CFController");
+    SetBool(anim, "IsBitLoop", false);
+}
+
+Routine SnakeController::MouthManDelay() {
+    co_await Wait(4.0);
+    show(MouthMan, false, "MouthMan");
+    if (GameObject* at = RagdollInstPoint.get()) {
+        creatures::Spawn(Human1Ragdoll, at->transform.Position(), at->transform.Rotation(), kRagdollLifetime);
+    } else {
+        refs_.Missing(*this, "RagdollInstPoint", "no limp body is left");
+    }
+    speedmove = kSpeed;
+}
+
+Routine SnakeController::ExplosionSoundOff() {
+    co_await Wait(2.0);
+    show(EnvPropsHitSound, false, "EnvPropsHitSound");
+    show(VehiclesExplosionSound, false, "VehiclesExplosionSound");
+}
+
+// ------------------------------------------------------------ operations
+
+void SnakeController::AttackEffect() {
+    GameObject* at = AttackPoint.get();
+    if (!at) {
+        refs_.Missing(*this, "AttackPoint");
+        return;
+    }
+    creatures::Spawn(AttackPrefeb, at->transform.Position(), at->transform.Rotation(), kFireLifetime);
+}
+
+void SnakeController::LevComp() {
+    speedmove = 0;
+    show(BGSound, false, "BGSound");
+    show(LevCompControls, false, "LevCompControls");
+    show(LevCompCam, true, "LevCompCam");
+    SetBool(anim, "IsFireAttack", true);
+    show(LevCompSound, true, "LevCompSound");
+}
