@@ -476,8 +476,11 @@ def size_buttons():
 
 
 # ---------------------------------------------------------------- creature templates
+#
+# Copies made at run time carry tags no component reacts to ("Wreck",
+# "Rider", "Ragdoll", "Spark"), so that scripts can count them.
 
-def limp_body(name, tag="Untagged"):
+def limp_body(name, tag):
     """A person's body of loose parts that falls where it is copied: the parts
     carry the bodies, so the copy's own position stays where it was placed."""
     def part(pname, pos, size, color):
@@ -495,7 +498,7 @@ def wreck(name, size, explode):
     comps = [{"class": "AudioSource", "playOnAwake": True, "clip": "Explosion"}]
     if explode:
         comps.insert(0, {"class": "ExploreBody", "radius": 10, "power": 20, "upforce": 3})
-    return obj(name, comps, look=[look("box", size, CREATURE_COLORS["wreck"], [0, size[1] / 2, 0]),
+    return obj(name, comps, tag="Wreck", look=[look("box", size, CREATURE_COLORS["wreck"], [0, size[1] / 2, 0]),
                                   look("sphere", [1.2, 1.2, 1.2], [1.0, 0.45, 0.1], [0, size[1], 0])])
 
 
@@ -521,7 +524,7 @@ def road_vehicle(name, tag, size, color):
 
 
 def prop_spark_template():
-    return obj("PropSpark", look=[look("sphere", [1.0, 1.0, 1.0], CREATURE_COLORS["spark"])])
+    return obj("PropSpark", tag="Spark", look=[look("sphere", [1.0, 1.0, 1.0], CREATURE_COLORS["spark"])])
 
 
 def creature_templates():
@@ -529,7 +532,7 @@ def creature_templates():
         craft_template("Jet", "jet", [1.2, 1.0, 3.0], CREATURE_COLORS["jet"], 300.0),
         wreck("SmashedJet", [1.2, 0.5, 3.0], False),
         wreck("SmashedBoat", [2.5, 0.6, 6.0], True),
-        limp_body("JetRider"), limp_body("BoatRider"), limp_body("Human1Ragdoll"),
+        limp_body("JetRider", "Rider"), limp_body("BoatRider", "Rider"), limp_body("Human1Ragdoll", "Ragdoll"),
         prop_spark_template(),
         road_vehicle("Truck", "Truck", [2.6, 3.2, 7.5], CREATURE_COLORS["truck"]),
         road_vehicle("Gari", "Gari", [1.8, 1.4, 4.0], CREATURE_COLORS["gari"]),
