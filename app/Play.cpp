@@ -24,8 +24,12 @@ struct PlayOptions {
     int creature = 0;
     std::string dataDir;
     bool autopilot = false;
+    bool skipUnwinnable = false;
     double seconds = 0;  // 0: until the level ends
 } gPlay;
+
+// The exit status of a run the autopilot cannot win (ctest's skip status).
+constexpr int kCannotWin = 77;
 
 bool pressButton(engine::World& world, const std::string& name) {
     bool pressed = false;
@@ -42,9 +46,14 @@ bool pressButton(engine::World& world, const std::string& name) {
 void AddPlayCommand(CLI::App& app) {
     gPlay.cmd = app.add_subcommand("play", "Play a level without a window");
     gPlay.cmd->add_option("--level", gPlay.level, "Level index 0..20 (default 0)")->check(CLI::Range(0, 20));
-    gPlay.cmd->add_option("--creature", gPlay.creature, "Creature index (default 0)")->check(CLI::NonNegativeNumber);
+    gPlay.cmd->add_option("--creature", gPlay.creature,
+                          "Creature index: 0 the dinosaur (default), 1 the crocodile, 2 the snake, 3 the second dinosaur")
+        ->check(CLI::NonNegativeNumber);
     gPlay.cmd->add_option("--data-dir", gPlay.dataDir, "Folder of the saved game");
     gPlay.cmd->add_flag("--autopilot", gPlay.autopilot, "Steer the creature automatically");
+    gPlay.cmd->add_flag("--skip-unwinnable", gPlay.skipUnwinnable,
+                        "With --autopilot: when it has no way to win this level with this creature, say why and "
+                        "exit 77 at once");
     gPlay.cmd->add_option("--seconds", gPlay.seconds, "Stop after this much game time")->check(CLI::NonNegativeNumber);
 }
 
@@ -77,11 +86,20 @@ int RunPlayCommand() {
             if (GameManager* gm = GameManager::Instance.get()) gm->OkbtnClick();
         }
         std::printf("level %d, creature %d%s\n", gPlay.level, gPlay.creature, gPlay.autopilot ? ", autopilot" : "");
+        if (gPlay.autopilot && gPlay.skipUnwinnable) {
+            if (std::string why = Autopilot::WhyItCannotWin(world); !why.empty()) {
+                std::printf("skipped: the autopilot cannot win level %d with creature %d: %s\n", gPlay.level,
+                            gPlay.creature, why.c_str());
+                engine::log::SetSink([](engine::log::Level, std::string_view) {});
+                status = kCannotWin;
+            }
+        }
         int gold = startGold, target = GameManager::Instance ? GameManager::Instance->ActualTarget : 0;
+        float health = GameManager::CrocoHealthValue;
         int catches = 0, strikes = 0;
         const char* outcome = "time limit reached";
         auto stamp = [&] { return world.time(); };
-        for (;;) {
+        while (status != kCannotWin) {
             if (gPlay.autopilot) pilot.Steer(world);
             world.Frame(dt);
             GameManager* gm = GameManager::Instance.get();
@@ -103,6 +121,13 @@ int RunPlayCommand() {
                 }
                 gold = g;
             }
+            // The crocodile's meals pay in health, not gold.
+            if (GameManager::CrocoHealthValue > health + 1.0f) {
+                ++catches;
+                std::printf("[%7.2f] meal: %+.0f health (health %.1f)\n", stamp(), GameManager::CrocoHealthValue - health,
+                            GameManager::CrocoHealthValue);
+            }
+            health = GameManager::CrocoHealthValue;
             if (gm->ActualTarget != target) {
                 target = gm->ActualTarget;
                 std::printf("[%7.2f] kill target: %d left\n", stamp(), target);
@@ -121,8 +146,11 @@ int RunPlayCommand() {
             if (gPlay.seconds > 0 && world.time() >= gPlay.seconds) break;
             if (world.unscaledTime() > 4000) break;  // every level ends long before this
         }
-        std::printf("summary: level %d %s at %.2f s; %d caught, %d struck, %d gold earned, health %.1f\n", gPlay.level,
-                    outcome, world.time(), catches, strikes, data.GetGold() - startGold, GameManager::CrocoHealthValue);
+        if (status != kCannotWin) {
+            std::printf("summary: level %d %s at %.2f s; %d caught, %d struck, %d gold earned, health %.1f\n",
+                        gPlay.level, outcome, world.time(), catches, strikes, data.GetGold() - startGold,
+                        GameManager::CrocoHealthValue);
+        }
         engine::log::SetSink([](engine::log::Level, std::string_view) {});
     }
     engine::log::SetSink({});

@@ -3,10 +3,14 @@
 #include <cmath>
 #include <limits>
 
+#include "creatures/CrocodileController.h"
+#include "creatures/DinoControllerScript.h"
 #include "creatures/DinoSaurController.h"
+#include "creatures/SnakeController.h"
 #include "engine/Input.h"
 #include "level/GameManager.h"
 #include "world/MoveAiPointsScript.h"
+#include "world/SwimingManScript.h"
 
 using namespace engine;
 
@@ -22,59 +26,177 @@ float headingError(const Transform& self, const Vec3& dir) {
     return math::DeltaAngle(a, b);
 }
 
-bool isObstacle(const GameObject& o) {
+Vec3 flat(Vec3 v) {
+    v.y = 0;
+    return v;
+}
+
+// ---- what each creature eats, and what stands in its way
+
+bool isPerson(const GameObject& o) { return o.CompareTag("Human1"); }
+bool isCrocodilePrey(const GameObject& o) {
+    return o.CompareTag("Human1") || o.CompareTag("Animal") || o.CompareTag("SwimingMan");
+}
+
+bool isDinosaurObstacle(const GameObject& o) {
     return o.CompareTag("Tree") || o.CompareTag("Prop") || o.CompareTag("TrafficCar");
+}
+// The other creatures do not smash cars, and trucks stop them too.
+bool isObstacle(const GameObject& o) {
+    return isDinosaurObstacle(o) || o.CompareTag("Truck") || o.CompareTag("Gari");
+}
+// The second dinosaur smashes trucks and cars itself.
+bool isSecondDinosaurObstacle(const GameObject& o) {
+    return o.CompareTag("Tree") || o.CompareTag("Prop") || o.CompareTag("TrafficCar");
+}
+
+// The creature that plays the level, while it is switched on.
+GameObject* playingCreature() {
+    const GameManager* gm = GameManager::Instance.get();
+    if (!gm || gm->selectedplayer < 0 || gm->selectedplayer >= static_cast<int>(gm->MainPlayers.size())) return nullptr;
+    GameObject* c = gm->MainPlayers[gm->selectedplayer].get();
+    return c && c->activeInHierarchy() ? c : nullptr;
+}
+
+// A mission goal the creature can walk to: an active object tagged
+// "Destination" in the loaded scenes.
+GameObject* destination(World& world) { return world.FindWithTag("Destination"); }
+
+// Whether the person's body and the creature's collider touch.
+bool touching(const GameObject& person, const GameObject& creature) {
+    for (Collider* c : Physics::OverlapSphere(person.transform.Position() + Vec3(0, 0.9f, 0), 0.6f)) {
+        if (&c->gameObject() == &creature) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
+void Autopilot::release() {
+    TouchControls::SetAxis("Horizontal", 0);
+    TouchControls::SetAxis("Vertical", 0);
+    TouchControls::SetKey("C", false);
+}
+
 void Autopilot::Steer(World& world) {
-    DinoSaurController* dino = DinoSaurController::Instance.get();
     GameManager* gm = GameManager::Instance.get();
+    GameObject* creature = playingCreature();
     bool controls = gm && gm->CFController && gm->CFController->activeInHierarchy();
-    if (!dino || !controls) {
-        TouchControls::SetAxis("Horizontal", 0);
-        TouchControls::SetAxis("Vertical", 0);
+    if (!creature || !controls) {
+        release();
         return;
     }
-    Transform& self = dino->transform();
-    const Vec3 here = self.Position();
+    Transform& self = creature->transform;
+    if (creature->GetComponent<DinoSaurController>()) {
+        steerDinosaur(world, self);
+    } else if (creature->GetComponent<CrocodileController>()) {
+        steerCrocodile(world, self);
+    } else if (creature->GetComponent<SnakeController>()) {
+        steerSnake(world, self);
+    } else if (creature->GetComponent<DinoControllerScript>()) {
+        steerSecondDinosaur(world, self);
+    } else {
+        release();
+    }
+}
 
-    // The nearest person still walking (a caught one has its follower off).
+std::string Autopilot::WhyItCannotWin(World& world) {
+    GameObject* creature = playingCreature();
+    if (creature && creature->GetComponent<SnakeController>() && !destination(world))
+        return "the snake's meals count for nothing, and this level has no destination to reach";
+    return {};
+}
+
+// ------------------------------------------------------------ per creature
+
+void Autopilot::steerDinosaur(World& world, Transform& self) {
+    GameObject* prey = nearestPrey(world, self.Position(), isPerson);
+    if (!prey) return release();
+    driveTowards(self, prey->transform.Position(), isDinosaurObstacle);
+}
+
+// Every meal (person, animal or swimmer) is 10 health and one target: the
+// nearest one is the best for both.
+void Autopilot::steerCrocodile(World& world, Transform& self) {
+    GameObject* prey = nearestPrey(world, self.Position(), isCrocodilePrey);
+    if (!prey) return release();
+    driveTowards(self, prey->transform.Position(), isObstacle);
+}
+
+// Its meals change nothing, so the snake heads for the level's destination;
+// without one it roams after people.
+void Autopilot::steerSnake(World& world, Transform& self) {
+    if (GameObject* goal = destination(world)) {
+        driveTowards(self, goal->transform.Position(), isObstacle);
+        return;
+    }
+    GameObject* prey = nearestPrey(world, self.Position(), isPerson);
+    if (!prey) return release();
+    driveTowards(self, prey->transform.Position(), isObstacle);
+}
+
+// Runs into the nearest person, and holds the bite key only once it touches
+// one: holding it earlier would stop the creature short of the person. It
+// runs fast and turns slowly, so it turns on the spot until one end of it
+// points at the person and then dashes, forwards or backwards: a bite needs
+// a touch, not the mouth.
+void Autopilot::steerSecondDinosaur(World& world, Transform& self) {
+    GameObject* prey = nearestPrey(world, self.Position(), isPerson);
+    if (!prey) return release();
+    if (touching(*prey, self.gameObject())) {
+        TouchControls::SetAxis("Horizontal", 0);
+        TouchControls::SetAxis("Vertical", 0);
+        TouchControls::SetKey("C", true);
+        lastForward_ = 0.0f;
+        return;
+    }
+    TouchControls::SetKey("C", false);
+    if (unstick(self)) return;
+    const Vec3 to = flat(prey->transform.Position() - self.Position());
+    const float dist = glm::length(to);
+    const Vec3 dir = dist > 1e-3f ? to / dist : self.Forward();
+    const float err = headingError(self, avoid(self, dir, dist, isSecondDinosaurObstacle));
+    const float backErr = math::DeltaAngle(180.0f, err);
+    const bool backwards = std::fabs(backErr) + 20.0f < std::fabs(err);
+    const float aim = backwards ? backErr : err;
+    const bool aligned = std::fabs(aim) < 8.0f;
+    const float h = aligned ? std::clamp(aim / 25.0f, -1.0f, 1.0f) : (aim > 0 ? 1.0f : -1.0f);
+    const float v = aligned ? (backwards ? -1.0f : 1.0f) : 0.0f;
+    TouchControls::SetAxis("Horizontal", h);
+    TouchControls::SetAxis("Vertical", v);
+    lastForward_ = v;
+}
+
+// ------------------------------------------------------------ shared steps
+
+GameObject* Autopilot::nearestPrey(World& world, const Vec3& here, PreyTest prey) {
     GameObject* best = nullptr;
     float bestDist = std::numeric_limits<float>::max();
-    for (Component* c : world.ComponentsOfClass(MoveAiPointsScript::StaticClass())) {
-        if (!c || !c->isActiveAndEnabled()) continue;
+    auto consider = [&](Component* c) {
+        // A caught one has its follower off.
+        if (!c || !c->isActiveAndEnabled()) return;
         GameObject* p = &c->gameObject();
-        if (!p->CompareTag("Human1") || p->destroyPending()) continue;
-        Vec3 d = p->transform.Position() - here;
-        d.y = 0;
-        float dist = glm::length(d);
+        if (!prey(*p) || p->destroyPending()) return;
+        float dist = glm::length(flat(p->transform.Position() - here));
         // Prefer the one already chased, so the creature does not dither.
         if (p == target_.get()) dist *= 0.8f;
         if (dist < bestDist) {
             bestDist = dist;
             best = p;
         }
-    }
+    };
+    for (Component* c : world.ComponentsOfClass(MoveAiPointsScript::StaticClass())) consider(c);
+    for (Component* c : world.ComponentsOfClass(SwimingManScript::StaticClass())) consider(c);
     target_ = best;
-    if (!best) {
-        TouchControls::SetAxis("Horizontal", 0);
-        TouchControls::SetAxis("Vertical", 0);
-        return;
-    }
-    Vec3 toTarget = best->transform.Position() - here;
-    toTarget.y = 0;
-    float dist = glm::length(toTarget);
-    Vec3 dir = dist > 1e-3f ? toTarget / dist : self.Forward();
+    return best;
+}
 
-    // Something in the corridor ahead, nearer than the person: pass it by.
-    Vec3 steerDir = dir;
+Vec3 Autopilot::avoid(const Transform& self, const Vec3& dir, float dist, PreyTest obstacle) {
+    const Vec3 here = self.Position();
     for (Collider* c : Physics::OverlapSphere(here + dir * 6.0f, 5.0f)) {
         GameObject& o = c->gameObject();
-        if (!isObstacle(o) || c->isTrigger()) continue;
-        Vec3 to = o.transform.Position() - here;
-        to.y = 0;
+        if (!obstacle(o) || c->isTrigger()) continue;
+        Vec3 to = flat(o.transform.Position() - here);
         float along = glm::dot(to, dir);
         if (along <= 0 || along > dist) continue;
         Vec3 side = to - dir * along;
@@ -83,29 +205,47 @@ void Autopilot::Steer(World& world) {
         // Turn away from the side the obstacle is on.
         Vec3 right(dir.z, 0, -dir.x);
         float sign = glm::dot(side, right) > 0 ? -1.0f : 1.0f;
-        steerDir = glm::normalize(dir + right * sign * 1.2f);
-        break;
+        return glm::normalize(dir + right * sign * 1.2f);
     }
+    return dir;
+}
 
-    // Stuck against something: back off and swing round for a moment.
+bool Autopilot::unstick(const Transform& self) {
+    // Standing to turn on the spot is not being stuck.
+    const Vec3 here = self.Position();
     float moved = glm::length(here - lastPosition_);
     lastPosition_ = here;
-    stuckFor_ = moved < 0.02f ? stuckFor_ + Time::deltaTime() : 0.0f;
+    stuckFor_ = moved < 0.02f && std::fabs(lastForward_) > 0.05f ? stuckFor_ + Time::deltaTime() : 0.0f;
     if (stuckFor_ > 0.6f && detourLeft_ <= 0) {
         detourLeft_ = 0.8f;
         detourSign_ = -detourSign_;
+        detourVertical_ = lastForward_ > 0 ? -0.6f : 0.6f;
         stuckFor_ = 0;
     }
-    if (detourLeft_ > 0) {
-        detourLeft_ -= Time::deltaTime();
-        TouchControls::SetAxis("Horizontal", detourSign_);
-        TouchControls::SetAxis("Vertical", -0.6f);
+    if (detourLeft_ <= 0) return false;
+    // Back off (or, after backing into something, go forward) and swing round.
+    detourLeft_ -= Time::deltaTime();
+    TouchControls::SetAxis("Horizontal", detourSign_);
+    TouchControls::SetAxis("Vertical", detourVertical_);
+    return true;
+}
+
+void Autopilot::driveTowards(Transform& self, const Vec3& goal, PreyTest obstacle) {
+    const Vec3 here = self.Position();
+    Vec3 toGoal = flat(goal - here);
+    float dist = glm::length(toGoal);
+    Vec3 dir = dist > 1e-3f ? toGoal / dist : self.Forward();
+    // Something in the corridor ahead, nearer than the goal: pass it by.
+    Vec3 steerDir = avoid(self, dir, dist, obstacle);
+    // Stuck against something: back off and swing round for a moment.
+    if (unstick(self)) {
+        lastForward_ = 0.0f;
         return;
     }
 
     float err = headingError(self, steerDir);
     float h = std::clamp(err / 25.0f, -1.0f, 1.0f);
-    // Slow down to turn tighter: a sharp turn near the person is taken on the spot.
+    // Slow down to turn tighter: a sharp turn near the goal is taken on the spot.
     float v;
     float absErr = std::fabs(err);
     if (absErr < 20.0f) {
@@ -117,4 +257,5 @@ void Autopilot::Steer(World& world) {
     }
     TouchControls::SetAxis("Horizontal", h);
     TouchControls::SetAxis("Vertical", v);
+    lastForward_ = v;
 }

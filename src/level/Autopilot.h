@@ -1,20 +1,53 @@
 #pragma once
-// Plays a level the way a player would, through the touch-controls kit's
-// joystick only: heads for the nearest person still walking, slows down to
-// turn tighter when the person is off to the side, and steers around props,
-// trees and cars that stand between it and the person. It does nothing while
-// the touch controls are hidden (eating, death, panels).
+// Plays a level the way a player would, through the touch-controls kit
+// only: heads for the nearest prey still walking, slows down to turn tighter
+// when it is off to the side, and steers around props, trees and vehicles
+// that stand between it and the prey. It does nothing while the touch
+// controls are hidden (eating, death, panels).
+//
+// Each creature has its own steering: the dinosaur and the crocodile catch
+// by touch (the crocodile eats animals and swimmers too, which keeps its
+// health up), the second dinosaur holds the kit's key C while it touches a
+// person, and the snake, whose meals count for nothing, heads for the
+// level's destination where there is one.
+#include <string>
+
 #include "engine/Engine.h"
 
 class Autopilot {
 public:
-    // Sets the joystick for the coming frame.
+    // Sets the joystick (and keys) for the coming frame.
     void Steer(engine::World& world);
 
+    // Why the autopilot has no way to win this level with the creature that
+    // plays it; empty when it has one.
+    static std::string WhyItCannotWin(engine::World& world);
+
 private:
+    using PreyTest = bool (*)(const engine::GameObject&);
+
+    void steerDinosaur(engine::World& world, engine::Transform& self);
+    void steerCrocodile(engine::World& world, engine::Transform& self);
+    void steerSnake(engine::World& world, engine::Transform& self);
+    void steerSecondDinosaur(engine::World& world, engine::Transform& self);
+
+    // The nearest prey still walking (by PREY), preferring the one chased.
+    engine::GameObject* nearestPrey(engine::World& world, const engine::Vec3& here, PreyTest prey);
+    // Sets the joystick to head for GOAL, around obstacles, backing off when stuck.
+    void driveTowards(engine::Transform& self, const engine::Vec3& goal, PreyTest obstacle);
+    // The way to take towards DIR (a goal DIST away): turned aside from an
+    // obstacle in the corridor ahead.
+    static engine::Vec3 avoid(const engine::Transform& self, const engine::Vec3& dir, float dist, PreyTest obstacle);
+    // After a while of driving without moving, backs off (or forward, when it
+    // was backing) and swings round for a moment; true while it does so.
+    bool unstick(const engine::Transform& self);
+    static void release();
+
     engine::ObjectRef target_;
     float stuckFor_ = 0.0f;
     engine::Vec3 lastPosition_{0.0f};
     float detourSign_ = 1.0f;
     float detourLeft_ = 0.0f;
+    float detourVertical_ = -0.6f;
+    float lastForward_ = 0.0f;  // the forward stick of the last drive
 };
