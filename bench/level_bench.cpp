@@ -1,8 +1,10 @@
 // Cost of one frame (logic and physics, 1/60 s) of each shipped level under
-// the autopilot, and of crowds of route followers around a standing creature.
+// the autopilot, of each creature of the roster on one of its levels, and of
+// crowds of route followers around a standing creature.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/core/SceneBuilder.h"
 #include "creatures/DinoSaurController.h"
@@ -52,6 +54,37 @@ void BM_Level(benchmark::State& state) {
     log::SetSink({});
 }
 BENCHMARK(BM_Level)->DenseRange(0, 20)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// One creature (range 0, its roster index) on one level (range 1) under the
+// autopilot: the crocodile on a beach level, the others in town.
+void BM_CreatureLevel(benchmark::State& state) {
+    log::SetSink([](log::Level, std::string_view) {});
+    Prefs::Close();
+    ZKV_GameData::Instance().SetCurrentGunIndex(static_cast<int>(state.range(0)));
+    World world;
+    const int level = static_cast<int>(state.range(1));
+    startLevel(world, level);
+    Autopilot pilot;
+    for (auto _ : state) {
+        pilot.Steer(world);
+        world.Frame(kDt);
+        if (levelOver(GameManager::Instance.get())) {
+            state.PauseTiming();
+            startLevel(world, level);
+            state.ResumeTiming();
+        }
+    }
+    ZKV_GameData::Instance().SetCurrentGunIndex(0);
+    log::SetSink({});
+}
+BENCHMARK(BM_CreatureLevel)
+    ->ArgNames({"creature", "level"})
+    ->Args({0, 0})
+    ->Args({1, 2})
+    ->Args({2, 0})
+    ->Args({3, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // Loading the level scene into a fresh world: its objects built, their
 // fields set, and every component created and enabled. "First" reads and

@@ -261,10 +261,11 @@ def level_content(index, rng):
             look=[look("cylinder", [0.6, 4, 0.6], COLORS["trunk"], [0, 2, 0]),
                   look("sphere", [3, 3, 3], COLORS["tree"], [0, 4.5, 0])]))
 
+    creature_groups = creature_content(index, base, groups)
     for key in ["Routes", "Water", "People", "Animals", "Props", "Trees", "Cars"]:
         if groups[key]:
             children.append(obj(key, children=groups[key]))
-    children.extend(creature_content(index, base))
+    children.extend(creature_groups)
     ground_color = COLORS["ground_" + setting]
     children.insert(0, obj("Ground", [{"class": "BoxCollider", "size": [240, 1, 240], "center": [0, -0.5, 0]}],
                            static=True, look=[look("box", [240, 1, 240], ground_color, [0, -0.5, 0])]))
@@ -555,11 +556,13 @@ def env_prop(name, kind, pos, yaw):
                look=[look("cylinder" if kind[0] != "Bench" else "box", size, CREATURE_COLORS[color])])
 
 
-def creature_content(index, base):
+def creature_content(index, base, groups):
     """What the crocodile, the snake and the second dinosaur react to, beside
     the people, animals, swimmers and boats every level has: environment props
     with bodies of their own, trucks and cars ("Gari") on a ring road, and on
-    the beach and harbour levels a water surface to swim on and jets."""
+    the beach and harbour levels jets and a water surface to swim on (the
+    first thing of the level's water, so that it is the first object tagged
+    "UnderWaterSurface"). Returns the groups to add to the level."""
     rng = random.Random(7100 + index)
     setting = SETTINGS[index]
     out = []
@@ -588,17 +591,16 @@ def creature_content(index, base):
     out.append(obj("Vehicles", children=vehicles))
 
     if setting != "town":
-        sea_base = base + "/Sea"
-        jet_route, jpaths, jcorners = loop_route(sea_base, "JetRoute", (-58.0, 0.0, 0.0), 6, 30)
-        sea = [obj("WaterSurface", [{"class": "BoxCollider", "size": [60, 0.2, 120]}],
-                   tag="UnderWaterSurface", static=True, position=[-70, -0.1, 0],
-                   look=[look("box", [60, 0.2, 120], COLORS["water"], [0, 0.01, 0])]),
-               jet_route]
+        groups["Water"].insert(0, obj("WaterSurface", [{"class": "BoxCollider", "size": [60, 0.2, 120]}],
+                                      tag="UnderWaterSurface", static=True, position=[-70, -0.1, 0],
+                                      look=[look("box", [60, 0.2, 120], COLORS["water"], [0, 0.01, 0])]))
+        jet_route, jpaths, jcorners = loop_route(base + "/Jets", "JetRoute", (-58.0, 0.0, 0.0), 6, 30)
+        jets = [jet_route]
         for j in range(1 + index // 7):
             k = (j * 2) % 4
-            sea.append({"template": "Jet", "name": f"Jet{j}", "position": r3(jcorners[k]),
-                        "set": {"BoatAiScript": {"target": jpaths[(k + 1) % 4]}}})
-        out.append(obj("Sea", children=sea))
+            jets.append({"template": "Jet", "name": f"Jet{j}", "position": r3(jcorners[k]),
+                         "set": {"BoatAiScript": {"target": jpaths[(k + 1) % 4]}}})
+        out.append(obj("Jets", children=jets))
     return out
 
 
