@@ -12,7 +12,8 @@ WF_REFLECT(FollowCameraTarget) {
 void FollowCameraTarget::OnEnable() {
     CameraSmoothFollowWithRotation* cam = followCamera.get();
     if (!cam || !cameraPoint) {
-        log::Error(gameObject().Path() + " FollowCameraTarget: '" + (cam ? "cameraPoint" : "followCamera") +
+        log::Error(gameObject().Path() + " FollowCameraTarget: '" +
+                   (cam ? "cameraPoint" : "followCamera") +
                    "' is not set in the scene; the follow camera keeps its point");
         return;
     }

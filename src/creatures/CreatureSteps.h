@@ -24,17 +24,19 @@ bool InState(const engine::Handle<engine::Animator>& anim, std::string_view stat
 // A copy of T at the pose, destroyed LIFETIME seconds later (never when
 // LIFETIME is negative). Null, with the engine's error line, when T cannot
 // be built.
-engine::GameObject* Spawn(const engine::Template& t, const engine::Vec3& position, const engine::Quat& rotation,
-                          float lifetime);
+engine::GameObject* Spawn(const engine::Template& t, const engine::Vec3& position,
+                          const engine::Quat& rotation, float lifetime);
 
 // What a controller tells about its scene references.
 class SceneRefs {
 public:
     // Shows or hides OBJ; a reference the scene left unset, or whose object
     // is gone, gets one error line naming FIELD.
-    void Show(const engine::Component& owner, const engine::ObjectRef& obj, bool active, const char* field);
+    void Show(const engine::Component& owner, const engine::ObjectRef& obj, bool active,
+              const char* field);
     // One error line per FIELD: "'FIELD' is not set in the scene; WHAT".
-    void Missing(const engine::Component& owner, const std::string& field, std::string_view what = "skipped");
+    void Missing(const engine::Component& owner, const std::string& field,
+                 std::string_view what = "skipped");
 
 private:
     std::set<std::string> reported_;
@@ -43,7 +45,8 @@ private:
 // The first entry of a list of dummies set in the scene ("MouthPeople"):
 // an empty list gets an error line; an entry that was set and has since been
 // destroyed reads as none without one.
-engine::ObjectRef FirstDummy(const engine::Component& owner, const std::vector<engine::ObjectRef>& list,
-                             SceneRefs& refs, const char* field);
+engine::ObjectRef FirstDummy(const engine::Component& owner,
+                             const std::vector<engine::ObjectRef>& list, SceneRefs& refs,
+                             const char* field);
 
 }  // namespace creatures

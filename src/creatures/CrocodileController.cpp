@@ -76,9 +76,11 @@ void CrocodileController::Start() {
     orignalScale = transform().LocalScale();
     anim = GetComponent<Animator>();
     adiosrc = GetComponent<AudioSource>();
-    if (!anim) log::Error(gameObject().Path() + " CrocodileController: no Animator on the creature");
+    if (!anim)
+        log::Error(gameObject().Path() + " CrocodileController: no Animator on the creature");
     char size[96];
-    std::snprintf(size, sizeof size, "(%.1f, %.1f, %.1f)", orignalScale.x, orignalScale.y, orignalScale.z);
+    std::snprintf(size, sizeof size, "(%.1f, %.1f, %.1f)", orignalScale.x, orignalScale.y,
+                  orignalScale.z);
     log::Info(std::string("The Actual Size if Crocodile==") + size);
 }
 

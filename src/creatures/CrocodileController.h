@@ -8,8 +8,8 @@
 // camera is shown only for the meal that takes the level's last target.
 #include <vector>
 
-#include "engine/Engine.h"
 #include "creatures/CreatureSteps.h"
+#include "engine/Engine.h"
 
 namespace engine {
 class Animator;
@@ -27,8 +27,8 @@ public:
     // Growth and shrink rate: the fraction of the current size per second.
     float scalingFactor = 0.5f;
     engine::ObjectRef MainCamera, RotatingCamera, CFController;
-    engine::ObjectRef MouthObj;   // mouth point for people and swimmers
-    engine::ObjectRef MouthObj2;  // mouth point for animals
+    engine::ObjectRef MouthObj;                  // mouth point for people and swimmers
+    engine::ObjectRef MouthObj2;                 // mouth point for animals
     std::vector<engine::ObjectRef> MouthPeople;  // only the first entry is used
     engine::ObjectRef BloodParticles, WaterSplash;
     engine::Template SmashedJet, SmashedBoat, BoatMan, BoatMan2;
@@ -53,7 +53,9 @@ private:
     void eat(engine::GameObject& prey, const engine::Collision& hit);
     void smash(engine::GameObject& craft);
     void keyBite(engine::GameObject& person);
-    void show(const engine::ObjectRef& obj, bool active, const char* field) { refs_.Show(*this, obj, active, field); }
+    void show(const engine::ObjectRef& obj, bool active, const char* field) {
+        refs_.Show(*this, obj, active, field);
+    }
     engine::Routine Delay(engine::ObjectRef obj);
 
     float moveHorizontal = 0;

@@ -13,7 +13,9 @@ constexpr float kWreckLifetime = 10.0f;
 constexpr float kSparkLifetime = 3.0f;
 constexpr float kPropLifetime = 3.0f;
 
-bool biteKeyHeld() { return TouchControls::GetKey("C"); }
+bool biteKeyHeld() {
+    return TouchControls::GetKey("C");
+}
 }  // namespace
 
 WF_REFLECT(DinoControllerScript) {
@@ -36,7 +38,8 @@ WF_REFLECT(DinoControllerScript) {
 
 void DinoControllerScript::Start() {
     anim = GetComponent<Animator>();
-    if (!anim) log::Error(gameObject().Path() + " DinoControllerScript: no Animator on the creature");
+    if (!anim)
+        log::Error(gameObject().Path() + " DinoControllerScript: no Animator on the creature");
 }
 
 // ------------------------------------------------------------ each frame
@@ -74,7 +77,9 @@ void DinoControllerScript::OnCollisionEnter(const Collision& hit) {
     }
 }
 
-void DinoControllerScript::OnCollisionStay(const Collision& hit) { bite(*hit.gameObject); }
+void DinoControllerScript::OnCollisionStay(const Collision& hit) {
+    bite(*hit.gameObject);
+}
 
 // A person touched while key C is held: eaten, and the kill counts now.
 // One bitten already this frame (its removal is pending) is not bitten again.
@@ -104,13 +109,15 @@ void DinoControllerScript::smashVehicle(GameObject& vehicle) {
     StartRoutine(ExplosionSoundOff());
     Destroy(&vehicle);  // removed at the end of the frame; its pose is still there
     const Template& wreck = vehicle.CompareTag("Truck") ? BlastVehicleClone1 : BlastVehicleClone2;
-    creatures::Spawn(wreck, vehicle.transform.Position(), vehicle.transform.Rotation(), kWreckLifetime);
+    creatures::Spawn(wreck, vehicle.transform.Position(), vehicle.transform.Rotation(),
+                     kWreckLifetime);
 }
 
 void DinoControllerScript::sparkProp(GameObject& prop) {
     if (prop.name == _name) return;
     _name = prop.name;
-    creatures::Spawn(EnvPropsHitSpark, prop.transform.Position(), prop.transform.Rotation(), kSparkLifetime);
+    creatures::Spawn(EnvPropsHitSpark, prop.transform.Position(), prop.transform.Rotation(),
+                     kSparkLifetime);
     show(EnvPropsHitSound, true, "EnvPropsHitSound");
     StartRoutine(ExplosionSoundOff());
     Destroy(&prop, kPropLifetime);

@@ -6,8 +6,8 @@
 // through a reference set in the scene; no death, no fast run, no gold.
 #include <vector>
 
-#include "engine/Engine.h"
 #include "creatures/CreatureSteps.h"
+#include "engine/Engine.h"
 
 namespace engine {
 class Animator;
@@ -35,7 +35,9 @@ private:
     bool bite(engine::GameObject& person);
     void smashVehicle(engine::GameObject& vehicle);
     void sparkProp(engine::GameObject& prop);
-    void show(const engine::ObjectRef& obj, bool active, const char* field) { refs_.Show(*this, obj, active, field); }
+    void show(const engine::ObjectRef& obj, bool active, const char* field) {
+        refs_.Show(*this, obj, active, field);
+    }
     engine::Routine DinoDelay();
     engine::Routine Delay(engine::ObjectRef obj);
     engine::Routine ExplosionSoundOff();

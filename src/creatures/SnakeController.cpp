@@ -110,9 +110,12 @@ void SnakeController::hitProp(GameObject& prop, const Collision& hit) {
     if (hit.rigidbody) {
         hit.rigidbody->AddForce(kPropPush, ForceMode::VelocityChange);
     } else {
-        log::Error(prop.Path() + ": an environment prop has no rigid body of its own, so the snake cannot push it");
+        log::Error(
+            prop.Path() +
+            ": an environment prop has no rigid body of its own, so the snake cannot push it");
     }
-    creatures::Spawn(EnvPropsHitSpark, prop.transform.Position(), prop.transform.Rotation(), kSparkLifetime);
+    creatures::Spawn(EnvPropsHitSpark, prop.transform.Position(), prop.transform.Rotation(),
+                     kSparkLifetime);
     show(EnvPropsHitSound, true, "EnvPropsHitSound");
     StartRoutine(ExplosionSoundOff());
     Destroy(&prop, kPropLifetime);
@@ -146,7 +149,8 @@ Routine SnakeController::MouthManDelay() {
     co_await Wait(4.0);
     show(MouthMan, false, "MouthMan");
     if (GameObject* at = RagdollInstPoint.get()) {
-        creatures::Spawn(Human1Ragdoll, at->transform.Position(), at->transform.Rotation(), kRagdollLifetime);
+        creatures::Spawn(Human1Ragdoll, at->transform.Position(), at->transform.Rotation(),
+                         kRagdollLifetime);
     } else {
         refs_.Missing(*this, "RagdollInstPoint", "no limp body is left");
     }
@@ -167,7 +171,8 @@ void SnakeController::AttackEffect() {
         refs_.Missing(*this, "AttackPoint");
         return;
     }
-    creatures::Spawn(AttackPrefeb, at->transform.Position(), at->transform.Rotation(), kFireLifetime);
+    creatures::Spawn(AttackPrefeb, at->transform.Position(), at->transform.Rotation(),
+                     kFireLifetime);
 }
 
 void SnakeController::LevComp() {

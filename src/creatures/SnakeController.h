@@ -5,8 +5,8 @@
 // limp copy of them behind, and knocks environment props away with a spark
 // and a hit sound. Its meals change nothing of the level: no kill target, no
 // gold, no health. It has a level-complete pose with its own camera and sound.
-#include "engine/Engine.h"
 #include "creatures/CreatureSteps.h"
+#include "engine/Engine.h"
 
 namespace engine {
 class Animator;
@@ -38,7 +38,9 @@ public:
 private:
     void swallow(engine::GameObject& person);
     void hitProp(engine::GameObject& prop, const engine::Collision& hit);
-    void show(const engine::ObjectRef& obj, bool active, const char* field) { refs_.Show(*this, obj, active, field); }
+    void show(const engine::ObjectRef& obj, bool active, const char* field) {
+        refs_.Show(*this, obj, active, field);
+    }
     engine::Routine IsBiteFalse();
     engine::Routine DinoDelay();
     engine::Routine AttackCamOff();

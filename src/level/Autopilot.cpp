@@ -33,7 +33,9 @@ Vec3 flat(Vec3 v) {
 
 // ---- what each creature eats, and what stands in its way
 
-bool isPerson(const GameObject& o) { return o.CompareTag("Human1"); }
+bool isPerson(const GameObject& o) {
+    return o.CompareTag("Human1");
+}
 bool isCrocodilePrey(const GameObject& o) {
     return o.CompareTag("Human1") || o.CompareTag("Animal") || o.CompareTag("SwimingMan");
 }
@@ -41,30 +43,32 @@ bool isCrocodilePrey(const GameObject& o) {
 bool isDinosaurObstacle(const GameObject& o) {
     return o.CompareTag("Tree") || o.CompareTag("Prop") || o.CompareTag("TrafficCar");
 }
-// The other creatures do not smash cars, and trucks stop them too.
+// The crocodile and the snake are stopped by trucks and cars too; the
+// second dinosaur smashes those, as the dinosaur does traffic cars.
 bool isObstacle(const GameObject& o) {
     return isDinosaurObstacle(o) || o.CompareTag("Truck") || o.CompareTag("Gari");
-}
-// The second dinosaur smashes trucks and cars itself.
-bool isSecondDinosaurObstacle(const GameObject& o) {
-    return o.CompareTag("Tree") || o.CompareTag("Prop") || o.CompareTag("TrafficCar");
 }
 
 // The creature that plays the level, while it is switched on.
 GameObject* playingCreature() {
     const GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->selectedplayer < 0 || gm->selectedplayer >= static_cast<int>(gm->MainPlayers.size())) return nullptr;
+    if (!gm || gm->selectedplayer < 0 ||
+        gm->selectedplayer >= static_cast<int>(gm->MainPlayers.size()))
+        return nullptr;
     GameObject* c = gm->MainPlayers[gm->selectedplayer].get();
     return c && c->activeInHierarchy() ? c : nullptr;
 }
 
 // A mission goal the creature can walk to: an active object tagged
 // "Destination" in the loaded scenes.
-GameObject* destination(World& world) { return world.FindWithTag("Destination"); }
+GameObject* destination(World& world) {
+    return world.FindWithTag("Destination");
+}
 
 // Whether the person's body and the creature's collider touch.
 bool touching(const GameObject& person, const GameObject& creature) {
-    for (Collider* c : Physics::OverlapSphere(person.transform.Position() + Vec3(0, 0.9f, 0), 0.6f)) {
+    for (Collider* c :
+         Physics::OverlapSphere(person.transform.Position() + Vec3(0, 0.9f, 0), 0.6f)) {
         if (&c->gameObject() == &creature) return true;
     }
     return false;
@@ -155,7 +159,7 @@ void Autopilot::steerSecondDinosaur(World& world, Transform& self) {
     const Vec3 to = flat(prey->transform.Position() - self.Position());
     const float dist = glm::length(to);
     const Vec3 dir = dist > 1e-3f ? to / dist : self.Forward();
-    const float err = headingError(self, avoid(self, dir, dist, isSecondDinosaurObstacle));
+    const float err = headingError(self, avoid(self, dir, dist, isDinosaurObstacle));
     const float backErr = math::DeltaAngle(180.0f, err);
     const bool backwards = std::fabs(backErr) + 20.0f < std::fabs(err);
     const float aim = backwards ? backErr : err;
@@ -169,7 +173,7 @@ void Autopilot::steerSecondDinosaur(World& world, Transform& self) {
 
 // ------------------------------------------------------------ shared steps
 
-GameObject* Autopilot::nearestPrey(World& world, const Vec3& here, PreyTest prey) {
+GameObject* Autopilot::nearestPrey(World& world, const Vec3& here, ObjectTest prey) {
     GameObject* best = nullptr;
     float bestDist = std::numeric_limits<float>::max();
     auto consider = [&](Component* c) {
@@ -191,7 +195,7 @@ GameObject* Autopilot::nearestPrey(World& world, const Vec3& here, PreyTest prey
     return best;
 }
 
-Vec3 Autopilot::avoid(const Transform& self, const Vec3& dir, float dist, PreyTest obstacle) {
+Vec3 Autopilot::avoid(const Transform& self, const Vec3& dir, float dist, ObjectTest obstacle) {
     const Vec3 here = self.Position();
     for (Collider* c : Physics::OverlapSphere(here + dir * 6.0f, 5.0f)) {
         GameObject& o = c->gameObject();
@@ -215,7 +219,8 @@ bool Autopilot::unstick(const Transform& self) {
     const Vec3 here = self.Position();
     float moved = glm::length(here - lastPosition_);
     lastPosition_ = here;
-    stuckFor_ = moved < 0.02f && std::fabs(lastForward_) > 0.05f ? stuckFor_ + Time::deltaTime() : 0.0f;
+    stuckFor_ =
+        moved < 0.02f && std::fabs(lastForward_) > 0.05f ? stuckFor_ + Time::deltaTime() : 0.0f;
     if (stuckFor_ > 0.6f && detourLeft_ <= 0) {
         detourLeft_ = 0.8f;
         detourSign_ = -detourSign_;
@@ -230,7 +235,7 @@ bool Autopilot::unstick(const Transform& self) {
     return true;
 }
 
-void Autopilot::driveTowards(Transform& self, const Vec3& goal, PreyTest obstacle) {
+void Autopilot::driveTowards(Transform& self, const Vec3& goal, ObjectTest obstacle) {
     const Vec3 here = self.Position();
     Vec3 toGoal = flat(goal - here);
     float dist = glm::length(toGoal);

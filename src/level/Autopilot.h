@@ -24,7 +24,7 @@ public:
     static std::string WhyItCannotWin(engine::World& world);
 
 private:
-    using PreyTest = bool (*)(const engine::GameObject&);
+    using ObjectTest = bool (*)(const engine::GameObject&);
 
     void steerDinosaur(engine::World& world, engine::Transform& self);
     void steerCrocodile(engine::World& world, engine::Transform& self);
@@ -32,12 +32,14 @@ private:
     void steerSecondDinosaur(engine::World& world, engine::Transform& self);
 
     // The nearest prey still walking (by PREY), preferring the one chased.
-    engine::GameObject* nearestPrey(engine::World& world, const engine::Vec3& here, PreyTest prey);
+    engine::GameObject* nearestPrey(engine::World& world, const engine::Vec3& here,
+                                    ObjectTest prey);
     // Sets the joystick to head for GOAL, around obstacles, backing off when stuck.
-    void driveTowards(engine::Transform& self, const engine::Vec3& goal, PreyTest obstacle);
+    void driveTowards(engine::Transform& self, const engine::Vec3& goal, ObjectTest obstacle);
     // The way to take towards DIR (a goal DIST away): turned aside from an
     // obstacle in the corridor ahead.
-    static engine::Vec3 avoid(const engine::Transform& self, const engine::Vec3& dir, float dist, PreyTest obstacle);
+    static engine::Vec3 avoid(const engine::Transform& self, const engine::Vec3& dir, float dist,
+                              ObjectTest obstacle);
     // After a while of driving without moving, backs off (or forward, when it
     // was backing) and swings round for a moment; true while it does so.
     bool unstick(const engine::Transform& self);

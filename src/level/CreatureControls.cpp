@@ -29,7 +29,8 @@ void CreatureControls::Start() {
     // The size buttons belong to the crocodile alone.
     const GameManager* gm = GameManager::Instance.get();
     bool crocodile = false;
-    if (gm && gm->selectedplayer >= 0 && gm->selectedplayer < static_cast<int>(gm->MainPlayers.size())) {
+    if (gm && gm->selectedplayer >= 0 &&
+        gm->selectedplayer < static_cast<int>(gm->MainPlayers.size())) {
         if (const GameObject* c = gm->MainPlayers[gm->selectedplayer].get())
             crocodile = c->GetComponent<CrocodileController>() != nullptr;
     }

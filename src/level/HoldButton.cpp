@@ -8,7 +8,8 @@ using namespace engine;
 WF_REFLECT(HoldButton) {
     r.field("interactable", &HoldButton::interactable);
     r.field("onHold", &HoldButton::onHold);
-    r.property<bool>("held", [](const HoldButton& b) { return b.IsHeld(); }, nullptr);
+    r.property<bool>(
+        "held", [](const HoldButton& b) { return b.IsHeld(); }, nullptr);
 }
 
 bool HoldButton::IsHeld() const {
