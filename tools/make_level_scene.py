@@ -325,7 +325,7 @@ def crocodile():
     path = "/MainPlayers/Crocodile"
     return obj("Crocodile", [
         {"class": "Rigidbody", "mass": 800.0, "freezeRotation": True},
-        {"class": "BoxCollider", "size": [1.6, 1.0, 5.0], "center": [0, 0.5, 0]},
+        {"class": "BoxCollider", "size": [1.6, 1.0, 6.0], "center": [0, 0.5, 0]},
         {"class": "Animator",
          "parameters": ["isRun", "speedrun", "isidle = true", "IsBitLoop", "inwater", "isrun", "isdeath",
                         "isBite", "iscom"],
@@ -350,19 +350,19 @@ def crocodile():
          "BoatMan": "JetRider", "BoatMan2": "BoatRider", "CrocoAttackSound": "Bite", "BoatAttackSound": "Crash"},
         follow_camera_target(path),
     ], tag="Player", active=False, children=[
-        obj("Mouth", position=[0, 0.6, 2.7]),
-        obj("AnimalMouth", position=[0, 0.5, 2.9]),
-        mouth_dummy("MouthPerson", [0, 0.6, 2.8]),
-        obj("BloodParticles", active=False, position=[0, 0.6, 2.6],
+        obj("Mouth", position=[0, 0.6, 3.2]),
+        obj("AnimalMouth", position=[0, 0.5, 3.4]),
+        mouth_dummy("MouthPerson", [0, 0.6, 3.3]),
+        obj("BloodParticles", active=False, position=[0, 0.6, 3.1],
             look=[look("sphere", [0.8, 0.5, 0.8], CREATURE_COLORS["blood"])]),
-        obj("WaterSplash", active=False, position=[0, 0.2, 2.2],
+        obj("WaterSplash", active=False, position=[0, 0.2, 2.7],
             look=[look("sphere", [2.2, 0.6, 1.2], CREATURE_COLORS["splash"])]),
         obj("CameraTarget", position=[0, 1.0, 0]),
-        creature_camera("CloseUpCamera", (4, 3, 5), (0, 0.6, 1)),
-    ], look=[look("box", [1.4, 0.7, 3.2], CREATURE_COLORS["croc"], [0, 0.45, 0]),
-             look("box", [1.0, 0.5, 1.6], CREATURE_COLORS["croc"], [0, 0.45, 2.3]),
-             look("box", [1.2, 0.2, 3.0], CREATURE_COLORS["croc_belly"], [0, 0.15, 0]),
-             look("box", [0.6, 0.4, 2.2], CREATURE_COLORS["croc"], [0, 0.35, -2.6])])
+        creature_camera("CloseUpCamera", (4, 3, 6), (0, 0.6, 1.5)),
+    ], look=[look("box", [1.4, 0.7, 3.4], CREATURE_COLORS["croc"], [0, 0.45, 0.2]),
+             look("box", [1.0, 0.5, 1.6], CREATURE_COLORS["croc"], [0, 0.45, 2.2]),
+             look("box", [1.2, 0.2, 3.2], CREATURE_COLORS["croc_belly"], [0, 0.15, 0.2]),
+             look("box", [0.6, 0.4, 2.4], CREATURE_COLORS["croc"], [0, 0.35, -2.6])])
 
 
 def snake():
