@@ -130,7 +130,7 @@ void Autopilot::steerCrocodile(World& world, Transform& self) {
 // Its meals change nothing, so the snake heads for the level's destination;
 // without one it roams after people.
 void Autopilot::steerSnake(World& world, Transform& self) {
-    if (GameObject* goal = destination(world)) {
+    if (GameObject* goal = missionGoal(world)) {
         driveTowards(self, goal->transform.Position(), isObstacle);
         return;
     }
@@ -172,6 +172,19 @@ void Autopilot::steerSecondDinosaur(World& world, Transform& self) {
 }
 
 // ------------------------------------------------------------ shared steps
+
+// A search of every object: done again only once a second (a destination
+// may be shown later in the level), or when the one found has gone.
+GameObject* Autopilot::missionGoal(World& world) {
+    GameObject* goal = goal_.get();
+    if (goal && goal->activeInHierarchy()) return goal;
+    if (world.time() >= goalSearchDue_ || world.time() < goalSearchDue_ - 1.0) {
+        goal_ = destination(world);
+        goalSearchDue_ = world.time() + 1.0;
+    }
+    goal = goal_.get();
+    return goal && goal->activeInHierarchy() ? goal : nullptr;
+}
 
 GameObject* Autopilot::nearestPrey(World& world, const Vec3& here, ObjectTest prey) {
     GameObject* best = nullptr;

@@ -44,8 +44,12 @@ private:
     // was backing) and swings round for a moment; true while it does so.
     bool unstick(const engine::Transform& self);
     static void release();
+    // The level's destination, looked for again once a second.
+    engine::GameObject* missionGoal(engine::World& world);
 
     engine::ObjectRef target_;
+    engine::ObjectRef goal_;
+    double goalSearchDue_ = 0.0;
     float stuckFor_ = 0.0f;
     engine::Vec3 lastPosition_{0.0f};
     float detourSign_ = 1.0f;
