@@ -107,3 +107,27 @@ TEST_F(SceneTest, BrokenFilesFailWithOneLineNamingFileObjectAndField) {
         EXPECT_EQ(world.FindPath("/Level3"), nullptr);
     }
 }
+
+TEST_F(SceneTest, RecordFieldsAreSetByNameAndKeepTheirDefaultsOtherwise) {
+    ASSERT_TRUE(world.LoadNow("Records"));
+    auto* shelf = world.FindPath("/Shop")->GetComponent<demo::Shelf>();
+    ASSERT_NE(shelf, nullptr);
+    ASSERT_EQ(shelf->offers.size(), 2u);
+    EXPECT_EQ(shelf->offers[0].price, 5);
+    EXPECT_EQ(shelf->offers[0].name, "apple");
+    EXPECT_EQ(shelf->offers[0].badge.get(), world.FindPath("/Shop/Badge"));
+    EXPECT_EQ(shelf->offers[1].price, 7);
+    EXPECT_EQ(shelf->offers[1].name, "unnamed");
+    EXPECT_FALSE(shelf->offers[1].badge);
+    EXPECT_EQ(shelf->special.name, "gift");
+    EXPECT_EQ(shelf->special.price, 0);
+}
+
+TEST_F(SceneTest, ARecordFieldThatDoesNotExistFailsTheLoadNamingIt) {
+    log::Clear();
+    EXPECT_FALSE(world.LoadNow("BadRecord"));
+    ASSERT_EQ(log::Lines().size(), 1u);
+    const std::string& line = log::Lines()[0].text;
+    for (const char* m : {"BadRecord.json", "/Shop", "'offers'", "'colour'", "Offer"})
+        EXPECT_NE(line.find(m), std::string::npos) << line;
+}

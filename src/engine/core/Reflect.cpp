@@ -23,6 +23,7 @@ const char* KindName(Value::Kind k) {
         case Value::Kind::Clip: return "an audio clip";
         case Value::Kind::Call: return "a click binding";
         case Value::Kind::Array: return "a list";
+        case Value::Kind::Record: return "a record";
     }
     return "?";
 }

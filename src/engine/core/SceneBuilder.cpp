@@ -12,6 +12,8 @@
 // References in a scene file are absolute paths ("/Level0/Route/P1"); in a
 // template file they are paths relative to the template's root ("." is the
 // root itself, "Bones/Hips" a descendant). Templates are named by file stem.
+// A field whose type is a record takes an object of the record's fields
+// ({ "TotalKill": 4, "plantBomb": 0 }); fields left out keep their defaults.
 #include "SceneBuilder.h"
 
 #include "JsonReader.h"

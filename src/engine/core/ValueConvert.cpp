@@ -106,6 +106,26 @@ std::string binding(const json& j, const TypeDesc& type, const FindObject& find,
     return {};
 }
 
+std::string one(const json& j, const TypeDesc& type, const FindObject& find, Value& out);
+
+// An object of a record's fields; fields left out keep a default-made
+// record's values.
+std::string record(const json& j, const TypeDesc& type, const FindObject& find, Value& out) {
+    const RecordInfo* rec = type.record ? type.record() : nullptr;
+    if (!rec) return "has a type that cannot be written";
+    if (!j.is_object()) return "must be an object of " + rec->name + " fields";
+    Value v = rec->defaults ? rec->defaults() : Value::Record(rec, {});
+    v.items.resize(rec->fields.size());
+    for (const auto& [key, e] : j.items()) {
+        const int i = rec->Index(key);
+        if (i < 0) return "names '" + key + "', which is not a field of " + rec->name;
+        if (auto err = FromJson(e, rec->fields[i].type, find, v.items[i]); !err.empty())
+            return "field '" + key + "' " + err;
+    }
+    out = std::move(v);
+    return {};
+}
+
 std::string one(const json& j, const TypeDesc& type, const FindObject& find, Value& out) {
     Vec4 v;
     switch (type.kind) {
@@ -177,6 +197,7 @@ std::string one(const json& j, const TypeDesc& type, const FindObject& find, Val
             return {};
         case Value::Kind::Call: return binding(j, type, find, out);
         case Value::Kind::Array: return literal(j, out);
+        case Value::Kind::Record: return record(j, type, find, out);
     }
     return "has a type that cannot be written";
 }

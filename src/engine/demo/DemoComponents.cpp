@@ -87,4 +87,22 @@ void Spawner::Spawn() {
     if (lifetime > 0.0f) Destroy(copy, lifetime);
 }
 
+WF_REFLECT_RECORD(Offer) {
+    r.field("price", &Offer::price);
+    r.field("name", &Offer::name);
+    r.field("badge", &Offer::badge);
+}
+
+WF_REFLECT(Shelf) {
+    r.field("offers", &Shelf::offers);
+    r.field("special", &Shelf::special);
+    r.property<int>("total", [](const Shelf& s) { return s.Total(); }, nullptr);
+}
+
+int Shelf::Total() const {
+    int sum = 0;
+    for (const Offer& o : offers) sum += o.price;
+    return sum;
+}
+
 }  // namespace engine::demo

@@ -72,4 +72,22 @@ public:
     void Spawn();
 };
 
+// One offer of a Shelf: a plain record in component data.
+struct Offer {
+    WF_RECORD(Offer)
+    int price = 0;
+    std::string name = "unnamed";
+    ObjectRef badge;
+};
+
+// Holds records, for the scene-file and script access to them.
+class Shelf final : public Component {
+    WF_COMPONENT(Shelf, Component)
+public:
+    std::vector<Offer> offers;
+    Offer special;
+    // The sum of the offers' prices, as code sees them.
+    int Total() const;
+};
+
 }  // namespace engine::demo

@@ -133,6 +133,14 @@ std::string Format(const Value& v) {
             for (std::size_t i = 0; i < v.items.size(); ++i) s += (i ? ", " : "") + Format(v.items[i]);
             return s + "]";
         }
+        case Value::Kind::Record: {
+            std::string s = "{";
+            for (std::size_t i = 0; i < v.items.size(); ++i) {
+                std::string name = v.rec && i < v.rec->fields.size() ? v.rec->fields[i].name : std::to_string(i);
+                s += (i ? ", " : "") + name + ": " + Format(v.items[i]);
+            }
+            return s + "}";
+        }
     }
     return "?";
 }
@@ -385,6 +393,23 @@ public:
                     if (!nv.isNumber()) return "expects a number";
                     Value a = parent.get();
                     a.vec[axis] = static_cast<float>(nv.asNumber());
+                    return parent.set(a);
+                };
+            return p;
+        }
+        if (v.kind == Value::Kind::Record && v.rec) {
+            const int i = v.rec->Index(m);
+            if (i < 0) throw ScriptError{"'" + ref + "': a " + v.rec->name + " has no field '" + m + "'"};
+            Place p{[parent, i] {
+                        Value a = parent.get();
+                        return i < static_cast<int>(a.items.size()) ? a.items[i] : Value{};
+                    },
+                    {}};
+            if (parent.set)
+                p.set = [parent, i](const Value& nv) -> std::string {
+                    Value a = parent.get();
+                    if (i >= static_cast<int>(a.items.size())) return "the record changed";
+                    a.items[i] = nv;
                     return parent.set(a);
                 };
             return p;

@@ -16,6 +16,22 @@
 //       r.field("speed", &Foo::speed);
 //       r.op("Jump", &Foo::Jump);
 //   }
+//
+// A plain record kept inside component data (one offer of a shop's list, one
+// row of a table) declares its fields the same way, and then serves as a
+// field type of its own: scene files give it as an object of fields, scripts
+// read its fields as members (`Shop.offers[2].price`).
+//
+//   struct Offer {
+//       WF_RECORD(Offer)
+//       int price = 0;
+//       std::string name;
+//   };
+//   WF_REFLECT_RECORD(Offer) {
+//       r.field("price", &Offer::price);
+//       r.field("name", &Offer::name);
+//   }
+#include <concepts>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -32,10 +48,13 @@
 
 namespace engine {
 
+struct RecordInfo;
+
 struct TypeDesc {
     Value::Kind kind = Value::Kind::None;
     bool isArray = false;
     const ClassInfo* (*componentClass)() = nullptr;  // for component references
+    const RecordInfo* (*record)() = nullptr;         // for records
     // For click bindings of an event that passes a value (a slider's change):
     // an operation with a parameter may be bound without an argument.
     bool passesValue = false;
@@ -95,6 +114,28 @@ struct ClassInfo {
     const OpInfo* Op(std::string_view n) const;
     const StaticInfo* Static(std::string_view n) const;
     const StaticOpInfo* StaticOp(std::string_view n) const;
+};
+
+// A record's fields, in the order it declares them (the order of a record
+// Value's items).
+struct RecordField {
+    std::string name;
+    TypeDesc type;
+    std::function<Value(const void*)> get;
+    std::function<std::string(void*, const Value&)> set;
+};
+
+struct RecordInfo {
+    std::string name;
+    std::vector<RecordField> fields;
+    // The record as a default-made one holds it.
+    std::function<Value()> defaults;
+    // The index of the field named N, or -1.
+    int Index(std::string_view n) const {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].name == n) return static_cast<int>(i);
+        return -1;
+    }
 };
 
 namespace reflect {
@@ -248,6 +289,45 @@ struct FieldTraits<CallBinding> {
     static TypeDesc Type() { return {Value::Kind::Call}; }
     static Value To(const CallBinding& v);
     static std::string From(CallBinding& out, const Value& v) { return ValueToCall(v, out); }
+};
+
+template <class T>
+concept ReflectedRecord = requires { { T::RecordClass() } -> std::same_as<const RecordInfo&>; };
+
+template <ReflectedRecord T>
+struct FieldTraits<T> {
+    static const RecordInfo* Info() { return &T::RecordClass(); }
+    static TypeDesc Type() {
+        TypeDesc t{Value::Kind::Record};
+        t.record = &Info;
+        return t;
+    }
+    static Value To(const T& v) {
+        const RecordInfo& info = T::RecordClass();
+        std::vector<Value> items;
+        items.reserve(info.fields.size());
+        for (const auto& f : info.fields) items.push_back(f.get(&v));
+        return Value::Record(&info, std::move(items));
+    }
+    // Fields the value does not hold keep what OUT holds.
+    static std::string From(T& out, const Value& v) {
+        if (v.kind != Value::Kind::Record) return KindMismatch(Value::Kind::Record, v);
+        const RecordInfo& info = T::RecordClass();
+        T result = out;
+        for (std::size_t i = 0; i < v.items.size() && i < info.fields.size(); ++i) {
+            // A record of another kind is taken field by field, by name.
+            int at = static_cast<int>(i);
+            if (v.rec && v.rec != &info) {
+                if (i >= v.rec->fields.size()) break;
+                at = info.Index(v.rec->fields[i].name);
+                if (at < 0) return "field '" + v.rec->fields[i].name + "' is not a field of " + info.name;
+            }
+            auto err = info.fields[at].set(&result, v.items[i]);
+            if (!err.empty()) return "field '" + info.fields[at].name + "': " + err;
+        }
+        out = std::move(result);
+        return {};
+    }
 };
 
 template <class E>
@@ -452,6 +532,32 @@ ClassInfo BuildClass(const char* name, void (*declare)(Reflector<T>&)) {
     return info;
 }
 
+template <class T>
+class RecordReflector {
+public:
+    explicit RecordReflector(RecordInfo& info) : info_(info) {}
+
+    template <class F>
+    void field(const char* name, F T::*member) {
+        info_.fields.push_back(RecordField{
+            name, FieldTraits<F>::Type(),
+            [member](const void* p) { return FieldTraits<F>::To(static_cast<const T*>(p)->*member); },
+            [member](void* p, const Value& v) { return FieldTraits<F>::From(static_cast<T*>(p)->*member, v); }});
+    }
+
+private:
+    RecordInfo& info_;
+};
+
+template <class T>
+RecordInfo BuildRecord(const char* name, void (*declare)(RecordReflector<T>&)) {
+    RecordInfo info;
+    info.name = name;
+    RecordReflector<T> r(info);
+    declare(r);
+    return info;
+}
+
 struct ClassRegistrar {
     explicit ClassRegistrar(const ClassInfo& (*get)()) { reflect::Register(get()); }
 };
@@ -485,6 +591,24 @@ private:
     }                                                                                            \
     static const ::engine::ClassRegistrar wf_registrar_##T(&T::StaticClass);                     \
     void T::WfDeclare([[maybe_unused]] ::engine::Reflector<T>& r)
+
+// In a plain record (first line): declares its field list.
+#define WF_RECORD(T)                                           \
+public:                                                        \
+    static const ::engine::RecordInfo& RecordClass();          \
+    static void WfDeclareRecord(::engine::RecordReflector<T>& r);
+
+// In the record's .cpp file: the body declares its fields on `r`.
+#define WF_REFLECT_RECORD(T)                                                              \
+    const ::engine::RecordInfo& T::RecordClass() {                                        \
+        static const ::engine::RecordInfo info = [] {                                     \
+            ::engine::RecordInfo i = ::engine::BuildRecord<T>(#T, &T::WfDeclareRecord);   \
+            i.defaults = [] { return ::engine::FieldTraits<T>::To(T{}); };                \
+            return i;                                                                     \
+        }();                                                                              \
+        return info;                                                                      \
+    }                                                                                     \
+    void T::WfDeclareRecord([[maybe_unused]] ::engine::RecordReflector<T>& r)
 
 #define WF_REFLECT_STATICS(T)                                                                   \
     const ::engine::ClassInfo& T::StaticClass() {                                               \

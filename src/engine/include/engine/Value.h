@@ -11,6 +11,7 @@
 namespace engine {
 
 struct ClassInfo;
+struct RecordInfo;
 
 struct Value {
     enum class Kind {
@@ -28,6 +29,7 @@ struct Value {
         Clip,       // an audio clip name
         Call,       // a click binding: ref/cls name a component, str the operation, items[0] the argument
         Array,
+        Record,     // a plain record: items holds its fields in the order rec declares them
     };
 
     Kind kind = Kind::None;
@@ -37,6 +39,7 @@ struct Value {
     Vec4 vec{0.0f};
     HandleTable::Id ref{};
     const ClassInfo* cls = nullptr;
+    const RecordInfo* rec = nullptr;
     std::vector<Value> items;
 
     static Value Bool(bool v) { Value x; x.kind = Kind::Bool; x.b = v; return x; }
@@ -51,6 +54,7 @@ struct Value {
     static Value TemplateName(std::string n) { Value x; x.kind = Kind::Template; x.str = std::move(n); return x; }
     static Value ClipName(std::string n) { Value x; x.kind = Kind::Clip; x.str = std::move(n); return x; }
     static Value List(std::vector<Value> v) { Value x; x.kind = Kind::Array; x.items = std::move(v); return x; }
+    static Value Record(const RecordInfo* r, std::vector<Value> fields) { Value x; x.kind = Kind::Record; x.rec = r; x.items = std::move(fields); return x; }
 
     bool isNumber() const { return kind == Kind::Int || kind == Kind::Float || kind == Kind::Bool; }
     double asNumber() const { return kind == Kind::Bool ? (b ? 1.0 : 0.0) : num; }
