@@ -18,7 +18,6 @@ public:
     explicit ServicesModule(World&) {}
     int sleepTimeout = SleepTimeout::SystemSetting;
     int quality = 0;
-    std::string language = "English";
     std::vector<std::string> urls;
     bool quit = false;
     bool reachable = true;
@@ -90,30 +89,6 @@ const std::vector<std::string>& names() {
     return n;
 }
 }  // namespace QualitySettings
-
-// ------------------------------------------------------------ Localization
-
-namespace Localization {
-const std::vector<std::string>& Languages() {
-    static const std::vector<std::string> l{"English", "Chinese", "Japanese",
-                                            "Korean",  "Spanish", "French"};
-    return l;
-}
-
-const std::string& CurrentLanguage() {
-    return ServicesModule::Get().language;
-}
-
-void SetLanguage(std::string_view name) {
-    const auto& all = Languages();
-    if (std::find(all.begin(), all.end(), name) == all.end()) {
-        log::Warning("Localization: there is no language named '" + std::string(name) +
-                     "'; the language stays " + CurrentLanguage());
-        return;
-    }
-    ServicesModule::Get().language = std::string(name);
-}
-}  // namespace Localization
 
 // ------------------------------------------------------------ Application
 

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+// The localization package's current language is set through here too.
+#include "engine/Localization.h"
+
 namespace engine {
 
 namespace SleepTimeout {
@@ -35,16 +38,6 @@ int GetQualityLevel();
 void SetQualityLevel(int level);
 const std::vector<std::string>& names();
 }  // namespace QualitySettings
-
-// The localization package: the current language, set by name.
-namespace Localization {
-// "English", "Chinese", "Japanese", "Korean", "Spanish", "French".
-const std::vector<std::string>& Languages();
-const std::string& CurrentLanguage();  // "English" at the start
-// A name that is not one of the languages gets a warning line and the
-// current language stays.
-void SetLanguage(std::string_view name);
-}  // namespace Localization
 
 enum class NetworkReachability {
     NotReachable,
