@@ -16,6 +16,7 @@
 #include "engine/Prefs.h"
 #include "engine/Reflect.h"
 #include "engine/Routine.h"
+#include "engine/SceneLoader.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"

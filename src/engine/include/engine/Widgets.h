@@ -295,6 +295,19 @@ private:
     float horizontalPos_ = 0.0f;
 };
 
+// ---------------------------------------------------------------- PanelSwitch
+
+// Switches panels from a button without code of its own: Switch() hides
+// every object of `hide`, then shows every object of `show`. Bound as one of
+// a button's onClick bindings. Scene data: "hide", "show" (lists of objects).
+class PanelSwitch final : public Component {
+    WF_COMPONENT(PanelSwitch, Component)
+public:
+    std::vector<ObjectRef> hide;
+    std::vector<ObjectRef> show;
+    void Switch();
+};
+
 // ---------------------------------------------------------------- overlay
 
 
