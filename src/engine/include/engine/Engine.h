@@ -14,6 +14,7 @@
 #include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Prefs.h"
+#include "engine/Random.h"
 #include "engine/Reflect.h"
 #include "engine/Routine.h"
 #include "engine/SceneLoader.h"

@@ -182,6 +182,18 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
     }
 };
 
+// Enumerations are set and read as their whole numbers.
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static TypeDesc Type() { return {Value::Kind::Int}; }
+    static Value To(const T& v) { return Value::Int(static_cast<std::int64_t>(v)); }
+    static std::string From(T& out, const Value& v) {
+        if (!v.isNumber()) return KindMismatch(Value::Kind::Int, v);
+        out = static_cast<T>(static_cast<std::underlying_type_t<T>>(v.asNumber()));
+        return {};
+    }
+};
+
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static TypeDesc Type() { return {Value::Kind::Float}; }

@@ -295,6 +295,28 @@ private:
     float horizontalPos_ = 0.0f;
 };
 
+// ---------------------------------------------------------------- VerticalLayoutGroup
+
+// Stacks the active children of its object that have a RectTransform in a
+// column down from the top of its own rect, `spacing` apart, each centred
+// and keeping its size; with fitHeight its own height becomes the column's.
+// It lays out when enabled and whenever its children have changed (rows
+// added at run time, say). Scene data: "spacing", "paddingTop", "fitHeight".
+class VerticalLayoutGroup final : public Component {
+    WF_COMPONENT(VerticalLayoutGroup, Component)
+public:
+    float spacing = 0.0f;
+    float paddingTop = 0.0f;
+    bool fitHeight = false;
+
+    void Layout();
+    void OnEnable() override;
+    void LateUpdate() override;
+
+private:
+    std::vector<const void*> laidOut_;  // the children of the last layout, in order
+};
+
 // ---------------------------------------------------------------- PanelSwitch
 
 // Switches panels from a button without code of its own: Switch() hides

@@ -1,0 +1,21 @@
+#pragma once
+// One row of the achievements list: icon, texts, progress bar, and the claim
+// button that pays the reward once.
+#include "engine/Engine.h"
+
+class AchievementItem final : public engine::Component {
+    WF_COMPONENT(AchievementItem, engine::Component)
+public:
+    engine::Handle<engine::Image> image;
+    engine::Handle<engine::Text> name, Description, rewardText, target, curentProgress;
+    engine::Handle<engine::Image> progressSlider;
+    engine::ObjectRef claimBtn, claimedImage, rewardImage;
+    float targetP = 0.0f;
+
+    void Start() override;
+    // Pays the reward shown, marks the achievement claimed for good.
+    void ClaimBtn();
+
+private:
+    std::string nameText() const;
+};

@@ -1,0 +1,10 @@
+#include "cameras/CamRotation.h"
+
+using namespace engine;
+
+WF_REFLECT(CamRotation) { r.field("RotatingTarget", &CamRotation::RotatingTarget); }
+
+void CamRotation::Update() {
+    if (GameObject* target = RotatingTarget.get())
+        transform().RotateAround(target->transform.Position(), math::kUp, 45.0f * Time::deltaTime());
+}

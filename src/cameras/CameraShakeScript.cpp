@@ -1,0 +1,41 @@
+#include "cameras/CameraShakeScript.h"
+
+using namespace engine;
+
+WF_REFLECT(CameraShakeScript) {
+    using C = CameraShakeScript;
+    r.field("camTransform", &C::camTransform);
+    r.field("shakeDuration", &C::shakeDuration);
+    r.field("shakeAmount", &C::shakeAmount);
+    r.field("decreaseFactor", &C::decreaseFactor);
+    r.field("shaketrue", &C::shaketrue);
+    r.field("originalPos", &C::originalPos);
+    r.field("originalShakeDuration", &C::originalShakeDuration);
+    r.op("shakecamera", &C::shakecamera);
+}
+
+void CameraShakeScript::Awake() {
+    if (!camTransform) camTransform = &transform();
+}
+
+void CameraShakeScript::OnEnable() {
+    if (Transform* t = camTransform.get()) originalPos = t->LocalPosition();
+    originalShakeDuration = shakeDuration;
+}
+
+void CameraShakeScript::shakecamera() { shaketrue = true; }
+
+void CameraShakeScript::Update() {
+    if (!shaketrue) return;
+    Transform* t = camTransform.get();
+    if (!t) return;
+    if (shakeDuration > 0.0f) {
+        const Vec3 to = originalPos + Random::insideUnitSphere() * shakeAmount;
+        t->SetLocalPosition(math::Lerp(t->LocalPosition(), to, Time::deltaTime() * 3.0f));
+        shakeDuration -= Time::deltaTime() * decreaseFactor;
+    } else {
+        shakeDuration = originalShakeDuration;
+        t->SetLocalPosition(originalPos);
+        shaketrue = false;
+    }
+}

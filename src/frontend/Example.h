@@ -1,0 +1,14 @@
+#pragma once
+// A side arrow whose texture "SideArrowPng1" scrolls sideways by half its
+// width per second, seen or not.
+#include "engine/Engine.h"
+
+class Example final : public engine::Component {
+    WF_COMPONENT(Example, engine::Component)
+public:
+    static constexpr float scrollSpeed = 0.5f;
+    engine::Handle<engine::Renderer> rend;
+
+    void Start() override;
+    void Update() override;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// The fields of ScrollArrow, without its scrolling.
+#include "engine/Engine.h"
+
+class ScrollArrow1 final : public engine::Component {
+    WF_COMPONENT(ScrollArrow1, engine::Component)
+public:
+    static constexpr float scrollSpeed = 0.5f;
+    engine::Handle<engine::Renderer> rend;
+    float ydirectionoffset = 0.0f;
+};

@@ -1,0 +1,281 @@
+#include "frontend/ZKV_InAppStore.h"
+
+#include "core/ZKV_GameData.h"
+#include "core/ZKV_GlobalConstant.h"
+
+using namespace engine;
+
+// Sections: reflection; helpers; enable, start and each frame; buttons;
+// the offers' counting; the item exchange; the rewarded video.
+
+WF_REFLECT_RECORD(ZKV_InAppStore::Items) {
+    using I = ZKV_InAppStore::Items;
+    r.field("name", &I::name);
+    r.field("nameText", &I::nameText);
+    r.field("priceItem", &I::priceItem);
+    r.field("priceItemText", &I::priceItemText);
+    r.field("rewardItem", &I::rewardItem);
+    r.field("rewardItemText", &I::rewardItemText);
+    r.field("itemType", &I::itemType);
+}
+
+WF_REFLECT(ZKV_InAppStore) {
+    using C = ZKV_InAppStore;
+    r.field("numberOfvideo", &C::numberOfvideo);
+    r.field("reward", &C::reward);
+    r.field("watchvideoCount", &C::watchvideoCount);
+    r.field("TotalWatchVideoText", &C::TotalWatchVideoText);
+    r.field("rewardText", &C::rewardText);
+    r.field("ItemStore", &C::ItemStore);
+    r.field("isItemStoreUse", &C::isItemStoreUse);
+    r.field("btnItemStore", &C::btnItemStore);
+    r.field("FreeCoinsScrollView", &C::FreeCoinsScrollView);
+    r.field("ItemScrollView", &C::ItemScrollView);
+    r.field("videoStore", &C::videoStore);
+    r.field("mainPannel", &C::mainPannel);
+    r.field("gunStore", &C::gunStore);
+    r.field("erroPanel", &C::erroPanel);
+    r.field("notEnoughMoneyPannel", &C::notEnoughMoneyPannel);
+    r.field("allBtnImages", &C::allBtnImages);
+    r.field("normalImageUperButton", &C::normalImageUperButton);
+    r.field("hoverImageUperButton", &C::hoverImageUperButton);
+    r.field("money", &C::money);
+    r.field("gold", &C::gold);
+    r.field("soundmanager", &C::soundmanager);
+    r.field("purcaseItemindexList", &C::purcaseItemindexList);
+    r.op("BtnClick", &C::BtnClick);
+    r.op("FreeCashBtnClick", &C::FreeCashBtnClick);
+    r.op("ItemBtnClick", &C::ItemBtnClick);
+    r.op("Watch1Success", &C::Watch1Success);
+    r.op("Watch2Success", &C::Watch2Success);
+    r.op("Watch3Success", &C::Watch3Success);
+    r.op("Watch4Success", &C::Watch4Success);
+    r.op("Watch5Success", &C::Watch5Success);
+    r.op("Watch6Success", &C::Watch6Success);
+    r.op("Watch7Success", &C::Watch7Success);
+    r.op("ShowRewardedAd", &C::ShowRewardedAd);
+}
+
+// ------------------------------------------------------------ helpers
+
+namespace {
+bool connected() { return Application::internetReachability() != NetworkReachability::NotReachable; }
+}  // namespace
+
+void ZKV_InAppStore::setActive(const ObjectRef& obj, bool active, const char* field) {
+    if (!SetActive(obj, active))
+        log::Error(gameObject().Path() + " ZKV_InAppStore: '" + field + "' is not set in the scene; skipped");
+}
+
+void ZKV_InAppStore::setText(const std::vector<Handle<Text>>& labels, int k, const std::string& text,
+                             const char* field) {
+    if (k >= 0 && k < static_cast<int>(labels.size()) && labels[k]) {
+        labels[k]->SetText(text);
+    } else {
+        log::Error(gameObject().Path() + " ZKV_InAppStore: '" + field + "' has no entry " + std::to_string(k) +
+                   "; skipped");
+    }
+}
+
+void ZKV_InAppStore::highlight(int k) {
+    if (k < static_cast<int>(allBtnImages.size()) && allBtnImages[k]) {
+        allBtnImages[k]->sprite = hoverImageUperButton;
+    } else {
+        log::Error(gameObject().Path() + " ZKV_InAppStore: 'allBtnImages' has no entry " + std::to_string(k) +
+                   "; skipped");
+    }
+}
+
+// Shows one view, hides the other, puts every tab back to normal, then
+// highlights tab HIGHLIGHTED.
+void ZKV_InAppStore::showView(bool freeCoins, int highlighted) {
+    setActive(freeCoins ? FreeCoinsScrollView : ItemScrollView, true, freeCoins ? "FreeCoinsScrollView" : "ItemScrollView");
+    setActive(freeCoins ? ItemScrollView : FreeCoinsScrollView, false, freeCoins ? "ItemScrollView" : "FreeCoinsScrollView");
+    for (const auto& img : allBtnImages)
+        if (Image* i = img.get()) i->sprite = normalImageUperButton;
+    highlight(highlighted);
+}
+
+// ------------------------------------------------------------ enable, start and each frame
+
+void ZKV_InAppStore::OnEnable() {
+    ZKV_GlobalConstant::isGoldPannel = false;
+    ZKV_GlobalConstant::isFreeCashPannel = false;
+    ZKV_GlobalConstant::isCashPannel = false;
+    showView(true, 0);
+}
+
+void ZKV_InAppStore::Start() {
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    if (!isItemStoreUse) setActive(btnItemStore, false, "btnItemStore");
+    static int (ZKV_GameData::*const counts[kOffers])() const = {
+        &ZKV_GameData::GetWatchVideo1, &ZKV_GameData::GetWatchVideo2, &ZKV_GameData::GetWatchVideo3,
+        &ZKV_GameData::GetWatchVideo4, &ZKV_GameData::GetWatchVideo5, &ZKV_GameData::GetWatchVideo6,
+        &ZKV_GameData::GetWatchVideo7};
+    for (int k = 0; k < kOffers; ++k)
+        setText(watchvideoCount, k, std::to_string((data.*counts[k])()), "watchvideoCount");
+    if (Text* t = money.get()) t->SetText(std::to_string(data.GetCoins()));
+    for (int k = 0; k < kOffers; ++k) {
+        if (k < static_cast<int>(numberOfvideo.size())) {
+            setText(TotalWatchVideoText, k, std::to_string(numberOfvideo[k]), "TotalWatchVideoText");
+        } else {
+            log::Error(gameObject().Path() + " ZKV_InAppStore: 'numberOfvideo' has no entry " + std::to_string(k) +
+                       "; skipped");
+        }
+    }
+    for (int k = 0; k < static_cast<int>(reward.size()); ++k)
+        setText(rewardText, k, "$" + std::to_string(reward[k]), "rewardText");
+    for (const Items& item : ItemStore) {
+        if (Text* t = item.priceItemText.get()) t->SetText(std::to_string(item.priceItem));
+        if (Text* t = item.rewardItemText.get()) t->SetText(std::to_string(item.rewardItem));
+    }
+    soundmanager = ZKV_SoundManager::Find(*this);
+}
+
+void ZKV_InAppStore::Update() {
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    if (Text* t = money.get()) t->SetText(std::to_string(data.GetCoins()));
+    if (Text* t = gold.get()) t->SetText(std::to_string(data.GetGold()));
+}
+
+// ------------------------------------------------------------ buttons
+
+void ZKV_InAppStore::BtnClick(const std::string& name) {
+    if (name == "FreeCoins") {
+        showView(true, 2);
+        PlayClick(soundmanager);
+    } else if (name == "Items") {
+        showView(false, 3);
+        PlayClick(soundmanager);
+        PlayClick(soundmanager);
+    } else if (name == "watc1") {
+        if (connected()) {
+            ShowRewardedAd();
+            ZKV_GlobalConstant::watchVideo = 0;
+        } else {
+            setActive(erroPanel, true, "erroPanel");
+        }
+        PlayClick(soundmanager);
+    } else if (name == "BtnWatchVideoPannel") {
+        Time::setTimeScale(0.0f);
+        ZKV_GlobalConstant::isPause = true;
+        setActive(videoStore, true, "videoStore");
+        setActive(mainPannel, false, "mainPannel");
+        PlayClick(soundmanager);
+        if (Text* t = money.get()) t->SetText(std::to_string(ZKV_GameData::Instance().GetCoins()));
+    } else if (name == "btnCancel") {
+        const ObjectRef* target = &mainPannel;
+        const char* field = "mainPannel";
+        if (ZKV_GlobalConstant::isGunStor) {
+            ZKV_GlobalConstant::isGunStor = false;
+            target = &gunStore;
+            field = "gunStore";
+        } else {
+            ZKV_GlobalConstant::isPause = false;
+            Time::setTimeScale(1.0f);
+        }
+        setActive(videoStore, false, "videoStore");
+        setActive(*target, true, field);
+        PlayClick(soundmanager);
+    } else if (name == "btnErrorOk") {
+        setActive(erroPanel, false, "erroPanel");
+        setActive(notEnoughMoneyPannel, false, "notEnoughMoneyPannel");
+        PlayClick(soundmanager);
+    }
+}
+
+void ZKV_InAppStore::FreeCashBtnClick(int id) {
+    if (!connected()) {
+        setActive(erroPanel, true, "erroPanel");
+        return;
+    }
+    ShowRewardedAd();
+    // Set after the request: the networks report the outcome later.
+    ZKV_GlobalConstant::watchVideo = id;
+}
+
+// ------------------------------------------------------------ the offers' counting
+
+void ZKV_InAppStore::watchSuccess(int n) {
+    using Get = int (ZKV_GameData::*)() const;
+    using Set = void (ZKV_GameData::*)(int);
+    static const Get gets[kOffers] = {&ZKV_GameData::GetWatchVideo1, &ZKV_GameData::GetWatchVideo2,
+                                      &ZKV_GameData::GetWatchVideo3, &ZKV_GameData::GetWatchVideo4,
+                                      &ZKV_GameData::GetWatchVideo5, &ZKV_GameData::GetWatchVideo6,
+                                      &ZKV_GameData::GetWatchVideo7};
+    static const Set sets[kOffers] = {&ZKV_GameData::SetWatchVideo1, &ZKV_GameData::SetWatchVideo2,
+                                      &ZKV_GameData::SetWatchVideo3, &ZKV_GameData::SetWatchVideo4,
+                                      &ZKV_GameData::SetWatchVideo5, &ZKV_GameData::SetWatchVideo6,
+                                      &ZKV_GameData::SetWatchVideo7};
+    const int k = n - 1;
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    (data.*sets[k])((data.*gets[k])() + 1);
+    if (k < static_cast<int>(numberOfvideo.size()) && k < static_cast<int>(reward.size())) {
+        if ((data.*gets[k])() == numberOfvideo[k]) {
+            data.SetGold(data.GetGold() + reward[k]);
+            (data.*sets[k])(0);
+        }
+    } else {
+        log::Error(gameObject().Path() + " ZKV_InAppStore: offer " + std::to_string(n) +
+                   " has no required number or reward in the scene; the video is counted, nothing is paid");
+    }
+    setText(watchvideoCount, k, std::to_string((data.*gets[k])()), "watchvideoCount");
+    if (Text* t = gold.get()) t->SetText(std::to_string(data.GetGold()));
+}
+
+void ZKV_InAppStore::Watch1Success() { watchSuccess(1); }
+void ZKV_InAppStore::Watch2Success() { watchSuccess(2); }
+void ZKV_InAppStore::Watch3Success() { watchSuccess(3); }
+void ZKV_InAppStore::Watch4Success() { watchSuccess(4); }
+void ZKV_InAppStore::Watch5Success() { watchSuccess(5); }
+void ZKV_InAppStore::Watch6Success() { watchSuccess(6); }
+void ZKV_InAppStore::Watch7Success() { watchSuccess(7); }
+
+// ------------------------------------------------------------ the item exchange
+
+void ZKV_InAppStore::ItemBtnClick(int id) {
+    if (id < 0 || id >= static_cast<int>(ItemStore.size())) {
+        log::Error(gameObject().Path() + " ZKV_InAppStore: 'ItemStore' has no entry " + std::to_string(id) +
+                   "; nothing bought");
+        return;
+    }
+    const Items& item = ItemStore[id];
+    const int type = static_cast<int>(item.itemType);
+    if (type < static_cast<int>(Type::Coins) || type > static_cast<int>(Type::skin)) {
+        // Charging for an item that gives nothing would lose the coins.
+        log::Error(gameObject().Path() + " ZKV_InAppStore: item " + std::to_string(id) + " has type " +
+                   std::to_string(type) + ", which is not an item type 0..5; nothing bought");
+        return;
+    }
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    if (data.GetCoins() < item.priceItem) {
+        setActive(notEnoughMoneyPannel, true, "notEnoughMoneyPannel");
+        return;
+    }
+    data.SetCoins(data.GetCoins() - item.priceItem);
+    switch (item.itemType) {
+        case Type::Coins:
+            data.SetGold(data.GetGold() + item.rewardItem);
+            break;
+        case Type::gun:
+        case Type::car:
+            // Appended even when owned already.
+            purcaseItemindexList = data.GetPurchaseItemList();
+            purcaseItemindexList.push_back(item.rewardItem);
+            data.SetPurchasedItemList(purcaseItemindexList);
+            break;
+        case Type::garnade:
+            data.SetGrnade(data.GetGarnade() + item.rewardItem);
+            break;
+        case Type::healthKit:
+            data.SetHealthKit(data.GetHealthKit() + item.rewardItem);
+            break;
+        case Type::skin:
+            break;
+    }
+}
+
+// ------------------------------------------------------------ the rewarded video
+
+// The ad networks are not wired in yet: the request shows nothing.
+void ZKV_InAppStore::ShowRewardedAd() { log::Info("ShowRewardedAd: no ad network is set up; no video is shown"); }

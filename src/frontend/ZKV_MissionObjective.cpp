@@ -1,0 +1,58 @@
+#include "frontend/ZKV_MissionObjective.h"
+
+#include "core/ZKV_GlobalConstant.h"
+
+using namespace engine;
+
+WF_REFLECT_RECORD(missionObjectiveDetail) {
+    r.field("TotalKill", &missionObjectiveDetail::TotalKill);
+    r.field("plantBomb", &missionObjectiveDetail::plantBomb);
+    r.field("objectiveTerm", &missionObjectiveDetail::objectiveTerm);
+}
+
+WF_REFLECT(ZKV_MissionObjective) {
+    using C = ZKV_MissionObjective;
+    r.field("missionText", &C::missionText);
+    r.field("PlantBombText", &C::PlantBombText);
+    r.field("levelMenu", &C::levelMenu);
+    r.field("loadingScreen", &C::loadingScreen);
+    r.field("soundmanager", &C::soundmanager);
+    r.field("objective", &C::objective);
+    r.field("objectiveText", &C::objectiveText);
+    r.op("BtnGO", &C::BtnGO);
+    r.op("BtnBack", &C::BtnBack);
+}
+
+void ZKV_MissionObjective::OnEnable() {
+    log::Info(std::to_string(ZKV_GlobalConstant::selectedlevel) + "Level");
+    soundmanager = ZKV_SoundManager::Find(*this);
+}
+
+void ZKV_MissionObjective::Update() {
+    const int level = ZKV_GlobalConstant::selectedlevel;
+    if (level < 0 || level >= static_cast<int>(objective.size())) {
+        if (reportedLevel_ != level) {
+            reportedLevel_ = level;
+            log::Error(gameObject().Path() + " ZKV_MissionObjective: 'objective' has no entry " +
+                       std::to_string(level) + "; skipped");
+        }
+        return;
+    }
+    const missionObjectiveDetail& o = objective[level];
+    if (Text* t = missionText.get()) t->SetText(std::to_string(o.TotalKill));
+    if (Text* t = PlantBombText.get()) t->SetText(std::to_string(o.plantBomb));
+    if (Localize* l = objectiveText.get(); l && !o.objectiveTerm.empty() && l->term() != o.objectiveTerm)
+        l->SetTerm(o.objectiveTerm);
+}
+
+void ZKV_MissionObjective::BtnGO() {
+    if (!SetActive(loadingScreen, true))
+        log::Error(gameObject().Path() + " ZKV_MissionObjective: 'loadingScreen' is not set in the scene");
+}
+
+void ZKV_MissionObjective::BtnBack() {
+    if (!SetActive(levelMenu, true))
+        log::Error(gameObject().Path() + " ZKV_MissionObjective: 'levelMenu' is not set in the scene");
+    gameObject().SetActive(false);
+    PlayClick(soundmanager);
+}

@@ -1,0 +1,26 @@
+#include "frontend/ZKV_SoundManager.h"
+
+using namespace engine;
+
+WF_REFLECT(ZKV_SoundManager) {
+    r.field("btnSoundSource", &ZKV_SoundManager::btnSoundSource);
+    r.field("btnSoundClip", &ZKV_SoundManager::btnSoundClip);
+    r.op("btnClickSound", &ZKV_SoundManager::btnClickSound);
+}
+
+void ZKV_SoundManager::btnClickSound() {
+    AudioSource* source = btnSoundSource.get();
+    if (!source) {
+        log::Error(gameObject().Path() + " ZKV_SoundManager: 'btnSoundSource' is not set in the scene; no click");
+        return;
+    }
+    source->PlayOneShot(btnSoundClip, 0.7f);
+}
+
+Handle<ZKV_SoundManager> ZKV_SoundManager::Find(const Component& who) {
+    ZKV_SoundManager* found = FindObjectOfType<ZKV_SoundManager>();
+    if (!found)
+        log::Error(who.gameObject().Path() + " " + who.GetClass().name +
+                   ": the scene has no ZKV_SoundManager; its buttons play no click");
+    return Handle<ZKV_SoundManager>(found);
+}

@@ -1,0 +1,296 @@
+#include "frontend/ZKV_Store.h"
+
+#include <algorithm>
+
+#include "cameras/CameraFollowPoints.h"
+#include "core/ZKV_GameData.h"
+#include "core/ZKV_GlobalConstant.h"
+
+using namespace engine;
+
+// Sections: reflection; helpers; start and each frame; browsing; buying and
+// the panel buttons.
+
+WF_REFLECT(ZKV_Store) {
+    using C = ZKV_Store;
+    r.field("Items", &C::Items);
+    r.field("ItemName", &C::ItemName);
+    r.field("price", &C::price);
+    r.field("sprit_Detail", &C::sprit_Detail);
+    r.field("Cameraposition", &C::Cameraposition);
+    r.field("followcamtarget", &C::followcamtarget);
+    r.field("index", &C::index);
+    r.field("i", &C::i);
+    r.field("BtnNext", &C::BtnNext);
+    r.field("BtnPrevious", &C::BtnPrevious);
+    r.field("buyButton", &C::buyButton);
+    r.field("pricePannel", &C::pricePannel);
+    r.field("selectButton", &C::selectButton);
+    r.field("priceText", &C::priceText);
+    r.field("errorPannel", &C::errorPannel);
+    r.field("item_name", &C::item_name);
+    r.field("imageDetail", &C::imageDetail);
+    r.field("totalCoins", &C::totalCoins);
+    r.field("totalGold", &C::totalGold);
+    r.field("ammo", &C::ammo);
+    r.field("Xpbar", &C::Xpbar);
+    r.field("weaponMenu", &C::weaponMenu);
+    r.field("MainControl", &C::MainControl);
+    r.field("levelSelection", &C::levelSelection);
+    r.field("gunStor", &C::gunStor);
+    r.field("WatchVideoPannel", &C::WatchVideoPannel);
+    r.field("purchasedItemList", &C::purchasedItemList);
+    r.field("purchasedItemList2", &C::purchasedItemList2);
+    r.field("purcaseItemindexList", &C::purcaseItemindexList);
+    r.field("purcaseItemindexList2", &C::purcaseItemindexList2);
+    r.field("soundmanager", &C::soundmanager);
+    r.op("btnNext", &C::btnNext);
+    r.op("btnPrevious", &C::btnPrevious);
+    r.op("Buy", &C::Buy);
+    r.op("SelectBtn", &C::SelectBtn);
+    r.op("Close", &C::Close);
+    r.op("BackToMM", &C::BackToMM);
+    r.op("CancelBtn", &C::CancelBtn);
+    r.op("WatchVideo", &C::WatchVideo);
+    r.op("StorePannel", &C::StorePannel);
+    r.op("SelectedGun", &C::SelectedGun);
+    r.op("ResetItem", &C::ResetItem);
+}
+
+// ------------------------------------------------------------ helpers
+
+namespace {
+bool owns(const std::vector<std::int32_t>& owned, int k) {
+    return std::find(owned.begin(), owned.end(), k) != owned.end();
+}
+
+template <class T>
+const T* entry(const std::vector<T>& list, int k) {
+    return k >= 0 && k < static_cast<int>(list.size()) ? &list[k] : nullptr;
+}
+}  // namespace
+
+void ZKV_Store::missing(const std::string& what) {
+    log::Error(gameObject().Path() + " ZKV_Store: " + what + "; skipped");
+}
+
+void ZKV_Store::setActive(const ObjectRef& obj, bool active, const char* field) {
+    if (!SetActive(obj, active)) missing(std::string("'") + field + "' is not set in the scene");
+}
+
+// The escape track's lists; any other stored mode uses the chase track's, so
+// that a purchase always lands in the owned list.
+bool ZKV_Store::modeIsEscape() const { return ZKV_GameData::Instance().GetCurrentMode() == 1; }
+
+void ZKV_Store::refreshButtons(int k, const std::vector<std::int32_t>& owned) {
+    if (!owns(owned, k)) {
+        setActive(buyButton, true, "buyButton");
+        setActive(pricePannel, true, "pricePannel");
+        if (const int* p = entry(price, k)) {
+            if (Text* t = priceText.get()) t->SetText(std::to_string(*p));
+        } else {
+            missing("'price' has no entry " + std::to_string(k));
+        }
+        setActive(selectButton, false, "selectButton");
+    } else {
+        setActive(buyButton, false, "buyButton");
+        setActive(pricePannel, false, "pricePannel");
+        setActive(selectButton, true, "selectButton");
+    }
+}
+
+// The shown creature if owned, otherwise creature 0.
+void ZKV_Store::showOwnedOrFallBack(const std::vector<std::int32_t>& owned) {
+    if (!owns(owned, index)) {
+        SelectedGun(0);
+    } else {
+        setActive(buyButton, false, "buyButton");
+        setActive(pricePannel, false, "pricePannel");
+        setActive(selectButton, true, "selectButton");
+    }
+}
+
+void ZKV_Store::pointCameraAt(int point) {
+    const TransformRef* p = entry(Cameraposition, point);
+    if (!p) {
+        missing("'Cameraposition' has no entry " + std::to_string(point));
+        return;
+    }
+    if (CameraFollowPoints* cam = followcamtarget.get()) {
+        cam->target = *p;
+    } else {
+        missing("'followcamtarget' is not set in the scene");
+    }
+}
+
+// ------------------------------------------------------------ start and each frame
+
+void ZKV_Store::Start() {
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    if (Slider* xp = Xpbar.get()) xp->SetValue(static_cast<float>(Prefs::GetInt(ZKV_GameData::Key::UnlockLevel, 1)));
+    index = 0;
+    if (const std::string* name = entry(ItemName, 0); name && item_name) item_name->SetText(*name);
+    if (const std::string* sprite = entry(sprit_Detail, 0); sprite && imageDetail) imageDetail->sprite = *sprite;
+    purcaseItemindexList = data.GetPurchaseItemList();
+    purcaseItemindexList2 = data.GetPurchaseItem2List();
+    purchasedItemList = data.GetPurchaseItemList();
+    purchasedItemList2 = data.GetPurchaseItem2List();
+    if (Text* t = totalCoins.get()) t->SetText(std::to_string(data.GetCoins()));
+    // Both lists hold the one stored array: the same outcome twice.
+    showOwnedOrFallBack(purchasedItemList);
+    showOwnedOrFallBack(purchasedItemList2);
+    soundmanager = ZKV_SoundManager::Find(*this);
+}
+
+void ZKV_Store::Update() {
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    if (Text* t = totalCoins.get()) t->SetText(std::to_string(data.GetCoins()));
+    if (const std::string* name = entry(ItemName, index); name && item_name) item_name->SetText(*name);
+    if (Text* t = ammo.get()) t->SetText(std::to_string(ZKV_GlobalConstant::ammoCount));
+    if (Text* t = totalGold.get()) t->SetText(std::to_string(data.GetGold()));
+}
+
+// ------------------------------------------------------------ browsing
+
+void ZKV_Store::SelectedGun(int gunItem) {
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    const int last = static_cast<int>(Items.size()) - 1;
+    if (last < 0 || gunItem < 0) {
+        missing("there is no creature " + std::to_string(gunItem) + " in 'Items' (" + std::to_string(Items.size()) +
+                " creatures)");
+        return;
+    }
+    if (gunItem > last) {
+        index = last;
+        data.SetCurrentGunIndex(index);
+        return;
+    }
+    index = gunItem;
+    data.SetCurrentGunIndex(index);
+    if (const std::string* sprite = entry(sprit_Detail, index)) {
+        if (Image* img = imageDetail.get()) img->sprite = *sprite;
+    } else {
+        missing("'sprit_Detail' has no entry " + std::to_string(index));
+    }
+    for (const ObjectRef& model : Items) SetActive(model, false);
+    if (!SetActive(Items[index], true)) missing("'Items' entry " + std::to_string(index) + " names no object");
+    if (modeIsEscape()) {
+        purchasedItemList2 = data.GetPurchaseItem2List();
+        refreshButtons(index, purchasedItemList2);
+    } else {
+        purchasedItemList = data.GetPurchaseItemList();
+        refreshButtons(index, purchasedItemList);
+    }
+    PlayClick(soundmanager);
+}
+
+void ZKV_Store::btnNext() {
+    const int n = static_cast<int>(Cameraposition.size());
+    if (i < n) {
+        i = i + 1;
+        if (i == n) i = 0;
+        pointCameraAt(i);
+    }
+    SelectedGun(i);
+    afterArrow();
+}
+
+void ZKV_Store::btnPrevious() {
+    const int n = static_cast<int>(Cameraposition.size());
+    if (i >= 0 && n > 0) {
+        i = i == 0 ? n - 1 : i - 1;
+        pointCameraAt(i);
+    }
+    SelectedGun(i);
+    afterArrow();
+}
+
+// The arrows rest for 0.7 s after each press, so presses cannot pile up.
+void ZKV_Store::afterArrow() {
+    if (Button* b = BtnNext.get()) b->interactable = false;
+    if (Button* b = BtnPrevious.get()) b->interactable = false;
+    StartRoutine(enableArrows());
+}
+
+// A rest cut short by hiding the panel (which ends the routine) would leave
+// the arrows disabled for good.
+void ZKV_Store::OnEnable() {
+    if (Button* b = BtnNext.get()) b->interactable = true;
+    if (Button* b = BtnPrevious.get()) b->interactable = true;
+}
+
+Routine ZKV_Store::enableArrows() {
+    co_await Wait(0.7);
+    if (Button* b = BtnNext.get()) b->interactable = true;
+    if (Button* b = BtnPrevious.get()) b->interactable = true;
+}
+
+void ZKV_Store::ResetItem() {
+    purchasedItemList = ZKV_GameData::Instance().GetPurchaseItemList();
+    showOwnedOrFallBack(purchasedItemList);
+}
+
+void ZKV_Store::BackToMM() { pointCameraAt(0); }
+
+// ------------------------------------------------------------ buying and the panel buttons
+
+void ZKV_Store::Buy() {
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    const int* p = entry(price, index);
+    if (!p) {
+        missing("'price' has no entry " + std::to_string(index) + ", so creature " + std::to_string(index) +
+                " cannot be bought");
+    } else if (data.GetGold() < *p) {
+        setActive(errorPannel, true, "errorPannel");
+    } else {
+        data.SetGold(data.GetGold() - *p);
+        setActive(buyButton, false, "buyButton");
+        setActive(pricePannel, false, "pricePannel");
+        data.SetGuns(index);
+        setActive(selectButton, true, "selectButton");
+        if (modeIsEscape()) {
+            purcaseItemindexList2 = data.GetPurchaseItem2List();
+            purcaseItemindexList2.push_back(index);
+            data.SetPurchasedItem2List(purcaseItemindexList2);
+            purchasedItemList2 = data.GetPurchaseItem2List();
+        } else {
+            purcaseItemindexList = data.GetPurchaseItemList();
+            purcaseItemindexList.push_back(index);
+            data.SetPurchasedItemList(purcaseItemindexList);
+            purchasedItemList = data.GetPurchaseItemList();
+        }
+    }
+    PlayClick(soundmanager);
+}
+
+void ZKV_Store::SelectBtn() {
+    setActive(weaponMenu, false, "weaponMenu");
+    setActive(levelSelection, true, "levelSelection");
+    PlayClick(soundmanager);
+}
+
+void ZKV_Store::Close() {
+    setActive(weaponMenu, false, "weaponMenu");
+    setActive(MainControl, true, "MainControl");
+    PlayClick(soundmanager);
+}
+
+void ZKV_Store::CancelBtn() {
+    setActive(errorPannel, false, "errorPannel");
+    PlayClick(soundmanager);
+}
+
+void ZKV_Store::WatchVideo() {
+    ZKV_GlobalConstant::isGunStor = true;
+    setActive(errorPannel, false, "errorPannel");
+    setActive(gunStor, false, "gunStor");
+    setActive(WatchVideoPannel, true, "WatchVideoPannel");
+    PlayClick(soundmanager);
+}
+
+void ZKV_Store::StorePannel() {
+    ZKV_GlobalConstant::isGunStor = true;
+    setActive(gunStor, false, "gunStor");
+    setActive(WatchVideoPannel, true, "WatchVideoPannel");
+    PlayClick(soundmanager);
+}

@@ -1,0 +1,9 @@
+#include "frontend/loadingMainmenu.h"
+
+#include "core/ZKV_GlobalConstant.h"
+
+using namespace engine;
+
+WF_REFLECT(loadingMainmenu) {}
+
+void loadingMainmenu::Start() { SceneLoader::Of(gameObject()).LoadScene(scenes::kMainMenu); }

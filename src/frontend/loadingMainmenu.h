@@ -1,0 +1,10 @@
+#pragma once
+// A loading screen that loads the main menu: at start it asks the scene
+// loader of its own object to load "ZKV_Menu1".
+#include "engine/Engine.h"
+
+class loadingMainmenu final : public engine::Component {
+    WF_COMPONENT(loadingMainmenu, engine::Component)
+public:
+    void Start() override;
+};

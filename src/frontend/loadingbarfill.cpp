@@ -1,0 +1,23 @@
+#include "frontend/loadingbarfill.h"
+
+#include "core/ZKV_GlobalConstant.h"
+
+using namespace engine;
+
+WF_REFLECT(loadingbarfill) { r.field("loadingbar", &loadingbarfill::loadingbar); }
+
+void loadingbarfill::Start() {
+    if (Image* bar = loadingbar.get()) {
+        bar->SetFillAmount(0.2f);
+    } else {
+        log::Error(gameObject().Path() + " loadingbarfill: 'loadingbar' is not set in the scene; the level cannot load");
+    }
+}
+
+void loadingbarfill::Update() {
+    Image* bar = loadingbar.get();
+    if (!bar) return;
+    // The image holds its fill at 1, so the bar ends exactly full.
+    bar->SetFillAmount(bar->fillAmount() + Time::deltaTime() * 0.2f);
+    if (bar->fillAmount() == 1.0f) SceneManager::LoadScene(scenes::kGamePlay);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The level's loading bar: fills from 0.2 to full in 4 s of game time, then
+// loads the level scene.
+#include "engine/Engine.h"
+
+class loadingbarfill final : public engine::Component {
+    WF_COMPONENT(loadingbarfill, engine::Component)
+public:
+    engine::Handle<engine::Image> loadingbar;
+
+    void Start() override;
+    void Update() override;
+};
