@@ -20,9 +20,10 @@ protected:
         char pattern[] = "/tmp/wildfang-restart-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
+        // ctest names the program; run by hand, it sits beside this test.
         const char* bin = std::getenv("WILDFANG_TEST_BIN");
-        ASSERT_NE(bin, nullptr) << "WILDFANG_TEST_BIN names the wildfang program";
-        program = bin;
+        program = bin ? bin : (fs::read_symlink("/proc/self/exe").parent_path() / "wildfang").string();
+        ASSERT_TRUE(fs::exists(program)) << program << " (set WILDFANG_TEST_BIN to the wildfang program)";
     }
     void TearDown() override { fs::remove_all(dir); }
 
