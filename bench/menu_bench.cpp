@@ -51,8 +51,11 @@ void BM_MenuFrame(benchmark::State& state) {
     world.LoadNow("ZKV_Menu1");
     world.Frame(kDt);
     auto* menu = static_cast<ZKV_MainMenu*>(world.FindComponent(ZKV_MainMenu::StaticClass()));
-    static const char* const kOpen[][2] = {{nullptr, nullptr}, {"btnPlay", "mode1"}, {"btnFreeCoins", nullptr},
-                                           {"btnPlay", "mode1"}, {"btnAchievement", nullptr}};
+    static const char* const kOpen[][2] = {{nullptr, nullptr},
+                                           {"btnPlay", "mode1"},
+                                           {"btnFreeCoins", nullptr},
+                                           {"btnPlay", "mode1"},
+                                           {"btnAchievement", nullptr}};
     const auto which = static_cast<std::size_t>(state.range(0));
     for (const char* name : kOpen[which])
         if (name && menu) menu->BtnClick(name);

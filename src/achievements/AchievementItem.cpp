@@ -23,7 +23,9 @@ WF_REFLECT(AchievementItem) {
     r.op("ClaimBtn", &C::ClaimBtn);
 }
 
-std::string AchievementItem::nameText() const { return name ? name->text : std::string(); }
+std::string AchievementItem::nameText() const {
+    return name ? name->text : std::string();
+}
 
 void AchievementItem::Start() {
     Image* bar = progressSlider.get();

@@ -55,7 +55,8 @@ void AchievementManager::addRow(std::size_t i, const Achievement& a) {
     GameObject* copy = Instantiate(achivementPrefeb, Vec3(0.0f), Quat(1, 0, 0, 0));
     AchievementItem* row = copy ? copy->GetComponent<AchievementItem>() : nullptr;
     if (!row) {
-        log::Error(gameObject().Path() + " AchievementManager: 'achivementPrefeb' gives no AchievementItem row; " +
+        log::Error(gameObject().Path() +
+                   " AchievementManager: 'achivementPrefeb' gives no AchievementItem row; " +
                    "achievement '" + a.Name + "' is not listed");
         if (copy) Destroy(copy);
         return;
@@ -83,16 +84,22 @@ void AchievementManager::addRow(std::size_t i, const Achievement& a) {
     if (Text* t = row->target.get()) t->SetText(NumberText(a.TargetProgress));
     if (Text* t = row->rewardText.get()) t->SetText(std::to_string(a.RewardPoints));
     row->targetP = a.TargetProgress;
-    if (Transform* container = achivementContainer.get()) copy->transform.SetParent(container, false);
+    if (Transform* container = achivementContainer.get())
+        copy->transform.SetParent(container, false);
 }
 
 void AchievementManager::Update() {
     ZKV_GameData& data = ZKV_GameData::Instance();
     if (Text* t = money.get()) t->SetText(std::to_string(data.GetCoins()));
     if (Text* t = Gold.get()) t->SetText(std::to_string(data.GetGold()));
-    if (Text* t = notificationCircleText.get()) t->SetText(std::to_string(ZKV_GlobalConstant::notificationCount));
+    if (Text* t = notificationCircleText.get())
+        t->SetText(std::to_string(ZKV_GlobalConstant::notificationCount));
 }
 
-void AchievementManager::Close() { gameObject().SetActive(false); }
+void AchievementManager::Close() {
+    gameObject().SetActive(false);
+}
 
-void AchievementManager::LevelUp() { AchievementUpdater::Instance().Add("Kill 5 Enemy", 1.0f); }
+void AchievementManager::LevelUp() {
+    AchievementUpdater::Instance().Add("Kill 5 Enemy", 1.0f);
+}

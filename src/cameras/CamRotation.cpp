@@ -2,9 +2,12 @@
 
 using namespace engine;
 
-WF_REFLECT(CamRotation) { r.field("RotatingTarget", &CamRotation::RotatingTarget); }
+WF_REFLECT(CamRotation) {
+    r.field("RotatingTarget", &CamRotation::RotatingTarget);
+}
 
 void CamRotation::Update() {
     if (GameObject* target = RotatingTarget.get())
-        transform().RotateAround(target->transform.Position(), math::kUp, 45.0f * Time::deltaTime());
+        transform().RotateAround(target->transform.Position(), math::kUp,
+                                 45.0f * Time::deltaTime());
 }

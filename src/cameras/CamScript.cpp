@@ -7,7 +7,9 @@ WF_REFLECT(CamScript) {
     r.op("BtnClick", &CamScript::BtnClick);
 }
 
-void CamScript::Start() { CamCount = 0; }
+void CamScript::Start() {
+    CamCount = 0;
+}
 
 void CamScript::BtnClick() {
     log::Info("cam click " + std::to_string(CamCount));

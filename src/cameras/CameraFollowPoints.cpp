@@ -2,7 +2,9 @@
 
 using namespace engine;
 
-WF_REFLECT(CameraFollowPoints) { r.field("target", &CameraFollowPoints::target); }
+WF_REFLECT(CameraFollowPoints) {
+    r.field("target", &CameraFollowPoints::target);
+}
 
 void CameraFollowPoints::Update() {
     Transform* t = target.get();

@@ -23,7 +23,9 @@ void CameraShakeScript::OnEnable() {
     originalShakeDuration = shakeDuration;
 }
 
-void CameraShakeScript::shakecamera() { shaketrue = true; }
+void CameraShakeScript::shakecamera() {
+    shaketrue = true;
+}
 
 void CameraShakeScript::Update() {
     if (!shaketrue) return;

@@ -16,7 +16,8 @@ void SelectionCamMovemoment::Update() {
     if (Input::touchCount() == 1) {
         const Touch touch = Input::GetTouch(0);
         if (touch.phase == TouchPhase::Moved) {
-            x = math::Lerp(x, std::clamp(touch.deltaPosition.x, -2.0f, 2.0f) * cameraRotateSpeed, dt * 3.0f);
+            x = math::Lerp(x, std::clamp(touch.deltaPosition.x, -2.0f, 2.0f) * cameraRotateSpeed,
+                           dt * 3.0f);
             if (cam) {
                 cam->fieldOfView = std::clamp(cam->fieldOfView, 50.0f, 60.0f);
                 cam->fieldOfView = math::Lerp(cam->fieldOfView, 50.0f, dt);
@@ -26,5 +27,6 @@ void SelectionCamMovemoment::Update() {
         x = math::Lerp(x, cameraRotateSpeed * 0.02f, dt * 3.0f);
         if (cam) cam->fieldOfView = math::Lerp(cam->fieldOfView, 60.0f, dt);
     }
-    if (Transform* root = vehicleRoot.get()) transform().RotateAround(root->Position(), math::kUp, x);
+    if (Transform* root = vehicleRoot.get())
+        transform().RotateAround(root->Position(), math::kUp, x);
 }

@@ -13,10 +13,11 @@ void ChangeMapImg::Start() {
     Renderer* r = rend.get();
     const int level = ZKV_GlobalConstant::selectedlevel;
     if (!r) {
-        log::Error(gameObject().Path() + " ChangeMapImg: 'rend' is not set in the scene; no map picture");
+        log::Error(gameObject().Path() +
+                   " ChangeMapImg: 'rend' is not set in the scene; no map picture");
     } else if (level < 0 || level >= static_cast<int>(MapImgList.size())) {
-        log::Error(gameObject().Path() + " ChangeMapImg: 'MapImgList' has no entry " + std::to_string(level) +
-                   "; the map picture stays");
+        log::Error(gameObject().Path() + " ChangeMapImg: 'MapImgList' has no entry " +
+                   std::to_string(level) + "; the map picture stays");
     } else {
         r->material.mainTexture = MapImgList[level];
     }

@@ -5,7 +5,9 @@
 
 using namespace engine;
 
-WF_REFLECT(FPSDisplay) { r.field("deltaTime", &FPSDisplay::deltaTime); }
+WF_REFLECT(FPSDisplay) {
+    r.field("deltaTime", &FPSDisplay::deltaTime);
+}
 
 void FPSDisplay::Awake() {
     Handle<FPSDisplay> self(this);
@@ -14,9 +16,13 @@ void FPSDisplay::Awake() {
     });
 }
 
-void FPSDisplay::OnDestroy() { Overlay::RemoveDrawer(drawer_); }
+void FPSDisplay::OnDestroy() {
+    Overlay::RemoveDrawer(drawer_);
+}
 
-void FPSDisplay::Update() { deltaTime += (Time::unscaledDeltaTime() - deltaTime) * 0.1f; }
+void FPSDisplay::Update() {
+    deltaTime += (Time::unscaledDeltaTime() - deltaTime) * 0.1f;
+}
 
 std::string FPSDisplay::Format(float seconds) {
     const double msec = seconds * 1000.0;
@@ -36,5 +42,6 @@ void FPSDisplay::OnGUI() {
     style.alignment = TextAnchor::UpperLeft;
     style.fontSize = h * 2 / 100;
     style.color = Color(0.0f, 0.0f, 0.5f, 1.0f);
-    Overlay::Label(Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h * 2 / 100)}, Format(deltaTime), style);
+    Overlay::Label(Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h * 2 / 100)},
+                   Format(deltaTime), style);
 }

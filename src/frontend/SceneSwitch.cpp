@@ -9,6 +9,10 @@ WF_REFLECT(SceneSwitch) {
     r.op("Switch", &SceneSwitch::Switch);
 }
 
-void SceneSwitch::Start() { Invoke("Switch", static_cast<float>(time)); }
+void SceneSwitch::Start() {
+    Invoke("Switch", static_cast<float>(time));
+}
 
-void SceneSwitch::Switch() { SceneManager::LoadScene(scenes::kAfterLaunchBuildIndex); }
+void SceneSwitch::Switch() {
+    SceneManager::LoadScene(scenes::kAfterLaunchBuildIndex);
+}

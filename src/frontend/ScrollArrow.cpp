@@ -3,14 +3,17 @@
 using namespace engine;
 
 WF_REFLECT(ScrollArrow) {
-    r.property<float>("scrollSpeed", [](const ScrollArrow&) { return ScrollArrow::scrollSpeed; }, nullptr);
+    r.property<float>(
+        "scrollSpeed", [](const ScrollArrow&) { return ScrollArrow::scrollSpeed; }, nullptr);
     r.field("rend", &ScrollArrow::rend);
     r.field("ydirectionoffset", &ScrollArrow::ydirectionoffset);
 }
 
 void ScrollArrow::Start() {
     rend = GetComponent<Renderer>();
-    if (!rend) log::Error(gameObject().Path() + " ScrollArrow: the object has no Renderer; nothing scrolls");
+    if (!rend)
+        log::Error(gameObject().Path() +
+                   " ScrollArrow: the object has no Renderer; nothing scrolls");
 }
 
 void ScrollArrow::Update() {

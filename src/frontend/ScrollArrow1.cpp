@@ -3,7 +3,8 @@
 using namespace engine;
 
 WF_REFLECT(ScrollArrow1) {
-    r.property<float>("scrollSpeed", [](const ScrollArrow1&) { return ScrollArrow1::scrollSpeed; }, nullptr);
+    r.property<float>(
+        "scrollSpeed", [](const ScrollArrow1&) { return ScrollArrow1::scrollSpeed; }, nullptr);
     r.field("rend", &ScrollArrow1::rend);
     r.field("ydirectionoffset", &ScrollArrow1::ydirectionoffset);
 }

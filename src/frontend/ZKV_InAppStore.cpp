@@ -59,21 +59,24 @@ WF_REFLECT(ZKV_InAppStore) {
 // ------------------------------------------------------------ helpers
 
 namespace {
-bool connected() { return Application::internetReachability() != NetworkReachability::NotReachable; }
+bool connected() {
+    return Application::internetReachability() != NetworkReachability::NotReachable;
+}
 }  // namespace
 
 void ZKV_InAppStore::setActive(const ObjectRef& obj, bool active, const char* field) {
     if (!SetActive(obj, active))
-        log::Error(gameObject().Path() + " ZKV_InAppStore: '" + field + "' is not set in the scene; skipped");
+        log::Error(gameObject().Path() + " ZKV_InAppStore: '" + field +
+                   "' is not set in the scene; skipped");
 }
 
-void ZKV_InAppStore::setText(const std::vector<Handle<Text>>& labels, int k, const std::string& text,
-                             const char* field) {
+void ZKV_InAppStore::setText(const std::vector<Handle<Text>>& labels, int k,
+                             const std::string& text, const char* field) {
     if (k >= 0 && k < static_cast<int>(labels.size()) && labels[k]) {
         labels[k]->SetText(text);
     } else {
-        log::Error(gameObject().Path() + " ZKV_InAppStore: '" + field + "' has no entry " + std::to_string(k) +
-                   "; skipped");
+        log::Error(gameObject().Path() + " ZKV_InAppStore: '" + field + "' has no entry " +
+                   std::to_string(k) + "; skipped");
     }
 }
 
@@ -81,16 +84,18 @@ void ZKV_InAppStore::highlight(int k) {
     if (k < static_cast<int>(allBtnImages.size()) && allBtnImages[k]) {
         allBtnImages[k]->sprite = hoverImageUperButton;
     } else {
-        log::Error(gameObject().Path() + " ZKV_InAppStore: 'allBtnImages' has no entry " + std::to_string(k) +
-                   "; skipped");
+        log::Error(gameObject().Path() + " ZKV_InAppStore: 'allBtnImages' has no entry " +
+                   std::to_string(k) + "; skipped");
     }
 }
 
 // Shows one view, hides the other, puts every tab back to normal, then
 // highlights tab HIGHLIGHTED.
 void ZKV_InAppStore::showView(bool freeCoins, int highlighted) {
-    setActive(freeCoins ? FreeCoinsScrollView : ItemScrollView, true, freeCoins ? "FreeCoinsScrollView" : "ItemScrollView");
-    setActive(freeCoins ? ItemScrollView : FreeCoinsScrollView, false, freeCoins ? "ItemScrollView" : "FreeCoinsScrollView");
+    setActive(freeCoins ? FreeCoinsScrollView : ItemScrollView, true,
+              freeCoins ? "FreeCoinsScrollView" : "ItemScrollView");
+    setActive(freeCoins ? ItemScrollView : FreeCoinsScrollView, false,
+              freeCoins ? "ItemScrollView" : "FreeCoinsScrollView");
     for (const auto& img : allBtnImages)
         if (Image* i = img.get()) i->sprite = normalImageUperButton;
     highlight(highlighted);
@@ -117,10 +122,11 @@ void ZKV_InAppStore::Start() {
     if (Text* t = money.get()) t->SetText(std::to_string(data.GetCoins()));
     for (int k = 0; k < kOffers; ++k) {
         if (k < static_cast<int>(numberOfvideo.size())) {
-            setText(TotalWatchVideoText, k, std::to_string(numberOfvideo[k]), "TotalWatchVideoText");
+            setText(TotalWatchVideoText, k, std::to_string(numberOfvideo[k]),
+                    "TotalWatchVideoText");
         } else {
-            log::Error(gameObject().Path() + " ZKV_InAppStore: 'numberOfvideo' has no entry " + std::to_string(k) +
-                       "; skipped");
+            log::Error(gameObject().Path() + " ZKV_InAppStore: 'numberOfvideo' has no entry " +
+                       std::to_string(k) + "; skipped");
         }
     }
     for (int k = 0; k < static_cast<int>(reward.size()); ++k)
@@ -217,34 +223,50 @@ void ZKV_InAppStore::watchSuccess(int n) {
         }
     } else {
         log::Error(gameObject().Path() + " ZKV_InAppStore: offer " + std::to_string(n) +
-                   " has no required number or reward in the scene; the video is counted, nothing is paid");
+                   " has no required number or reward in the scene; the video is counted, nothing "
+                   "is paid");
     }
     setText(watchvideoCount, k, std::to_string((data.*gets[k])()), "watchvideoCount");
     if (Text* t = gold.get()) t->SetText(std::to_string(data.GetGold()));
 }
 
-void ZKV_InAppStore::Watch1Success() { watchSuccess(1); }
-void ZKV_InAppStore::Watch2Success() { watchSuccess(2); }
-void ZKV_InAppStore::Watch3Success() { watchSuccess(3); }
-void ZKV_InAppStore::Watch4Success() { watchSuccess(4); }
-void ZKV_InAppStore::Watch5Success() { watchSuccess(5); }
-void ZKV_InAppStore::Watch6Success() { watchSuccess(6); }
-void ZKV_InAppStore::Watch7Success() { watchSuccess(7); }
+void ZKV_InAppStore::Watch1Success() {
+    watchSuccess(1);
+}
+void ZKV_InAppStore::Watch2Success() {
+    watchSuccess(2);
+}
+void ZKV_InAppStore::Watch3Success() {
+    watchSuccess(3);
+}
+void ZKV_InAppStore::Watch4Success() {
+    watchSuccess(4);
+}
+void ZKV_InAppStore::Watch5Success() {
+    watchSuccess(5);
+}
+void ZKV_InAppStore::Watch6Success() {
+    watchSuccess(6);
+}
+void ZKV_InAppStore::Watch7Success() {
+    watchSuccess(7);
+}
 
 // ------------------------------------------------------------ the item exchange
 
 void ZKV_InAppStore::ItemBtnClick(int id) {
     if (id < 0 || id >= static_cast<int>(ItemStore.size())) {
-        log::Error(gameObject().Path() + " ZKV_InAppStore: 'ItemStore' has no entry " + std::to_string(id) +
-                   "; nothing bought");
+        log::Error(gameObject().Path() + " ZKV_InAppStore: 'ItemStore' has no entry " +
+                   std::to_string(id) + "; nothing bought");
         return;
     }
     const Items& item = ItemStore[id];
     const int type = static_cast<int>(item.itemType);
     if (type < static_cast<int>(Type::Coins) || type > static_cast<int>(Type::skin)) {
         // Charging for an item that gives nothing would lose the coins.
-        log::Error(gameObject().Path() + " ZKV_InAppStore: item " + std::to_string(id) + " has type " +
-                   std::to_string(type) + ", which is not an item type 0..5; nothing bought");
+        log::Error(gameObject().Path() + " ZKV_InAppStore: item " + std::to_string(id) +
+                   " has type " + std::to_string(type) +
+                   ", which is not an item type 0..5; nothing bought");
         return;
     }
     ZKV_GameData& data = ZKV_GameData::Instance();
@@ -278,4 +300,6 @@ void ZKV_InAppStore::ItemBtnClick(int id) {
 // ------------------------------------------------------------ the rewarded video
 
 // The ad networks are not wired in yet: the request shows nothing.
-void ZKV_InAppStore::ShowRewardedAd() { log::Info("ShowRewardedAd: no ad network is set up; no video is shown"); }
+void ZKV_InAppStore::ShowRewardedAd() {
+    log::Info("ShowRewardedAd: no ad network is set up; no video is shown");
+}

@@ -36,8 +36,8 @@ public:
     bool isItemStoreUse = true;
     engine::ObjectRef btnItemStore;
 
-    engine::ObjectRef FreeCoinsScrollView, ItemScrollView, videoStore, mainPannel, gunStore, erroPanel,
-        notEnoughMoneyPannel;
+    engine::ObjectRef FreeCoinsScrollView, ItemScrollView, videoStore, mainPannel, gunStore,
+        erroPanel, notEnoughMoneyPannel;
     std::vector<engine::Handle<engine::Image>> allBtnImages;
     std::string normalImageUperButton, hoverImageUperButton;  // sprite names
     engine::Handle<engine::Text> money, gold;
@@ -66,6 +66,6 @@ private:
     void showView(bool freeCoins, int highlighted);
     void highlight(int k);
     void setActive(const engine::ObjectRef& obj, bool active, const char* field);
-    void setText(const std::vector<engine::Handle<engine::Text>>& labels, int k, const std::string& text,
-                 const char* field);
+    void setText(const std::vector<engine::Handle<engine::Text>>& labels, int k,
+                 const std::string& text, const char* field);
 };

@@ -10,13 +10,15 @@ WF_REFLECT(ZKV_LanguageDDController) {
     r.field("selectLanage", &ZKV_LanguageDDController::selectLanage);
     // From a binding of the drop-down's change event (which passes the new
     // value); the value shown is what counts.
-    r.opFnArg<int>("setlangauge", [](ZKV_LanguageDDController& c, int) { c.setlangauge(c.dropDown.get()); });
+    r.opFnArg<int>("setlangauge",
+                   [](ZKV_LanguageDDController& c, int) { c.setlangauge(c.dropDown.get()); });
 }
 
 void ZKV_LanguageDDController::Start() {
     Dropdown* dd = dropDown.get();
     if (!dd) {
-        log::Error(gameObject().Path() + " ZKV_LanguageDDController: 'dropDown' is not set in the scene");
+        log::Error(gameObject().Path() +
+                   " ZKV_LanguageDDController: 'dropDown' is not set in the scene");
         return;
     }
     // Registered first, so that showing the stored language applies it when
@@ -29,7 +31,8 @@ void ZKV_LanguageDDController::Start() {
     // A language the drop-down does not list (French, chosen with the
     // buttons) is left alone: held to the last option it would switch the
     // game to another language.
-    if (selectLanage >= 0 && selectLanage < static_cast<int>(dd->options.size())) dd->SetValue(selectLanage);
+    if (selectLanage >= 0 && selectLanage < static_cast<int>(dd->options.size()))
+        dd->SetValue(selectLanage);
 }
 
 void ZKV_LanguageDDController::OnDestroy() {

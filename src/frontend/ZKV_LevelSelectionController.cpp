@@ -50,8 +50,10 @@ void ZKV_LevelSelectionController::UnlockLevelEscap() {
 
 // Opens the first COUNT buttons of a track; a count past the last button
 // opens them all.
-void ZKV_LevelSelectionController::open(std::vector<Handle<Button>>& buttons, std::vector<ObjectRef>& locks, int count,
-                                        const char* buttonsField, const char* locksField, bool chase) {
+void ZKV_LevelSelectionController::open(std::vector<Handle<Button>>& buttons,
+                                        std::vector<ObjectRef>& locks, int count,
+                                        const char* buttonsField, const char* locksField,
+                                        bool chase) {
     for (int i = 0; i < count && i < static_cast<int>(buttons.size()); ++i) {
         if (chase) {
             log::Info(std::to_string(count) + "& Current Level" + std::to_string(currentlevel));
@@ -61,18 +63,19 @@ void ZKV_LevelSelectionController::open(std::vector<Handle<Button>>& buttons, st
         if (Button* b = buttons[i].get()) {
             b->interactable = true;
         } else {
-            log::Error(gameObject().Path() + " ZKV_LevelSelectionController: '" + buttonsField + "' has no entry " +
-                       std::to_string(i) + "; skipped");
+            log::Error(gameObject().Path() + " ZKV_LevelSelectionController: '" + buttonsField +
+                       "' has no entry " + std::to_string(i) + "; skipped");
         }
         if (i >= static_cast<int>(locks.size()) || !SetActive(locks[i], false))
-            log::Error(gameObject().Path() + " ZKV_LevelSelectionController: '" + locksField + "' has no entry " +
-                       std::to_string(i) + "; skipped");
+            log::Error(gameObject().Path() + " ZKV_LevelSelectionController: '" + locksField +
+                       "' has no entry " + std::to_string(i) + "; skipped");
     }
 }
 
 void ZKV_LevelSelectionController::levelBtnClick(int levelnum) {
     if (!SetActive(LoadingScreen, true))
-        log::Error(gameObject().Path() + " ZKV_LevelSelectionController: 'LoadingScreen' is not set in the scene");
+        log::Error(gameObject().Path() +
+                   " ZKV_LevelSelectionController: 'LoadingScreen' is not set in the scene");
     gameObject().SetActive(false);
     PlayClick(soundmanager);
     // Written last: the loading screen's activation sees the previous level,
@@ -80,7 +83,9 @@ void ZKV_LevelSelectionController::levelBtnClick(int levelnum) {
     ZKV_GlobalConstant::selectedlevel = levelnum;
 }
 
-void ZKV_LevelSelectionController::BtnBack() { PlayClick(soundmanager); }
+void ZKV_LevelSelectionController::BtnBack() {
+    PlayClick(soundmanager);
+}
 
 void ZKV_LevelSelectionController::Update() {
     if (Text* t = totalGold.get()) t->SetText(std::to_string(ZKV_GameData::Instance().GetGold()));

@@ -29,6 +29,7 @@ public:
     void UnlockLevelEscap();
 
 private:
-    void open(std::vector<engine::Handle<engine::Button>>& buttons, std::vector<engine::ObjectRef>& locks, int count,
-              const char* buttonsField, const char* locksField, bool chase);
+    void open(std::vector<engine::Handle<engine::Button>>& buttons,
+              std::vector<engine::ObjectRef>& locks, int count, const char* buttonsField,
+              const char* locksField, bool chase);
 };

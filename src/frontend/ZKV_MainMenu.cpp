@@ -31,7 +31,8 @@ WF_REFLECT(ZKV_MainMenu) {
 
 void ZKV_MainMenu::setActive(const ObjectRef& obj, bool active, const char* field) {
     if (!SetActive(obj, active))
-        log::Error(gameObject().Path() + " ZKV_MainMenu: '" + field + "' is not set in the scene; skipped");
+        log::Error(gameObject().Path() + " ZKV_MainMenu: '" + field +
+                   "' is not set in the scene; skipped");
 }
 
 void ZKV_MainMenu::showStoredVolume() {
@@ -39,7 +40,9 @@ void ZKV_MainMenu::showStoredVolume() {
 }
 
 // The store's scheme and host, from the settings.
-std::string ZKV_MainMenu::storeHost() { return Settings::Get("storeWebHost"); }
+std::string ZKV_MainMenu::storeHost() {
+    return Settings::Get("storeWebHost");
+}
 
 void ZKV_MainMenu::Start() {
     AudioListener::SetPause(false);
@@ -66,7 +69,8 @@ void ZKV_MainMenu::CheckCoinsStart() {
 
 void ZKV_MainMenu::Update() {
     if (Slider* s = soundSlider.get()) AudioListener::SetVolume(s->value());
-    if (Text* t = notificationCircleText.get()) t->SetText(std::to_string(ZKV_GlobalConstant::notificationCount));
+    if (Text* t = notificationCircleText.get())
+        t->SetText(std::to_string(ZKV_GlobalConstant::notificationCount));
     if (ZKV_GlobalConstant::notificationCount == 0) SetActive(notificationCircle, false);
 }
 
@@ -77,7 +81,8 @@ void ZKV_MainMenu::BtnClick(const std::string& name) {
         if (ZKV_Store* s = store.get()) {
             s->ResetItem();
         } else {
-            log::Error(gameObject().Path() + " ZKV_MainMenu: 'store' is not set in the scene; skipped");
+            log::Error(gameObject().Path() +
+                       " ZKV_MainMenu: 'store' is not set in the scene; skipped");
         }
     } else if (name == "btnSetting") {
         setActive(firstMenu, false, "firstMenu");
@@ -86,7 +91,8 @@ void ZKV_MainMenu::BtnClick(const std::string& name) {
     } else if (name == "btnRateUs") {
         Application::OpenURL(storeHost() + "/store/apps/details?id=" + Application::identifier());
     } else if (name == "btnMore") {
-        Application::OpenURL(storeHost() + "/store/apps/developer?id=" + Settings::Get("moreGamesAccount"));
+        Application::OpenURL(storeHost() +
+                             "/store/apps/developer?id=" + Settings::Get("moreGamesAccount"));
     } else if (name == "btnFreeCoins") {
         setActive(firstMenu, false, "firstMenu");
         setActive(watchVideoPannel, true, "watchVideoPannel");
@@ -124,5 +130,6 @@ void ZKV_MainMenu::BtnClick(const std::string& name) {
 }
 
 void ZKV_MainMenu::btn_More_Games() {
-    Application::OpenURL(storeHost() + "/store/apps/developer?id=" + Settings::Get("moreGamesAccount2"));
+    Application::OpenURL(storeHost() +
+                         "/store/apps/developer?id=" + Settings::Get("moreGamesAccount2"));
 }

@@ -11,8 +11,8 @@ class ZKV_Store;
 class ZKV_MainMenu final : public engine::Component {
     WF_COMPONENT(ZKV_MainMenu, engine::Component)
 public:
-    engine::ObjectRef firstMenu, ModeSelection, weaponPannel, weaponPannel2, Levelselection, settingPannel,
-        watchVideoPannel, quitPannel, AchievementPannel;
+    engine::ObjectRef firstMenu, ModeSelection, weaponPannel, weaponPannel2, Levelselection,
+        settingPannel, watchVideoPannel, quitPannel, AchievementPannel;
     engine::Handle<ZKV_Store> store;
     engine::Handle<engine::Slider> soundSlider;
     engine::Handle<ZKV_SoundManager> soundManager;

@@ -41,18 +41,21 @@ void ZKV_MissionObjective::Update() {
     const missionObjectiveDetail& o = objective[level];
     if (Text* t = missionText.get()) t->SetText(std::to_string(o.TotalKill));
     if (Text* t = PlantBombText.get()) t->SetText(std::to_string(o.plantBomb));
-    if (Localize* l = objectiveText.get(); l && !o.objectiveTerm.empty() && l->term() != o.objectiveTerm)
+    if (Localize* l = objectiveText.get();
+        l && !o.objectiveTerm.empty() && l->term() != o.objectiveTerm)
         l->SetTerm(o.objectiveTerm);
 }
 
 void ZKV_MissionObjective::BtnGO() {
     if (!SetActive(loadingScreen, true))
-        log::Error(gameObject().Path() + " ZKV_MissionObjective: 'loadingScreen' is not set in the scene");
+        log::Error(gameObject().Path() +
+                   " ZKV_MissionObjective: 'loadingScreen' is not set in the scene");
 }
 
 void ZKV_MissionObjective::BtnBack() {
     if (!SetActive(levelMenu, true))
-        log::Error(gameObject().Path() + " ZKV_MissionObjective: 'levelMenu' is not set in the scene");
+        log::Error(gameObject().Path() +
+                   " ZKV_MissionObjective: 'levelMenu' is not set in the scene");
     gameObject().SetActive(false);
     PlayClick(soundmanager);
 }

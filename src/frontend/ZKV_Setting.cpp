@@ -15,12 +15,18 @@ WF_REFLECT(ZKV_Setting) {
 
 const char* ZKV_Setting::LanguageName(Language l) {
     switch (l) {
-        case Language::English: return "English";
-        case Language::Chinese: return "Chinese";
-        case Language::Japanese: return "Japanese";
-        case Language::Korean: return "Korean";
-        case Language::Spanish: return "Spanish";
-        case Language::French: return "French";
+        case Language::English:
+            return "English";
+        case Language::Chinese:
+            return "Chinese";
+        case Language::Japanese:
+            return "Japanese";
+        case Language::Korean:
+            return "Korean";
+        case Language::Spanish:
+            return "Spanish";
+        case Language::French:
+            return "French";
     }
     return "English";
 }
@@ -34,8 +40,8 @@ void ZKV_Setting::Start() {
         if (k < static_cast<int>(graphicCheckBox.size()) && graphicCheckBox[k]) {
             graphicCheckBox[k]->SetIsOn(k == level);
         } else {
-            log::Error(gameObject().Path() + " ZKV_Setting: 'graphicCheckBox' has no entry " + std::to_string(k) +
-                       "; skipped");
+            log::Error(gameObject().Path() + " ZKV_Setting: 'graphicCheckBox' has no entry " +
+                       std::to_string(k) + "; skipped");
         }
     }
     QualitySettings::SetQualityLevel(level);

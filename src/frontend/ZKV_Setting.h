@@ -7,7 +7,14 @@
 class ZKV_Setting final : public engine::Component {
     WF_COMPONENT(ZKV_Setting, engine::Component)
 public:
-    enum class Language { English = 0, Chinese = 1, Japanese = 2, Korean = 3, Spanish = 4, French = 5 };
+    enum class Language {
+        English = 0,
+        Chinese = 1,
+        Japanese = 2,
+        Korean = 3,
+        Spanish = 4,
+        French = 5
+    };
 
     std::vector<engine::Handle<engine::Toggle>> graphicCheckBox;  // low, medium, high
     engine::Handle<ZKV_SoundManager> soundmanager;

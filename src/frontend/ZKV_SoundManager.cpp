@@ -11,7 +11,8 @@ WF_REFLECT(ZKV_SoundManager) {
 void ZKV_SoundManager::btnClickSound() {
     AudioSource* source = btnSoundSource.get();
     if (!source) {
-        log::Error(gameObject().Path() + " ZKV_SoundManager: 'btnSoundSource' is not set in the scene; no click");
+        log::Error(gameObject().Path() +
+                   " ZKV_SoundManager: 'btnSoundSource' is not set in the scene; no click");
         return;
     }
     source->PlayOneShot(btnSoundClip, 0.7f);

@@ -80,7 +80,9 @@ void ZKV_Store::setActive(const ObjectRef& obj, bool active, const char* field) 
 
 // The escape track's lists; any other stored mode uses the chase track's, so
 // that a purchase always lands in the owned list.
-bool ZKV_Store::modeIsEscape() const { return ZKV_GameData::Instance().GetCurrentMode() == 1; }
+bool ZKV_Store::modeIsEscape() const {
+    return ZKV_GameData::Instance().GetCurrentMode() == 1;
+}
 
 void ZKV_Store::refreshButtons(int k, const std::vector<std::int32_t>& owned) {
     if (!owns(owned, k)) {
@@ -127,10 +129,12 @@ void ZKV_Store::pointCameraAt(int point) {
 
 void ZKV_Store::Start() {
     ZKV_GameData& data = ZKV_GameData::Instance();
-    if (Slider* xp = Xpbar.get()) xp->SetValue(static_cast<float>(Prefs::GetInt(ZKV_GameData::Key::UnlockLevel, 1)));
+    if (Slider* xp = Xpbar.get())
+        xp->SetValue(static_cast<float>(Prefs::GetInt(ZKV_GameData::Key::UnlockLevel, 1)));
     index = 0;
     if (const std::string* name = entry(ItemName, 0); name && item_name) item_name->SetText(*name);
-    if (const std::string* sprite = entry(sprit_Detail, 0); sprite && imageDetail) imageDetail->sprite = *sprite;
+    if (const std::string* sprite = entry(sprit_Detail, 0); sprite && imageDetail)
+        imageDetail->sprite = *sprite;
     purcaseItemindexList = data.GetPurchaseItemList();
     purcaseItemindexList2 = data.GetPurchaseItem2List();
     purchasedItemList = data.GetPurchaseItemList();
@@ -145,7 +149,8 @@ void ZKV_Store::Start() {
 void ZKV_Store::Update() {
     ZKV_GameData& data = ZKV_GameData::Instance();
     if (Text* t = totalCoins.get()) t->SetText(std::to_string(data.GetCoins()));
-    if (const std::string* name = entry(ItemName, index); name && item_name) item_name->SetText(*name);
+    if (const std::string* name = entry(ItemName, index); name && item_name)
+        item_name->SetText(*name);
     if (Text* t = ammo.get()) t->SetText(std::to_string(ZKV_GlobalConstant::ammoCount));
     if (Text* t = totalGold.get()) t->SetText(std::to_string(data.GetGold()));
 }
@@ -156,8 +161,8 @@ void ZKV_Store::SelectedGun(int gunItem) {
     ZKV_GameData& data = ZKV_GameData::Instance();
     const int last = static_cast<int>(Items.size()) - 1;
     if (last < 0 || gunItem < 0) {
-        missing("there is no creature " + std::to_string(gunItem) + " in 'Items' (" + std::to_string(Items.size()) +
-                " creatures)");
+        missing("there is no creature " + std::to_string(gunItem) + " in 'Items' (" +
+                std::to_string(Items.size()) + " creatures)");
         return;
     }
     if (gunItem > last) {
@@ -173,7 +178,8 @@ void ZKV_Store::SelectedGun(int gunItem) {
         missing("'sprit_Detail' has no entry " + std::to_string(index));
     }
     for (const ObjectRef& model : Items) SetActive(model, false);
-    if (!SetActive(Items[index], true)) missing("'Items' entry " + std::to_string(index) + " names no object");
+    if (!SetActive(Items[index], true))
+        missing("'Items' entry " + std::to_string(index) + " names no object");
     if (modeIsEscape()) {
         purchasedItemList2 = data.GetPurchaseItem2List();
         refreshButtons(index, purchasedItemList2);
@@ -230,7 +236,9 @@ void ZKV_Store::ResetItem() {
     showOwnedOrFallBack(purchasedItemList);
 }
 
-void ZKV_Store::BackToMM() { pointCameraAt(0); }
+void ZKV_Store::BackToMM() {
+    pointCameraAt(0);
+}
 
 // ------------------------------------------------------------ buying and the panel buttons
 
@@ -238,8 +246,8 @@ void ZKV_Store::Buy() {
     ZKV_GameData& data = ZKV_GameData::Instance();
     const int* p = entry(price, index);
     if (!p) {
-        missing("'price' has no entry " + std::to_string(index) + ", so creature " + std::to_string(index) +
-                " cannot be bought");
+        missing("'price' has no entry " + std::to_string(index) + ", so creature " +
+                std::to_string(index) + " cannot be bought");
     } else if (data.GetGold() < *p) {
         setActive(errorPannel, true, "errorPannel");
     } else {

@@ -6,4 +6,6 @@ using namespace engine;
 
 WF_REFLECT(loadMainMenu) {}
 
-void loadMainMenu::Start() { SceneLoader::Of(gameObject()).LoadScene(scenes::kMainMenu); }
+void loadMainMenu::Start() {
+    SceneLoader::Of(gameObject()).LoadScene(scenes::kMainMenu);
+}

@@ -6,4 +6,6 @@ using namespace engine;
 
 WF_REFLECT(loadingMainmenu) {}
 
-void loadingMainmenu::Start() { SceneLoader::Of(gameObject()).LoadScene(scenes::kMainMenu); }
+void loadingMainmenu::Start() {
+    SceneLoader::Of(gameObject()).LoadScene(scenes::kMainMenu);
+}

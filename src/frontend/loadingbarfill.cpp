@@ -4,13 +4,16 @@
 
 using namespace engine;
 
-WF_REFLECT(loadingbarfill) { r.field("loadingbar", &loadingbarfill::loadingbar); }
+WF_REFLECT(loadingbarfill) {
+    r.field("loadingbar", &loadingbarfill::loadingbar);
+}
 
 void loadingbarfill::Start() {
     if (Image* bar = loadingbar.get()) {
         bar->SetFillAmount(0.2f);
     } else {
-        log::Error(gameObject().Path() + " loadingbarfill: 'loadingbar' is not set in the scene; the level cannot load");
+        log::Error(gameObject().Path() +
+                   " loadingbarfill: 'loadingbar' is not set in the scene; the level cannot load");
     }
 }
 

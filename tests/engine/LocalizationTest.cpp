@@ -14,7 +14,8 @@ namespace {
 int linesContaining(log::Level level, std::string_view a, std::string_view b = "") {
     int n = 0;
     for (const auto& l : log::Lines())
-        n += l.level == level && l.text.find(a) != std::string::npos && l.text.find(b) != std::string::npos;
+        n += l.level == level && l.text.find(a) != std::string::npos &&
+             l.text.find(b) != std::string::npos;
     return n;
 }
 
@@ -26,7 +27,9 @@ protected:
     // English and French tables of three terms, French lacking "Quit"; the
     // other languages have only "Play".
     void writeTables() {
-        write("English", R"({"language": "English", "terms": {"Play": "Play", "Quit": "Quit", "Gold": "Gold"}})");
+        write(
+            "English",
+            R"({"language": "English", "terms": {"Play": "Play", "Quit": "Quit", "Gold": "Gold"}})");
         write("French", R"({"language": "French", "terms": {"Play": "Jouer", "Gold": "Or"}})");
         for (const char* l : {"Chinese", "Japanese", "Korean", "Spanish"})
             write(l, std::string(R"({"terms": {"Play": "P-)") + l + "\"}}");

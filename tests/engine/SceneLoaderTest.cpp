@@ -46,7 +46,8 @@ TEST_F(SceneLoaderTest, ShowsTheScreenFillsTheBarAndLoadsAfterItsMinimumTime) {
     for (int i = 0; i < 5; ++i) world.Frame(kDt);
     EXPECT_TRUE(loader.requested());
     EXPECT_FLOAT_EQ(bar->fillAmount(), 1.0f);
-    EXPECT_EQ(world.ActiveScene().name(), "EngineTest");  // the load comes at the start of the next frame
+    EXPECT_EQ(world.ActiveScene().name(),
+              "EngineTest");  // the load comes at the start of the next frame
     world.Frame(kDt);
     EXPECT_EQ(world.ActiveScene().name(), "Second");
 }

@@ -24,7 +24,8 @@ class FrontEndFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         Prefs::Close();
-        for (const char* k : {"Gold", "coins", "currentGun", "Language", "PurchasedItem", "mode"}) Prefs::DeleteKey(k);
+        for (const char* k : {"Gold", "coins", "currentGun", "Language", "PurchasedItem", "mode"})
+            Prefs::DeleteKey(k);
         ZKV_GlobalConstant::selectedlevel = 0;
         log::Clear();
     }

@@ -22,8 +22,10 @@ protected:
         dir = pattern;
         // ctest names the program; run by hand, it sits beside this test.
         const char* bin = std::getenv("WILDFANG_TEST_BIN");
-        program = bin ? bin : (fs::read_symlink("/proc/self/exe").parent_path() / "wildfang").string();
-        ASSERT_TRUE(fs::exists(program)) << program << " (set WILDFANG_TEST_BIN to the wildfang program)";
+        program =
+            bin ? bin : (fs::read_symlink("/proc/self/exe").parent_path() / "wildfang").string();
+        ASSERT_TRUE(fs::exists(program))
+            << program << " (set WILDFANG_TEST_BIN to the wildfang program)";
     }
     void TearDown() override { fs::remove_all(dir); }
 

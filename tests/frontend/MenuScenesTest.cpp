@@ -24,7 +24,8 @@ const fs::path kSource = WILDFANG_SOURCE_DIR;
 
 void forEachObject(GameObject& o, const std::function<void(GameObject&)>& fn) {
     fn(o);
-    for (std::size_t i = 0; i < o.transform.ChildCount(); ++i) forEachObject(o.transform.GetChild(i)->gameObject(), fn);
+    for (std::size_t i = 0; i < o.transform.ChildCount(); ++i)
+        forEachObject(o.transform.GetChild(i)->gameObject(), fn);
 }
 
 void forEachInScene(World& world, const std::function<void(GameObject&)>& fn) {
@@ -32,8 +33,9 @@ void forEachInScene(World& world, const std::function<void(GameObject&)>& fn) {
 }
 
 bool isWidget(const GameObject& o) {
-    return o.GetComponent<Image>() || o.GetComponent<Text>() || o.GetComponent<Button>() || o.GetComponent<Slider>() ||
-           o.GetComponent<Toggle>() || o.GetComponent<Dropdown>() || o.GetComponent<ScrollRect>();
+    return o.GetComponent<Image>() || o.GetComponent<Text>() || o.GetComponent<Button>() ||
+           o.GetComponent<Slider>() || o.GetComponent<Toggle>() || o.GetComponent<Dropdown>() ||
+           o.GetComponent<ScrollRect>();
 }
 
 std::string readFile(const fs::path& p) {
@@ -59,7 +61,8 @@ TEST_P(MenuScenes, LoadWithoutErrorsAndGiveEveryWidgetARect) {
     forEachInScene(world, [&](GameObject& o) {
         if (!isWidget(o)) return;
         ++widgets;
-        EXPECT_NE(o.GetComponent<RectTransform>(), nullptr) << o.Path() << " is a widget without a rect";
+        EXPECT_NE(o.GetComponent<RectTransform>(), nullptr)
+            << o.Path() << " is a widget without a rect";
     });
     EXPECT_GE(widgets, 4);
 }
@@ -79,7 +82,8 @@ TEST_P(MenuScenes, EveryLabelTermIsTranslatedInEveryLanguage) {
             EXPECT_TRUE(Localization::HasTerm(term, language)) << term << " in " << language;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, MenuScenes, ::testing::Values("ZKV_Launch", "ZKV_Menu1", "ZKV_Menu"));
+INSTANTIATE_TEST_SUITE_P(Shipped, MenuScenes,
+                         ::testing::Values("ZKV_Launch", "ZKV_Menu1", "ZKV_Menu"));
 
 TEST(StringTables, EveryTermHasATextInAllSixLanguagesAndTheyLoadCleanly) {
     World world;
@@ -112,8 +116,8 @@ TEST(MenuScenesMatch, CommittedScenesEqualTheGeneratorsOutput) {
     char pattern[] = "/tmp/wildfang-menu-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const fs::path out = pattern;
-    const std::string cmd = "python3 '" + (kSource / "tools" / "make_menu_scene.py").string() + "' --out '" +
-                            out.string() + "' 2>&1";
+    const std::string cmd = "python3 '" + (kSource / "tools" / "make_menu_scene.py").string() +
+                            "' --out '" + out.string() + "' 2>&1";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string said;
@@ -127,7 +131,8 @@ TEST(MenuScenesMatch, CommittedScenesEqualTheGeneratorsOutput) {
         const fs::path rel = fs::relative(e.path(), out);
         ++compared;
         EXPECT_EQ(readFile(kSource / "scenes" / rel), readFile(e.path()))
-            << "scenes/" << rel.string() << " differs from what tools/make_menu_scene.py writes: run it and commit";
+            << "scenes/" << rel.string()
+            << " differs from what tools/make_menu_scene.py writes: run it and commit";
     }
     EXPECT_EQ(compared, 4);
     fs::remove_all(out);

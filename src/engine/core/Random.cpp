@@ -19,9 +19,13 @@ public:
 
 namespace Random {
 
-float value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(RandomModule::Get().engine); }
+float value() {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(RandomModule::Get().engine);
+}
 
-float Range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Range(float lo, float hi) {
+    return lo + (hi - lo) * value();
+}
 
 Vec3 insideUnitSphere() {
     // Rejection sampling: uniform over the ball's volume.

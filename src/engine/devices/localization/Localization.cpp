@@ -38,6 +38,7 @@ using Table = std::map<std::string, std::string, std::less<>>;
 
 struct Tables {
     bool loaded = false;
+    bool chosen = false;  // read from a folder given by LoadTables
     std::string dir;
     std::map<std::string, Table, std::less<>> byLanguage;
 };
@@ -51,7 +52,8 @@ Tables& tables() {
 bool readTable(const std::string& file, const std::string& language, Table& out) {
     std::ifstream in(file);
     if (!in) {
-        log::Error("string table " + file + " cannot be read; " + language + " texts fall back to English");
+        log::Error("string table " + file + " cannot be read; " + language +
+                   " texts fall back to English");
         return false;
     }
     std::stringstream ss;
@@ -65,12 +67,13 @@ bool readTable(const std::string& file, const std::string& language, Table& out)
         return false;
     }
     if (!j.is_object() || !j.contains("terms") || !j["terms"].is_object()) {
-        log::Error("string table " + file + " must hold {\"terms\": {TERM: TEXT, ...}}; " + language +
-                   " texts fall back to English");
+        log::Error("string table " + file + " must hold {\"terms\": {TERM: TEXT, ...}}; " +
+                   language + " texts fall back to English");
         return false;
     }
     if (j.contains("language") && j["language"] != language) {
-        log::Error("string table " + file + " says it is for '" + j["language"].dump() + "', not " + language);
+        log::Error("string table " + file + " says it is for '" + j["language"].dump() + "', not " +
+                   language);
     }
     for (const auto& [term, text] : j["terms"].items()) {
         if (!text.is_string()) {
@@ -101,7 +104,8 @@ bool load(const std::string& dir) {
     if (english) {
         for (const auto& [term, text] : *english) {
             if (text.empty())
-                log::Error("string table " + dir + "/English.json: term '" + term + "' has no English text");
+                log::Error("string table " + dir + "/English.json: term '" + term +
+                           "' has no English text");
         }
         for (const auto& [language, table] : t.byLanguage) {
             if (language == kFallback) continue;
@@ -115,8 +119,12 @@ bool load(const std::string& dir) {
     return englishRead;
 }
 
+// The tables of the scenes folder, read again when that folder changes
+// (unless LoadTables chose a folder).
 const Tables& ensureLoaded() {
-    if (!tables().loaded) load(paths::ScenesDir() + "/strings");
+    const Tables& t = tables();
+    if (!t.loaded || (!t.chosen && t.dir != paths::ScenesDir() + "/strings"))
+        load(paths::ScenesDir() + "/strings");
     return tables();
 }
 
@@ -134,17 +142,20 @@ const std::string* lookup(const Tables& t, std::string_view term, std::string_vi
 namespace Localization {
 
 const std::vector<std::string>& Languages() {
-    static const std::vector<std::string> l{"English", "Chinese", "Japanese", "Korean", "Spanish", "French"};
+    static const std::vector<std::string> l{"English", "Chinese", "Japanese",
+                                            "Korean",  "Spanish", "French"};
     return l;
 }
 
-const std::string& CurrentLanguage() { return LocalizationModule::Get().language; }
+const std::string& CurrentLanguage() {
+    return LocalizationModule::Get().language;
+}
 
 void SetLanguage(std::string_view name) {
     const auto& all = Languages();
     if (std::find(all.begin(), all.end(), name) == all.end()) {
-        log::Warning("Localization: there is no language named '" + std::string(name) + "'; the language stays " +
-                     CurrentLanguage());
+        log::Warning("Localization: there is no language named '" + std::string(name) +
+                     "'; the language stays " + CurrentLanguage());
         return;
     }
     LocalizationModule::Get().language = std::string(name);
@@ -153,19 +164,22 @@ void SetLanguage(std::string_view name) {
     }
 }
 
-std::string Translate(std::string_view term) { return Translate(term, CurrentLanguage()); }
+std::string Translate(std::string_view term) {
+    return Translate(term, CurrentLanguage());
+}
 
 std::string Translate(std::string_view term, std::string_view language) {
     const Tables& t = ensureLoaded();
     if (const std::string* text = lookup(t, term, language)) return *text;
     auto& warned = LocalizationModule::Get().warned;
     if (language != kFallback && warned.emplace(std::string(term), std::string(language)).second) {
-        log::Warning("Localization: term '" + std::string(term) + "' has no " + std::string(language) +
-                     " text; showing the English one");
+        log::Warning("Localization: term '" + std::string(term) + "' has no " +
+                     std::string(language) + " text; showing the English one");
     }
     if (const std::string* text = lookup(t, term, kFallback)) return *text;
     if (warned.emplace(std::string(term), std::string(kFallback)).second)
-        log::Error("Localization: term '" + std::string(term) + "' is in no string table; showing the term itself");
+        log::Error("Localization: term '" + std::string(term) +
+                   "' is in no string table; showing the term itself");
     return std::string(term);
 }
 
@@ -181,7 +195,11 @@ std::vector<std::string> Terms() {
     return out;
 }
 
-bool LoadTables(const std::string& dir) { return load(dir); }
+bool LoadTables(const std::string& dir) {
+    const bool english = load(dir);
+    tables().chosen = true;
+    return english;
+}
 
 }  // namespace Localization
 
@@ -200,7 +218,9 @@ void Localize::SetTerm(std::string term) {
     if (gameObject().scene() && isActiveAndEnabled()) Refresh();
 }
 
-void Localize::OnEnable() { Refresh(); }
+void Localize::OnEnable() {
+    Refresh();
+}
 
 void Localize::Refresh() {
     if (term_.empty()) return;
@@ -208,7 +228,8 @@ void Localize::Refresh() {
     if (!label) {
         if (!reportedNoText_) {
             reportedNoText_ = true;
-            log::Error(gameObject().Path() + " Localize: the object has no Text to show term '" + term_ + "' in");
+            log::Error(gameObject().Path() + " Localize: the object has no Text to show term '" +
+                       term_ + "' in");
         }
         return;
     }

@@ -13,8 +13,8 @@ void PanelSwitch::Switch() {
     auto apply = [this](const std::vector<ObjectRef>& list, bool active, const char* field) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (!SetActive(list[i], active))
-                log::Error(gameObject().Path() + " PanelSwitch: '" + field + "' entry " + std::to_string(i) +
-                           " names no object; skipped");
+                log::Error(gameObject().Path() + " PanelSwitch: '" + field + "' entry " +
+                           std::to_string(i) + " names no object; skipped");
         }
     };
     apply(hide, false, "hide");

@@ -12,8 +12,10 @@ namespace engine {
 WF_REFLECT(SceneLoader) {
     r.field("minimumSeconds", &SceneLoader::minimumSeconds);
     r.field("progressBar", &SceneLoader::progressBar);
-    r.property<std::string>("target", [](const SceneLoader& l) { return l.target(); }, nullptr);
-    r.property<float>("progress", [](const SceneLoader& l) { return l.progress(); }, nullptr);
+    r.property<std::string>(
+        "target", [](const SceneLoader& l) { return l.target(); }, nullptr);
+    r.property<float>(
+        "progress", [](const SceneLoader& l) { return l.progress(); }, nullptr);
     r.op("LoadScene", &SceneLoader::LoadScene);
 }
 

@@ -40,7 +40,9 @@ void VerticalLayoutGroup::Layout() {
     }
 }
 
-void VerticalLayoutGroup::OnEnable() { Layout(); }
+void VerticalLayoutGroup::OnEnable() {
+    Layout();
+}
 
 void VerticalLayoutGroup::LateUpdate() {
     const auto now = rows(transform());

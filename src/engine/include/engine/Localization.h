@@ -41,9 +41,10 @@ bool HasTerm(std::string_view term, std::string_view language);
 // Every term of the English table, sorted.
 std::vector<std::string> Terms();
 
-// Reads the tables from DIR now, replacing those read before (otherwise they
-// are read from the scenes folder on first use). Returns false when the
-// English table could not be read.
+// Reads the tables from DIR now, replacing those read before, and keeps
+// them (otherwise they are read from the scenes folder's strings/ on first
+// use, and again when that folder changes). Returns false when the English
+// table could not be read.
 bool LoadTables(const std::string& dir);
 }  // namespace Localization
 
