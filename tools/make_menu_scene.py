@@ -732,11 +732,32 @@ def check_terms():
         raise SystemExit("terms missing from scenes/strings/English.json: " + ", ".join(missing))
 
 
+def entry_text(entry, depth):
+    """One object entry a line: its own keys compact, its children below it.
+
+    Compact lines keep the file small and quick to parse, and a diff still
+    shows which objects changed.
+    """
+    pad = " " * depth
+    children = entry.get("children")
+    own = json.dumps({k: v for k, v in entry.items() if k != "children"}, separators=(",", ":"),
+                     ensure_ascii=False)
+    if not children:
+        return pad + own
+    inner = ",\n".join(entry_text(c, depth + 1) for c in children)
+    return pad + own[:-1] + ',"children":[\n' + inner + "\n" + pad + "]}"
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+        if "objects" in data:
+            head = json.dumps({"comment": data["comment"]}, ensure_ascii=False)[:-1] if "comment" in data else "{"
+            sep = "," if "comment" in data else ""
+            f.write(head + sep + '"objects":[\n' + ",\n".join(entry_text(e, 1) for e in data["objects"]) +
+                    "\n]}\n")
+        else:
+            f.write(entry_text(data, 0) + "\n")
 
 
 def main():
