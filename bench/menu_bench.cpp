@@ -1,7 +1,10 @@
-// Cost of loading the menu scene (next to the level scene's) and of one
-// frame of the menu with each of its main panels open.
+// Cost of loading the menu scene and of one frame of the menu with each of
+// its main panels open.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
+#include "engine/core/SceneBuilder.h"
 #include "engine/Engine.h"
 #include "frontend/ZKV_MainMenu.h"
 
@@ -11,36 +14,28 @@ namespace {
 
 constexpr double kDt = 1.0 / 60.0;
 
-// The load and the first frame, in which the scene's components start. The
-// first iteration also reads and parses the file; later ones build from the
-// parsed file, as every later visit of the game does.
-void BM_SceneLoad(benchmark::State& state, const char* scene) {
+// Loading the menu scene into a fresh world, and its first frame, in which
+// its screens start (the achievement rows are made then). "First" reads and
+// parses the file too, as the first load of a run does; later loads reuse
+// the parsed file. Next to the level scene's BM_LoadLevelScene.
+void BM_LoadMenuScene(benchmark::State& state) {
     log::SetSink([](log::Level, std::string_view) {});
     Prefs::Close();
-    World world;
+    const bool first = state.range(0) != 0;
     for (auto _ : state) {
-        world.LoadNow(scene);
-        world.Frame(kDt);
+        state.PauseTiming();
+        if (first) SceneBuilder::ForgetFiles();
+        auto world = std::make_unique<World>();
+        state.ResumeTiming();
+        if (!world->LoadNow("ZKV_Menu1")) state.SkipWithError("the menu scene does not load");
+        world->Frame(kDt);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
     }
     log::SetSink({});
 }
-BENCHMARK_CAPTURE(BM_SceneLoad, Menu, "ZKV_Menu1")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SceneLoad, Level, "Gameplay")->Unit(benchmark::kMillisecond);
-
-// The first load of the menu in a run, file reading and parsing included
-// (meaningful when it is the first benchmark of the run to load the menu:
-// --benchmark_filter=MenuFirstLoad).
-void BM_MenuFirstLoad(benchmark::State& state) {
-    log::SetSink([](log::Level, std::string_view) {});
-    Prefs::Close();
-    World world;
-    for (auto _ : state) {
-        world.LoadNow("ZKV_Menu1");
-        world.Frame(kDt);
-    }
-    log::SetSink({});
-}
-BENCHMARK(BM_MenuFirstLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMenuScene)->ArgName("first")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // One menu frame with a panel open: 0 the first menu, 1 the creature store,
 // 2 the coin shop, 3 the level selection, 4 the achievements.

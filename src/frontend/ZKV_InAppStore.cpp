@@ -129,8 +129,11 @@ void ZKV_InAppStore::Start() {
                        std::to_string(k) + "; skipped");
         }
     }
-    for (int k = 0; k < static_cast<int>(reward.size()); ++k)
-        setText(rewardText, k, "$" + std::to_string(reward[k]), "rewardText");
+    for (int k = 0; k < static_cast<int>(reward.size()); ++k) {
+        std::string shown = "$";  // 50 shows as $50
+        shown += std::to_string(reward[k]);
+        setText(rewardText, k, shown, "rewardText");
+    }
     for (const Items& item : ItemStore) {
         if (Text* t = item.priceItemText.get()) t->SetText(std::to_string(item.priceItem));
         if (Text* t = item.rewardItemText.get()) t->SetText(std::to_string(item.rewardItem));
