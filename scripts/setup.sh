@@ -9,6 +9,12 @@ PACKAGES=(
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev
   libhowardhinnant-date-dev libcurl4-openssl-dev libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the windowed client: SDL2, Dear ImGui with its SDL2 and OpenGL3 backends
+  # (and the stb library it is built on, which also writes the screenshots),
+  # OpenGL headers, a font for the widgets
+  libsdl2-dev libimgui-dev libstb-dev libgl-dev fonts-dejavu-core
+  # its tests and benchmark: a virtual X server and Mesa's software OpenGL
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )
 
 missing=()

@@ -722,6 +722,173 @@ def scene():
     ]}
 
 
+# ---------------------------------------------------------------- window client: widget rects and looks
+# Every widget gets a RectTransform on the 720-unit-high canvas (anchors,
+# pivot, position and size as fractions and canvas units), and the look the
+# windowed client draws it with: an Image for backgrounds, a Text for labels.
+# Values a scene object already has are kept.
+
+def rect_transform(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    return {"class": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+            "pivot": list(pivot or anchor), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def full_rect():
+    return rect_transform((0, 0), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(1, 1))
+
+
+def image(color, **fields):
+    return dict({"class": "Image", "color": list(color)}, **fields)
+
+
+def label(text, size, color=(1, 1, 1, 1)):
+    return {"class": "Text", "text": text, "fontSize": size, "color": list(color)}
+
+
+def find_object(objects, path):
+    names = path.strip("/").split("/")
+    found = None
+    for name in names:
+        found = next((o for o in objects if o.get("name") == name), None)
+        if found is None:
+            raise KeyError(path)
+        objects = found.get("children", [])
+    return found
+
+
+def merge_components(o, components):
+    """Adds each component to O, or fills in the fields a component of that class lacks."""
+    have = o.setdefault("components", [])
+    for c in components:
+        same = next((h for h in have if h["class"] == c["class"]), None)
+        if same is None:
+            have.append(dict(c))
+        else:
+            for k, v in c.items():
+                same.setdefault(k, v)
+
+
+def add_widget(objects, path, *components):
+    merge_components(find_object(objects, path), list(components))
+
+
+def add_child(objects, parent_path, name, *components):
+    parent = find_object(objects, parent_path)
+    kids = parent.setdefault("children", [])
+    if not any(k.get("name") == name for k in kids):
+        kids.append(obj(name, list(components)))
+
+
+BUTTON_TEXT = 30
+
+
+def menu_button(objects, path, text, pos, size=(300, 84), color=(0.2, 0.45, 0.8, 0.95)):
+    add_widget(objects, path, rect_transform((0.5, 0.5), pos, size), image(color), label(text, BUTTON_TEXT))
+
+
+def layout_gameplay_panel(objects):
+    p = "/UI/GamePlayPanel"
+    add_widget(objects, p, full_rect())
+    add_widget(objects, p + "/HealthBar", rect_transform((0, 1), (40, -34), (380, 34)),
+               image((0.85, 0.15, 0.15, 1)), {"class": "Slider", "interactable": False})
+    add_widget(objects, p + "/TargetLeft", rect_transform((0.5, 1), (0, -20), (240, 70)),
+               image((0, 0, 0, 0.4)), label("0", 44))
+    add_widget(objects, p + "/TotalGold", rect_transform((1, 1), (-128, -26), (230, 60)),
+               image((0, 0, 0, 0.4)), label("0", 36, (1, 0.84, 0.2, 1)))
+    add_widget(objects, p + "/SplashScore", rect_transform((0.5, 0.5), (0, 150), (300, 90)),
+               label("+5", 64, (1, 0.9, 0.2, 1)))
+    add_widget(objects, p + "/SplashScore2", rect_transform((0.5, 0.5), (0, 240), (300, 90)),
+               label("+50", 72, (1, 0.9, 0.2, 1)))
+    add_widget(objects, p + "/RunButton", rect_transform((1, 0), (-110, 120), (150, 150), pivot=(0.5, 0.5)),
+               image((0.95, 0.6, 0.1, 0.9)), label("RUN", 32))
+    add_widget(objects, p + "/RoarButton", rect_transform((1, 0), (-285, 95), (130, 130), pivot=(0.5, 0.5)),
+               image((0.75, 0.2, 0.2, 0.9)), label("ROAR", 28))
+    add_widget(objects, p + "/btnPause", rect_transform((1, 1), (-24, -24), (76, 76)),
+               image((0, 0, 0, 0.45)), label("II", 36))
+
+
+def layout_panels(objects):
+    add_widget(objects, "/UI", full_rect())
+    add_widget(objects, "/UI/ObjectivePanel", rect_transform((0.5, 0.5), (0, 20), (780, 400)),
+               image((0.05, 0.08, 0.16, 0.88)), label("", 34))
+    add_widget(objects, "/UI/ObjectivePanel/btnOk", rect_transform((0.5, 0), (0, 32), (220, 84)),
+               image((0.2, 0.7, 0.3, 1)), label("OK", 38))
+    panels = [("/UI/PausePanel", "PAUSED", (0, 0, 0, 0.6),
+               [("btnResume", "RESUME"), ("btnRestart", "RESTART"), ("btnBackToMenu", "MENU")]),
+              ("/UI/LevelCompletePanel", "LEVEL COMPLETE!", (0.02, 0.12, 0.05, 0.75),
+               [("btnNextLevel", "NEXT LEVEL"), ("btnRestart", "RESTART"), ("btnBackToMenu", "MENU")]),
+              ("/UI/LevelFailedPanel", "LEVEL FAILED", (0.16, 0.02, 0.02, 0.75),
+               [("btnRestart", "RESTART"), ("btnBackToMenu", "MENU"), ("btnWatchVideoToCountinue", "WATCH VIDEO")])]
+    for path, title, color, buttons in panels:
+        add_widget(objects, path, full_rect(), image(color))
+        add_child(objects, path, "Title", rect_transform((0.5, 0.5), (0, 190), (900, 110)), label(title, 72))
+        for i, (name, text) in enumerate(buttons):
+            menu_button(objects, f"{path}/{name}", text, (0, 50 - 110 * i), (360, 88))
+    add_widget(objects, "/UI/CountDown", full_rect())
+    for n, text in [("3", "3"), ("2", "2"), ("1", "1"), ("Go", "GO!")]:
+        # The sprite's art is not drawn; its number is the label.
+        add_widget(objects, f"/UI/CountDown/{n}", rect_transform((0.5, 0.5), (0, 60), (420, 260)),
+                   image((1, 1, 1, 0)), label(text, 200, (1, 0.85, 0.2, 1)))
+    add_widget(objects, "/UI/WhiteScreen", full_rect())
+    add_widget(objects, "/UI/LevelStartText", rect_transform((0.5, 0.5), (0, 200), (1000, 80)), label("", 48))
+    add_widget(objects, "/UI/GameplayStartText", rect_transform((0.5, 0.5), (0, 120), (1000, 70)), label("", 40))
+    for name in ["GameOverPanel", "PausePanel", "WatchVideoPanel"]:
+        add_widget(objects, f"/GamePlayFramework/{name}", full_rect(), image((0, 0, 0, 0.6)))
+    add_widget(objects, "/GamePlayFramework/WatchVideoPanel/CountDownText",
+               rect_transform((0.5, 0.5), (0, 0), (300, 200)), label("5", 120))
+
+
+def layout_touch_controls(objects):
+    """The kit's joystick and its fire and bite keys (the run and roar keys are buttons of the panel)."""
+    add_widget(objects, "/TouchControls", full_rect())
+    add_child(objects, "/TouchControls", "Joystick", rect_transform((0, 0), (200, 200), (280, 280), pivot=(0.5, 0.5)),
+              {"class": "TouchJoystick"}, image((1, 1, 1, 0.22)))
+    add_child(objects, "/TouchControls", "FireKey", rect_transform((1, 0), (-110, 300), (130, 130), pivot=(0.5, 0.5)),
+              {"class": "TouchKey", "key": "H", "shortcut": "h"}, image((1, 0.45, 0.1, 0.85)), label("FIRE", 28))
+    add_child(objects, "/TouchControls", "BiteKey", rect_transform((1, 0), (-285, 275), (130, 130), pivot=(0.5, 0.5)),
+              {"class": "TouchKey", "key": "C", "shortcut": "c"}, image((0.92, 0.92, 0.92, 0.85)),
+              label("BITE", 28, (0.1, 0.1, 0.1, 1)))
+
+
+def walk(objects):
+    for o in objects:
+        yield o
+        yield from walk(o.get("children", []))
+
+
+def mark_looks(o, material):
+    for part in o.get("look", []):
+        part.setdefault("material", material)
+
+
+def window_looks(objects):
+    """Water surfaces and effects get the client's water and effect materials."""
+    for o in walk(objects):
+        if o.get("name") == "Sea" or o.get("tag") == "UnderWaterSurface":
+            mark_looks(o, "water")
+    blood = find_object(objects, "/Effects/BloodParticles")
+    blood.setdefault("look", [look("sphere", [0.5, 0.5, 0.5], [0.7, 0.0, 0.0], [0.3, 2.2, 2.8]),
+                              look("sphere", [0.35, 0.35, 0.35], [0.8, 0.05, 0.05], [-0.3, 2.5, 3.0]),
+                              look("sphere", [0.25, 0.25, 0.25], [0.6, 0.0, 0.0], [0.0, 2.0, 3.3])])
+    mark_looks(blood, "effect")
+
+
+def window_layout(data):
+    objects = data["objects"]
+    layout_gameplay_panel(objects)
+    layout_panels(objects)
+    layout_touch_controls(objects)
+    window_looks(objects)
+    return data
+
+
+def window_template(t):
+    if t["name"] == "DinoFire":
+        mark_looks(t, "effect")
+    return t
+
+
+
 def entry_text(entry, depth):
     """One object entry a line: its own keys compact, its children below it.
 
@@ -749,8 +916,8 @@ def main():
     os.makedirs(TEMPLATES, exist_ok=True)
     for t in [person_template(), animal_template(), car_template(), boat_template(), swimmer_template(),
               blasted_car_template(), fire_template()] + creature_templates():
-        write(os.path.join(TEMPLATES, t["name"] + ".json"), t)
-    write(os.path.join(SCENES, "Gameplay.json"), scene())
+        write(os.path.join(TEMPLATES, t["name"] + ".json"), window_template(t))
+    write(os.path.join(SCENES, "Gameplay.json"), window_layout(scene()))
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <system_error>
@@ -42,6 +43,7 @@ public:
         const auto it = values_.find(key);
         return it == values_.end() ? nullptr : &it->second;
     }
+    const prefs::ValueMap& Values() const { return values_; }
 
     bool IsPersistent() const { return database_.IsOpen(); }
     int WalFrames() const { return walFrames_; }
@@ -280,6 +282,12 @@ int WalFrames() {
 std::uint64_t CheckpointsRun() {
     return store().CheckpointsRun();
 }
+std::vector<std::pair<std::string, Prefs::Stored>> AllValues() {
+    std::vector<std::pair<std::string, Prefs::Stored>> all(store().Values().begin(), store().Values().end());
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
+}
+
 bool IsPersistent() {
     return store().IsPersistent();
 }

@@ -3,6 +3,11 @@
 // Game code has no use for these.
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Prefs.h"
 
 namespace engine::prefs {
 
@@ -24,5 +29,9 @@ std::uint64_t CheckpointsRun();
 // True while the store writes to a database file; false before Open, after
 // Close, and when it keeps changes in memory only.
 bool IsPersistent();
+
+// Every stored key with its value, in key order (the windowed client writes
+// them at the top of a recorded session).
+std::vector<std::pair<std::string, Prefs::Stored>> AllValues();
 
 }  // namespace engine::prefs

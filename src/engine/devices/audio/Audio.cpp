@@ -40,6 +40,7 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
     lastClip_ = c.name;
     lastVolumeScale_ = volumeScale;
     track();
+    if (AudioOutput* out = AudioModule::Get().output) out->Started(*this, c, volumeScale, true);
 }
 
 void AudioSource::Play() {
@@ -57,12 +58,17 @@ void AudioSource::Play() {
     lastClip_ = clip.name;
     lastVolumeScale_ = 1.0f;
     track();
+    if (AudioOutput* out = AudioModule::Get().output) out->Started(*this, clip, 1.0f, false);
 }
 
 void AudioSource::Stop() {
+    const bool any = isPlaying();
     playing_.clear();
     mainPlaying_ = false;
     main_ = 0.0;
+    if (!any) return;
+    if (World* w = World::CurrentOrNull())
+        if (AudioModule* m = w->FindModule<AudioModule>(); m && m->output) m->output->Stopped(*this);
 }
 
 bool AudioSource::isPlaying() const {

@@ -1,6 +1,8 @@
 // `wildfang run` roots `screen.sleep`, `quality`, `language`, `url.last`,
-// `app.quit` and `net`, and the command `net on|off`.
+// `app.quit` and `net`, and the commands `net on|off` and `screen W H` (the
+// screen size the game sees from now on, as a window reports a resize).
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/Runner.h"
 #include "engine/Services.h"
@@ -19,6 +21,19 @@ std::string wholeNumber(const Value& v, int& out) {
 }  // namespace
 
 WF_RUNNER_EXTENSION(registerServices) {
+    runner::RegisterCommand("screen", [](runner::Context&, const std::vector<std::string>& a) -> std::string {
+        const char* usage = "usage: screen W H (the screen size in pixels, each a whole number above 0)";
+        if (a.size() != 2) return usage;
+        int size[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            char* end = nullptr;
+            const long v = std::strtol(a[static_cast<std::size_t>(i)].c_str(), &end, 10);
+            if (a[static_cast<std::size_t>(i)].empty() || !end || *end != '\0' || v <= 0 || v > 65536) return usage;
+            size[i] = static_cast<int>(v);
+        }
+        Screen::SetResolution(size[0], size[1]);
+        return {};
+    });
     runner::RegisterRoot("screen.sleep", {[] { return Value::Int(Screen::sleepTimeout()); },
                                           [](const Value& v) -> std::string {
                                               int s = 0;
