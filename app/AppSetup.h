@@ -27,4 +27,9 @@ void AddRunCommand(CLI::App& app);
 bool RunCommandChosen();
 int RunRunCommand();
 
+// `wildfang` alone and `wildfang window` (app/WindowCommand.cpp; a program
+// without the windowed client has app/NoWindow.cpp instead).
+void AddWindowCommand(CLI::App& app);
+int RunWindowCommand();
+
 }  // namespace wildfang::app

@@ -772,6 +772,13 @@ def add_widget(objects, path, *components):
     merge_components(find_object(objects, path), list(components))
 
 
+def add_binding(objects, path, binding):
+    button = next(c for c in find_object(objects, path)["components"] if c["class"] == "Button")
+    clicks = button.setdefault("onClick", [])
+    if binding not in clicks:
+        clicks.append(binding)
+
+
 def add_child(objects, parent_path, name, *components):
     parent = find_object(objects, parent_path)
     kids = parent.setdefault("children", [])
@@ -813,6 +820,9 @@ def layout_panels(objects):
                image((0.05, 0.08, 0.16, 0.88)), label("", 34))
     add_widget(objects, "/UI/ObjectivePanel/btnOk", rect_transform((0.5, 0), (0, 32), (220, 84)),
                image((0.2, 0.7, 0.3, 1)), label("OK", 38))
+    # OK starts play (GameManager) and puts the objective away (scene wiring).
+    add_binding(objects, "/UI/ObjectivePanel/btnOk",
+                {"target": "/UI/ObjectivePanel", "class": "RectTransform", "method": "SetActive", "arg": False})
     panels = [("/UI/PausePanel", "PAUSED", (0, 0, 0, 0.6),
                [("btnResume", "RESUME"), ("btnRestart", "RESTART"), ("btnBackToMenu", "MENU")]),
               ("/UI/LevelCompletePanel", "LEVEL COMPLETE!", (0.02, 0.12, 0.05, 0.75),

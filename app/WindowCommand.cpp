@@ -1,0 +1,139 @@
+// `wildfang` with no subcommand, and `wildfang window`: the game in a window.
+// The level and creature choices and the end state a recording checks are
+// the game's; the window itself is the client library's.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "AppSetup.h"
+#include "client/Window.h"
+#include "core/ZKV_GameData.h"
+#include "core/ZKV_GlobalConstant.h"
+#include "engine/Engine.h"
+#include "level/GameManager.h"
+
+namespace wildfang::app {
+
+namespace {
+
+struct WindowArgs {
+    int level = -1;
+    int creature = -1;
+    int quality = -1;
+    std::string scene, dataDir, size = "1280x720", record, screenshot;
+    std::vector<std::string> clicks;
+    bool fullscreen = false;
+    long frames = 0;
+    double dt = 0;
+};
+
+WindowArgs gRoot, gSub;
+CLI::App* gWindowCmd = nullptr;
+
+void addOptions(CLI::App& cmd, WindowArgs& a) {
+    cmd.add_option("--level", a.level, "Open this level (0..20) instead of the launch scene")->check(CLI::Range(0, 20));
+    cmd.add_option("--creature", a.creature, "Play this creature (index, default the stored one)")
+        ->check(CLI::NonNegativeNumber);
+    cmd.add_option("--scene", a.scene, "Open this scene (name or build index) after the launch scene");
+    cmd.add_option("--data-dir", a.dataDir, "Folder of the saved game (created when missing)");
+    cmd.add_option("--size", a.size, "Window size in pixels, WxH (default 1280x720)");
+    cmd.add_flag("--fullscreen", a.fullscreen, "Fill the screen");
+    cmd.add_option("--quality", a.quality, "Graphics quality 0..2 (shadows from 1 up)")->check(CLI::Range(0, 2));
+    cmd.add_option("--record", a.record, "Write the session to FILE as a `wildfang run` script");
+    cmd.add_option("--screenshot", a.screenshot, "Draw --frames frames in a hidden window, write the last to FILE (PNG)");
+    cmd.add_option("--click", a.clicks, "Press the button named NAME after the first frame (repeatable)")
+        ->allow_extra_args(false);
+    cmd.add_option("--frames", a.frames, "Close after this many frames")->check(CLI::PositiveNumber);
+    cmd.add_option("--dt", a.dt, "Run every frame this many seconds long instead of the real frame time")
+        ->check(CLI::PositiveNumber);
+}
+
+std::string number(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+// The checks a recorded session ends with: replayed, it must end the same.
+std::vector<std::string> endState() {
+    std::vector<std::string> lines;
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world) return lines;
+    lines.push_back("expect scene.name == " + world->ActiveScene().name());
+    if (auto gold = engine::Prefs::Get("Gold"); gold && std::holds_alternative<std::int32_t>(*gold)) {
+        lines.push_back("expect pref Gold == " + std::to_string(std::get<std::int32_t>(*gold)));
+    } else if (!gold) {
+        lines.push_back("expect pref Gold == absent");
+    }
+    if (GameManager* gm = GameManager::Instance.get()) {
+        lines.push_back("expect GameManager.ActualTarget == " + std::to_string(gm->ActualTarget));
+        lines.push_back("expect GameManager::CrocoHealthValue == " + number(GameManager::CrocoHealthValue));
+    }
+    if (engine::GameObject* player = world->FindWithTag("Player")) {
+        const engine::Vec3 p = player->transform.Position();
+        lines.push_back("expect tag:Player.position == " + number(p.x) + " " + number(p.y) + " " + number(p.z));
+    }
+    return lines;
+}
+
+}  // namespace
+
+void AddWindowCommand(CLI::App& app) {
+    addOptions(app, gRoot);
+    gWindowCmd = app.add_subcommand("window", "Play the game in a window (also what `wildfang` alone does)");
+    addOptions(*gWindowCmd, gSub);
+}
+
+int RunWindowCommand() {
+    const WindowArgs& a = gWindowCmd && *gWindowCmd ? gSub : gRoot;
+    engine::client::WindowOptions opt;
+    if (std::sscanf(a.size.c_str(), "%dx%d", &opt.width, &opt.height) != 2 || opt.width <= 0 || opt.height <= 0) {
+        std::cerr << "error: --size takes WxH, e.g. 1280x720\n";
+        return 2;
+    }
+    opt.scene = !a.scene.empty() ? a.scene : (a.level >= 0 ? "Gameplay" : "");
+    opt.fullscreen = a.fullscreen;
+    opt.recordPath = a.record;
+    opt.screenshotPath = a.screenshot;
+    opt.frames = a.frames;
+    opt.clicks = a.clicks;
+    opt.fixedDt = a.dt;
+    if (!a.screenshot.empty()) {
+        // A picture is the same every time: hidden, fixed frames.
+        opt.hidden = true;
+        if (opt.frames <= 0) opt.frames = 60;
+        if (opt.fixedDt <= 0) opt.fixedDt = 1.0 / 60.0;
+    }
+
+    Startup(a.dataDir, {}, opt.width, opt.height);
+    engine::log::SetSink([](engine::log::Level level, std::string_view text) {
+        (level == engine::log::Level::Error ? std::cerr : std::cout)
+            << (level == engine::log::Level::Error ? "error: " : "log: ") << text << "\n";
+    });
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    const int savedCreature = data.GetCurrentGunIndex();
+
+    engine::client::WindowHooks hooks;
+    hooks.setup = [&a, &data] {
+        std::vector<std::string> lines;
+        if (a.creature >= 0) data.SetCurrentGunIndex(a.creature);
+        if (a.level >= 0) {
+            ZKV_GlobalConstant::selectedlevel = a.level;
+            lines.push_back("set ZKV_GlobalConstant::selectedlevel " + std::to_string(a.level));
+        }
+        if (a.quality >= 0) {
+            engine::QualitySettings::SetQualityLevel(a.quality);
+            lines.push_back("set quality " + std::to_string(a.quality));
+        }
+        return lines;
+    };
+    hooks.endState = endState;
+    const int status = engine::client::RunWindow(opt, hooks);
+    // The creature chosen for this session only; the player's own choice stays.
+    if (a.creature >= 0) data.SetCurrentGunIndex(savedCreature);
+    engine::log::SetSink({});
+    Shutdown();
+    return status;
+}
+
+}  // namespace wildfang::app

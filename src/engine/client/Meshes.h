@@ -1,0 +1,20 @@
+#pragma once
+// The unit primitives every look is drawn from: a box and a sphere one metre
+// across, a cylinder one metre across and tall (standing along y), and a one
+// metre square lying flat. All are centred on the origin; each vertex is a
+// position and a normal; triangles wind counter-clockwise seen from outside.
+#include <cstdint>
+#include <vector>
+
+namespace engine::client {
+
+enum MeshId { kBoxMesh, kSphereMesh, kCylinderMesh, kPlaneMesh, kMeshCount };
+
+struct MeshData {
+    std::vector<float> vertices;  // x y z nx ny nz
+    std::vector<std::uint16_t> indices;
+};
+
+MeshData MakeMesh(MeshId id);
+
+}  // namespace engine::client

@@ -1,0 +1,467 @@
+#include "SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "GL.h"
+#include "Shaders.h"
+#include "engine/Camera.h"
+#include "engine/Services.h"
+#include "engine/World.h"
+
+namespace engine::client {
+
+namespace {
+
+// The sun and the sky.
+const Vec3 kToSun = glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
+const Vec3 kSunColor(0.86f, 0.82f, 0.74f);
+const Vec3 kSkyAmbient(0.46f, 0.5f, 0.58f);
+const Vec3 kGroundAmbient(0.3f, 0.28f, 0.26f);
+const Vec3 kZenith(0.3f, 0.52f, 0.9f);
+const Vec3 kHorizon(0.7f, 0.81f, 0.94f);
+const Vec3 kBelow(0.6f, 0.66f, 0.72f);
+// The square around the camera's view that shadows are worked out in.
+constexpr float kShadowRadius = 55.0f;
+
+void uniform(unsigned program, const char* name, const Vec3& v) {
+    gl::Uniform3fv(gl::GetUniformLocation(program, name), 1, glm::value_ptr(v));
+}
+void uniform(unsigned program, const char* name, const glm::mat4& m) {
+    gl::UniformMatrix4fv(gl::GetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(m));
+}
+void uniform(unsigned program, const char* name, float f) {
+    gl::Uniform1f(gl::GetUniformLocation(program, name), f);
+}
+void uniform(unsigned program, const char* name, int i) {
+    gl::Uniform1i(gl::GetUniformLocation(program, name), i);
+}
+
+std::array<Vec4, 6> frustumPlanes(const glm::mat4& m) {
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<Vec4, 6> p = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                             row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (auto& plane : p) plane /= std::max(glm::length(Vec3(plane)), 1e-8f);
+    return p;
+}
+
+bool inside(const std::array<Vec4, 6>& planes, const Vec3& c, float r) {
+    for (const auto& p : planes)
+        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
+}
+
+glm::mat4 objectMatrix(const Transform& t) {
+    glm::mat4 m = glm::mat4_cast(t.Rotation());
+    m[3] = Vec4(t.Position(), 1.0f);
+    return glm::scale(m, t.LossyScale());
+}
+
+// The unit cylinder turned so that its axis runs along AXIS (0 x, 1 y, 2 z).
+glm::mat4 alongAxis(int axis) {
+    if (axis == 0) return glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), Vec3(0, 0, 1));
+    if (axis == 2) return glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), Vec3(1, 0, 0));
+    return glm::mat4(1.0f);
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    if (!sceneProgram_) return;
+    gl::DeleteVertexArrays(kMeshCount, meshVao_);
+    gl::DeleteBuffers(kMeshCount, meshVbo_);
+    gl::DeleteBuffers(kMeshCount, meshIbo_);
+    gl::DeleteBuffers(1, &instanceVbo_);
+    gl::DeleteVertexArrays(1, &emptyVao_);
+    for (unsigned p : {sceneProgram_, shadowProgram_, skyProgram_, blendProgram_}) gl::DeleteProgram(p);
+    if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
+    if (historyTex_) gl::DeleteTextures(1, &historyTex_);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    struct Source {
+        unsigned* program;
+        const char* vs;
+        const char* fs;
+        const char* name;
+    } sources[] = {{&sceneProgram_, shaders::kSceneVertex, shaders::kSceneFragment, "scene"},
+                   {&shadowProgram_, shaders::kShadowVertex, shaders::kShadowFragment, "shadow"},
+                   {&skyProgram_, shaders::kSkyVertex, shaders::kSkyFragment, "sky"},
+                   {&blendProgram_, shaders::kSkyVertex, shaders::kBlendFragment, "blend"}};
+    for (auto& s : sources) {
+        *s.program = CompileProgram(s.vs, s.fs, error);
+        if (!*s.program) {
+            error = std::string("the ") + s.name + " program: " + error;
+            return false;
+        }
+    }
+    gl::GenVertexArrays(1, &emptyVao_);
+    gl::GenBuffers(1, &instanceVbo_);
+    gl::GenVertexArrays(kMeshCount, meshVao_);
+    gl::GenBuffers(kMeshCount, meshVbo_);
+    gl::GenBuffers(kMeshCount, meshIbo_);
+    for (int m = 0; m < kMeshCount; ++m) {
+        const MeshData data = MakeMesh(static_cast<MeshId>(m));
+        meshIndexCount_[m] = static_cast<int>(data.indices.size());
+        gl::BindVertexArray(meshVao_[m]);
+        gl::BindBuffer(GL_ARRAY_BUFFER, meshVbo_[m]);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                       data.vertices.data(), GL_STATIC_DRAW);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo_[m]);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                       data.indices.data(), GL_STATIC_DRAW);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        gl::EnableVertexAttribArray(1);
+        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                                reinterpret_cast<void*>(3 * sizeof(float)));
+        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (unsigned a = 2; a < 8; ++a) {
+            gl::EnableVertexAttribArray(a);
+            gl::VertexAttribDivisor(a, 1);
+        }
+    }
+    gl::BindVertexArray(0);
+    if (gl::GetError() != GL_NO_ERROR) {
+        error = "the mesh buffers cannot be made";
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ what is drawn
+
+bool SceneRenderer::chooseCamera(World& world, int width, int height, View& view, Camera*& camera) {
+    camera = nullptr;
+    for (Component* c : world.ComponentsOfClass(Camera::StaticClass()))
+        if (c && c->isActiveAndEnabled()) camera = static_cast<Camera*>(c);
+    if (!camera) return false;
+    const Transform& t = camera->transform();
+    const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
+    view.farPlane = std::max(camera->farClipPlane, nearPlane + 1.0f);
+    const float fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
+    view.proj = glm::perspective(glm::radians(fov), static_cast<float>(width) / static_cast<float>(std::max(height, 1)),
+                                 nearPlane, view.farPlane);
+    glm::mat4 cameraWorld = glm::mat4_cast(t.Rotation());
+    cameraWorld[3] = Vec4(t.Position(), 1.0f);
+    // The world's z runs forward and a camera looks along its own z; GL's
+    // view space looks down its -z: mirror z.
+    view.view = glm::scale(glm::mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(cameraWorld);
+    view.viewProj = view.proj * view.view;
+    view.eye = t.Position();
+    view.forward = t.Forward();
+    view.cull = camera->layerCullDistances();
+    view.planes = frustumPlanes(view.viewProj);
+    return true;
+}
+
+void SceneRenderer::addInstance(const glm::mat4& model, MeshId mesh, const LookPart& part, float phase, const View& view,
+                                bool shadows, bool& visible) {
+    const Vec3 centre(model[3]);
+    const float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
+                                          glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                                          glm::dot(Vec3(model[2]), Vec3(model[2])));
+    Instance in;
+    std::copy_n(glm::value_ptr(model), 16, in.model);
+    in.color[0] = part.color.x;
+    in.color[1] = part.color.y;
+    in.color[2] = part.color.z;
+    in.color[3] = part.color.w;
+    in.extra[0] = static_cast<float>(static_cast<int>(part.material));
+    in.extra[1] = phase;
+    in.extra[2] = in.extra[3] = 0.0f;
+    if (inside(view.planes, centre, radius)) {
+        visible = true;
+        Bucket* b = part.material == Material::Water ? water_ : part.material == Material::Effect ? effects_ : lit_;
+        b[mesh].items.push_back(in);
+    }
+    if (shadows && part.material == Material::Lit && part.color.w > 0.5f &&
+        inside(lightPlanes_, centre, radius))
+        casters_[mesh].items.push_back(in);
+}
+
+void SceneRenderer::addPart(const GameObject& o, const glm::mat4& world, const LookPart& part, const View& view,
+                            bool shadows, bool& visible) {
+    glm::mat4 m = glm::translate(world, part.offset);
+    if (part.rotation != Vec3(0.0f)) m = m * glm::mat4_cast(math::Euler(part.rotation));
+    const float phase = static_cast<float>(reinterpret_cast<std::uintptr_t>(&o) % 997) * 0.37f;
+    const Vec3 s = glm::max(part.size, Vec3(1e-4f));
+    switch (part.shape) {
+        case Shape::Box: addInstance(glm::scale(m, s), kBoxMesh, part, phase, view, shadows, visible); break;
+        case Shape::Sphere: addInstance(glm::scale(m, s), kSphereMesh, part, phase, view, shadows, visible); break;
+        case Shape::Cylinder: addInstance(glm::scale(m, s), kCylinderMesh, part, phase, view, shadows, visible); break;
+        case Shape::Plane:
+            addInstance(glm::scale(m, Vec3(s.x, 1.0f, s.z)), kPlaneMesh, part, phase, view, shadows, visible);
+            break;
+        case Shape::Capsule: {
+            // A cylinder along the longest extent with a sphere at each end.
+            const int axis = s.x >= s.y && s.x >= s.z ? 0 : (s.z >= s.y ? 2 : 1);
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const float across = 0.5f * (s[u] + s[v]);
+            const float body = std::max(s[axis] - across, 0.0f);
+            // Turned onto its axis, the cylinder's own x and z lie along these extents.
+            const float ex = axis == 1 ? s.x : s[u], ez = axis == 1 ? s.z : s[v];
+            const Vec3 bodyScale(ex, body, ez), capScale(ex, across, ez);
+            const glm::mat4 turned = m * alongAxis(axis);
+            if (body > 0) addInstance(glm::scale(turned, bodyScale), kCylinderMesh, part, phase, view, shadows, visible);
+            for (float end : {-0.5f, 0.5f}) {
+                const glm::mat4 cap = glm::translate(turned, Vec3(0, end * body, 0));
+                addInstance(glm::scale(cap, capScale), kSphereMesh, part, phase, view, shadows, visible);
+            }
+            break;
+        }
+    }
+}
+
+void SceneRenderer::gather(World& world, const View& view, bool shadows, const glm::mat4& lightViewProj) {
+    for (auto* set : {lit_, water_, effects_, casters_})
+        for (int m = 0; m < kMeshCount; ++m) set[m].items.clear();
+    visibleObjects_.clear();
+    lightViewProj_ = lightViewProj;
+    lightPlanes_ = frustumPlanes(lightViewProj);
+    // Active objects only: an inactive one hides its whole subtree.
+    std::vector<const GameObject*> stack;
+    for (const auto& scene : world.Scenes())
+        for (auto it = scene->roots().rbegin(); it != scene->roots().rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeSelf()) continue;
+        const Transform& t = o->transform;
+        for (std::size_t i = t.ChildCount(); i-- > 0;) stack.push_back(&t.GetChild(i)->gameObject());
+        if (o->look.empty()) continue;
+        const auto& parts = looks_.Get(*o);
+        if (parts.empty()) continue;
+        const float cull = o->layer >= 0 && o->layer < 32 ? view.cull[static_cast<std::size_t>(o->layer)] : 0.0f;
+        if (cull > 0 && glm::distance(t.Position(), view.eye) > cull) continue;
+        const glm::mat4 world = objectMatrix(t);
+        bool visible = false;
+        for (const auto& part : parts) addPart(*o, world, part, view, shadows, visible);
+        if (visible) visibleObjects_.push_back(o);
+    }
+    // Renderers know whether a camera sees their object.
+    std::sort(visibleObjects_.begin(), visibleObjects_.end());
+    for (Component* c : world.ComponentsOfClass(Renderer::StaticClass())) {
+        if (!c || c->gameObject().look.empty()) continue;
+        static_cast<Renderer*>(c)->onScreen =
+            std::binary_search(visibleObjects_.begin(), visibleObjects_.end(), &c->gameObject());
+    }
+}
+
+// ------------------------------------------------------------ drawing
+
+void SceneRenderer::uploadInstances() {
+    upload_.clear();
+    for (auto* set : {lit_, water_, effects_, casters_})
+        for (int m = 0; m < kMeshCount; ++m) upload_.insert(upload_.end(), set[m].items.begin(), set[m].items.end());
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t bytes = std::max<std::size_t>(upload_.size(), 1) * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = bytes * 2;
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (!upload_.empty())
+        gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data());
+}
+
+int SceneRenderer::drawBuckets(Bucket (&buckets)[kMeshCount], std::size_t& offset) {
+    int calls = 0;
+    for (int m = 0; m < kMeshCount; ++m) {
+        const std::size_t n = buckets[m].items.size();
+        if (n == 0) continue;
+        gl::BindVertexArray(meshVao_[m]);
+        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (unsigned a = 0; a < 6; ++a)
+            gl::VertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                    reinterpret_cast<void*>(offset * sizeof(Instance) + a * 4 * sizeof(float)));
+        gl::DrawElementsInstanced(GL_TRIANGLES, meshIndexCount_[m], GL_UNSIGNED_SHORT, nullptr,
+                                  static_cast<GLsizei>(n));
+        offset += n;
+        ++calls;
+    }
+    return calls;
+}
+
+void SceneRenderer::ensureShadowMap(int size) {
+    if (size == shadowSize_) return;
+    if (!shadowTex_) gl::GenTextures(1, &shadowTex_);
+    if (!shadowFbo_) gl::GenFramebuffers(1, &shadowFbo_);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    gl::DrawBuffer(GL_NONE);
+    gl::ReadBuffer(GL_NONE);
+    shadowSize_ = size;
+}
+
+void SceneRenderer::renderShadowMap(const glm::mat4& lightViewProj, std::size_t& offset) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::Viewport(0, 0, shadowSize_, shadowSize_);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 3.0f);
+    gl::UseProgram(shadowProgram_);
+    uniform(shadowProgram_, "uLightViewProj", lightViewProj);
+    stats_.drawCalls += drawBuckets(casters_, offset);
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::drawSky(const View& view, bool hasCamera) {
+    gl::Disable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_FALSE);
+    gl::UseProgram(skyProgram_);
+    uniform(skyProgram_, "uInvViewProj", glm::inverse(view.viewProj));
+    uniform(skyProgram_, "uToSun", kToSun);
+    uniform(skyProgram_, "uZenith", kZenith);
+    uniform(skyProgram_, "uHorizon", kHorizon);
+    uniform(skyProgram_, "uBelow", kBelow);
+    uniform(skyProgram_, "uHasCamera", hasCamera ? 1 : 0);
+    gl::BindVertexArray(emptyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    gl::DepthMask(GL_TRUE);
+}
+
+void SceneRenderer::ensureHistory(int width, int height) {
+    if (historyTex_ && historyW_ == width && historyH_ == height) return;
+    if (!historyTex_) gl::GenTextures(1, &historyTex_);
+    gl::BindTexture(GL_TEXTURE_2D, historyTex_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    historyW_ = width;
+    historyH_ = height;
+    historyValid_ = false;
+}
+
+void SceneRenderer::motionBlur(unsigned framebuffer, int width, int height, float amount) {
+    ensureHistory(width, height);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (historyValid_) {
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl::UseProgram(blendProgram_);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, historyTex_);
+        uniform(blendProgram_, "uImage", 0);
+        uniform(blendProgram_, "uAmount", std::clamp(amount, 0.0f, 1.0f) * 0.75f);
+        gl::BindVertexArray(emptyVao_);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        gl::Disable(GL_BLEND);
+    }
+    gl::BindTexture(GL_TEXTURE_2D, historyTex_);
+    gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    historyValid_ = true;
+}
+
+void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int height, double time) {
+    time_ = time;
+    stats_ = Stats{};
+    View view;
+    Camera* camera = nullptr;
+    const bool hasCamera = chooseCamera(world, width, height, view, camera);
+    stats_.camera = hasCamera;
+
+    // Shadows by quality: none at 0, a map of 1024 texels with one filtered
+    // look-up at 1, 2048 with four at 2.
+    const int quality = QualitySettings::GetQualityLevel();
+    const int mapSize = !hasCamera || quality <= 0 ? 0 : (quality == 1 ? 1024 : 2048);
+    glm::mat4 lightViewProj(1.0f);
+    if (mapSize > 0) {
+        Vec3 focus = view.eye + view.forward * (kShadowRadius * 0.6f);
+        // Whole texels only, so that shadow edges do not crawl as the camera moves.
+        const float texel = 2.0f * kShadowRadius / static_cast<float>(mapSize);
+        const glm::mat4 lightView = glm::lookAt(focus + kToSun * 150.0f, focus, Vec3(0, 1, 0));
+        Vec4 f = lightView * Vec4(focus, 1.0f);
+        Vec2 snap(std::floor(f.x / texel) * texel - f.x, std::floor(f.y / texel) * texel - f.y);
+        const glm::mat4 proj = glm::ortho(-kShadowRadius + snap.x, kShadowRadius + snap.x, -kShadowRadius + snap.y,
+                                          kShadowRadius + snap.y, 1.0f, 320.0f);
+        lightViewProj = proj * lightView;
+    }
+    if (hasCamera) gather(world, view, mapSize > 0, lightViewProj);
+    uploadInstances();
+    std::size_t offset = 0;
+    // The camera's buckets come first in the upload, the casters last.
+    std::size_t casterOffset = 0;
+    for (auto* set : {lit_, water_, effects_})
+        for (int m = 0; m < kMeshCount; ++m) casterOffset += set[m].items.size();
+    if (mapSize > 0) {
+        ensureShadowMap(mapSize);
+        for (int m = 0; m < kMeshCount; ++m) stats_.shadowCasters += static_cast<int>(casters_[m].items.size());
+        renderShadowMap(lightViewProj, casterOffset);
+        stats_.shadowMapSize = mapSize;
+    }
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl::Viewport(0, 0, width, height);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    drawSky(view, hasCamera);
+    if (!hasCamera) return;
+
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::FrontFace(GL_CW);  // the mirrored view turns every face around
+    gl::UseProgram(sceneProgram_);
+    uniform(sceneProgram_, "uViewProj", view.viewProj);
+    uniform(sceneProgram_, "uEye", view.eye);
+    uniform(sceneProgram_, "uToSun", kToSun);
+    uniform(sceneProgram_, "uSunColor", kSunColor);
+    uniform(sceneProgram_, "uSkyAmbient", kSkyAmbient);
+    uniform(sceneProgram_, "uGroundAmbient", kGroundAmbient);
+    uniform(sceneProgram_, "uFogColor", kHorizon);
+    // Haze from a tenth of the far plane, thick by half of it: the edge of
+    // the ground fades into the horizon.
+    gl::Uniform2f(gl::GetUniformLocation(sceneProgram_, "uFog"), view.farPlane * 0.1f, view.farPlane * 0.5f);
+    uniform(sceneProgram_, "uTime", static_cast<float>(std::fmod(time_, 3600.0)));
+    uniform(sceneProgram_, "uShadowTaps", mapSize == 0 ? 0 : (mapSize >= 2048 ? 4 : 1));
+    uniform(sceneProgram_, "uLightViewProj", lightViewProj);
+    uniform(sceneProgram_, "uShadowTexel", mapSize > 0 ? 1.0f / static_cast<float>(mapSize) : 0.0f);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+    uniform(sceneProgram_, "uShadowMap", 1);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    stats_.drawCalls += drawBuckets(lit_, offset);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    stats_.drawCalls += drawBuckets(water_, offset);
+    gl::Disable(GL_CULL_FACE);
+    stats_.drawCalls += drawBuckets(effects_, offset);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::FrontFace(GL_CCW);
+    for (auto* set : {lit_, water_, effects_})
+        for (int m = 0; m < kMeshCount; ++m) stats_.instances += static_cast<int>(set[m].items.size());
+
+    const MotionBlur* blur = camera->GetComponent<MotionBlur>();
+    if (blur && blur->isActiveAndEnabled()) {
+        stats_.motionBlur = true;
+        motionBlur(framebuffer, width, height, blur->blurAmount);
+    } else {
+        historyValid_ = false;
+    }
+    gl::BindVertexArray(0);
+}
+
+}  // namespace engine::client

@@ -1,0 +1,113 @@
+#pragma once
+// Draws the 3D scene as the active camera sees it: every active object's
+// look, lit by one sun with shadows by quality level (none at quality 0),
+// objects beyond their layer's cull distance left out, water surfaces and
+// effects with their own materials, the sky behind, and the motion-blur
+// effect while the camera's MotionBlur is enabled.
+//
+// The active camera is the last enabled Camera on an active object, in the
+// order the cameras were made: a camera switched on over the main one (a
+// catch camera) is the one shown. With no camera only the sky is drawn.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Looks.h"
+#include "Meshes.h"
+#include "engine/Math.h"
+
+namespace engine {
+class World;
+class Camera;
+}  // namespace engine
+
+namespace engine::client {
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    ~SceneRenderer();
+
+    // Needs a current OpenGL 3.3 context. False, with ERROR, when a shader
+    // or a buffer cannot be made.
+    bool Init(std::string& error);
+
+    // Draws into the framebuffer FRAMEBUFFER (WIDTH x HEIGHT pixels). The
+    // motion-blur effect keeps the previous frame in a texture of its own.
+    void Draw(World& world, unsigned framebuffer, int width, int height, double time);
+
+    struct Stats {
+        int instances = 0;      // parts drawn by the camera
+        int shadowCasters = 0;  // parts drawn into the shadow map
+        int drawCalls = 0;
+        int shadowMapSize = 0;  // 0: shadows off
+        bool camera = false;
+        bool motionBlur = false;
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Instance {
+        float model[16];
+        float color[4];
+        float extra[4];  // material, phase
+    };
+    struct Bounds {
+        Vec3 centre;
+        float radius;
+    };
+    struct Bucket {
+        std::vector<Instance> items;
+    };
+    struct View {
+        glm::mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
+        Vec3 eye{0.0f};
+        Vec3 forward{0.0f, 0.0f, 1.0f};
+        float farPlane = 1000.0f;
+        std::array<float, 32> cull{};
+        std::array<Vec4, 6> planes{};
+    };
+
+    bool chooseCamera(World& world, int width, int height, View& view, Camera*& camera);
+    void gather(World& world, const View& view, bool shadows, const glm::mat4& lightViewProj);
+    void addPart(const GameObject& o, const glm::mat4& world, const LookPart& part, const View& view, bool shadows,
+                 bool& visible);
+    void addInstance(const glm::mat4& model, MeshId mesh, const LookPart& part, float phase, const View& view,
+                     bool shadows, bool& visible);
+    int drawBuckets(Bucket (&buckets)[kMeshCount], std::size_t& offset);
+    void drawSky(const View& view, bool hasCamera);
+    void renderShadowMap(const glm::mat4& lightViewProj, std::size_t& offset);
+    void ensureShadowMap(int size);
+    void ensureHistory(int width, int height);
+    void motionBlur(unsigned framebuffer, int width, int height, float amount);
+    void uploadInstances();
+
+    LookCache looks_;
+    unsigned meshVao_[kMeshCount] = {};
+    unsigned meshVbo_[kMeshCount] = {};
+    unsigned meshIbo_[kMeshCount] = {};
+    int meshIndexCount_[kMeshCount] = {};
+    unsigned instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    unsigned sceneProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, blendProgram_ = 0;
+    unsigned emptyVao_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    unsigned historyTex_ = 0;
+    int historyW_ = 0, historyH_ = 0;
+    bool historyValid_ = false;
+
+    // This frame's parts, by material then mesh, and the shadow casters.
+    Bucket lit_[kMeshCount], water_[kMeshCount], effects_[kMeshCount], casters_[kMeshCount];
+    std::vector<Instance> upload_;
+    std::vector<const GameObject*> visibleObjects_;
+    glm::mat4 lightViewProj_{1.0f};
+    std::array<Vec4, 6> lightPlanes_{};
+    double time_ = 0.0;
+    Stats stats_;
+};
+
+}  // namespace engine::client

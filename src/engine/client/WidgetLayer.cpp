@@ -1,0 +1,556 @@
+// Sections: drawing (the walk, each kind of widget, text, overlay, the open
+// drop-down); the pointer (hits, press, drag, release); actions (the kit,
+// buttons, scroll views), each recorded as a script line.
+#include "WidgetLayer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "Recorder.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/World.h"
+#include "engine/devices/input/TouchKitControls.h"
+
+namespace engine::client {
+
+namespace {
+
+constexpr float kDragToScroll = 12.0f;  // pixels a press inside a scroll view moves before it scrolls
+
+ImU32 rgba(const Color& c, float alpha = 1.0f) {
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f), std::clamp(c.z, 0.0f, 1.0f),
+               std::clamp(c.w * alpha, 0.0f, 1.0f)));
+}
+
+bool contains(const Rect& r, const Vec2& p) {
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Rect shifted(Rect r, const Vec2& by) {
+    r.x += by.x;
+    r.y += by.y;
+    return r;
+}
+
+template <class T>
+T* live(const GameObject& o) {
+    T* c = o.GetComponent<T>();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+std::string pathWord(const Component& c, const char* cls) {
+    return Recorder::Word(c.gameObject().Path() + "." + cls);
+}
+
+std::pair<std::uint32_t, std::uint32_t> key(const GameObject& o) {
+    return {o.handle().id().index, o.handle().id().generation};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ drawing
+
+void WidgetLayer::Draw(World& world, ImDrawList* dl, float scale) {
+    dl_ = dl;
+    scale_ = scale;
+    screenH_ = static_cast<float>(Screen::height());
+    canvasScale_ = RectTransform::CanvasScale();
+    targets_.clear();
+    drawn_.clear();
+    const Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), screenH_};
+    dl_->PushClipRect(ImVec2(0, 0), ImVec2(ix(screen.width), iy(0)));
+    for (const auto& scene : world.Scenes())
+        for (GameObject* root : scene->roots()) visit(*root, Walk{Vec2(0.0f), screen, {}});
+    drawOverlay();
+    drawOpenDropdown();
+    dl_->PopClipRect();
+    dl_ = nullptr;
+}
+
+void WidgetLayer::visit(GameObject& o, const Walk& walk) {
+    if (!o.activeSelf() || o.destroyPending()) return;
+    Walk inner = walk;
+    RectTransform* rt = live<RectTransform>(o);
+    if (rt) {
+        const Rect r = shifted(rt->ScreenRect(), walk.shift);
+        drawWidget(o, r, walk);
+        if (ScrollRect* sc = live<ScrollRect>(o)) {
+            // The children are the content: moved by the vertical position
+            // (1 shows its top), clipped to the view.
+            const Rect own = rt->ScreenRect();
+            const Rect content = contentRect(o);
+            const float top = own.y + own.height - (content.y + content.height);
+            const float bottom = own.y - content.y;
+            const float travel = std::max(0.0f, content.height - own.height);
+            inner.shift.y += travel > 0 ? bottom + (top - bottom) * sc->verticalNormalizedPosition() : top;
+            inner.clip = intersect(walk.clip, r);
+            inner.scroll = Handle<Component>(sc);
+            dl_->PushClipRect(ImVec2(ix(inner.clip.x), iy(inner.clip.y + inner.clip.height)),
+                              ImVec2(ix(inner.clip.x + inner.clip.width), iy(inner.clip.y)), true);
+        }
+    } else if ((live<Image>(o) || live<Text>(o) || live<Button>(o) || live<Slider>(o) || live<Toggle>(o) ||
+                live<Dropdown>(o) || live<ScrollRect>(o) || live<TouchJoystick>(o) || live<TouchKey>(o)) &&
+               reported_.insert(key(o)).second) {
+        log::Error("widget " + o.Path() + " has no RectTransform: it is not drawn");
+    }
+    const Transform& t = o.transform;
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) visit(t.GetChild(i)->gameObject(), inner);
+    if (inner.scroll != walk.scroll && rt) dl_->PopClipRect();
+}
+
+Rect WidgetLayer::contentRect(GameObject& o) const {
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<const GameObject*> stack;
+    for (std::size_t i = 0; i < o.transform.ChildCount(); ++i) stack.push_back(&o.transform.GetChild(i)->gameObject());
+    while (!stack.empty()) {
+        const GameObject* c = stack.back();
+        stack.pop_back();
+        if (!c->activeSelf()) continue;
+        if (auto* rt = c->GetComponent<RectTransform>()) {
+            const Rect r = rt->ScreenRect();
+            if (!any) x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+            x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+            x1 = std::max(x1, r.x + r.width), y1 = std::max(y1, r.y + r.height);
+            any = true;
+        }
+        for (std::size_t i = 0; i < c->transform.ChildCount(); ++i)
+            stack.push_back(&c->transform.GetChild(i)->gameObject());
+    }
+    return any ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+}
+
+void WidgetLayer::drawWidget(GameObject& o, const Rect& r, const Walk& walk) {
+    Image* img = live<Image>(o);
+    Text* text = live<Text>(o);
+    Button* button = live<Button>(o);
+    Slider* slider = live<Slider>(o);
+    Toggle* toggle = live<Toggle>(o);
+    Dropdown* dropdown = live<Dropdown>(o);
+    ScrollRect* scroll = live<ScrollRect>(o);
+    TouchJoystick* joystick = live<TouchJoystick>(o);
+    TouchKey* kitKey = live<TouchKey>(o);
+
+    const ImVec2 a(ix(r.x), iy(r.y + r.height)), b(ix(r.x + r.width), iy(r.y));
+    const float w = b.x - a.x, h = b.y - a.y;
+    const bool round = joystick || kitKey;
+    const ImVec2 centre((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    const float radius = 0.5f * std::min(w, h);
+    const bool fullScreen = r.width >= 0.9f * static_cast<float>(Screen::width()) && r.height >= 0.9f * screenH_;
+    const float rounding = fullScreen ? 0.0f : std::min(18.0f * scale_, 0.2f * std::min(w, h));
+    auto pressedBy = [&](Kind kind, const Component* c) {
+        for (const auto& [id, cap] : captures_)
+            if (cap.target.kind == kind && cap.target.component.get() == c && !cap.scrolling &&
+                contains(cap.target.rect, cap.last))
+                return true;
+        return false;
+    };
+    auto push = [&](Kind kind, Component* c, const char* what) {
+        targets_.push_back(Target{kind, Handle<Component>(c), r, walk.clip, walk.scroll, -1});
+        drawn_.push_back(Drawn{o.Path(), what, r});
+    };
+
+    if (slider) {
+        const float t = slider->normalizedValue();
+        const Color fill = img ? img->color : Color(0.3f, 0.75f, 0.35f, 1.0f);
+        const float alpha = img ? img->alpha() : 1.0f;
+        dl_->AddRectFilled(a, b, rgba(Color(0, 0, 0, 0.45f), alpha), h * 0.5f);
+        if (t > 0) dl_->AddRectFilled(a, ImVec2(a.x + w * t, b.y), rgba(fill, alpha), h * 0.5f);
+        dl_->AddRect(a, b, rgba(Color(1, 1, 1, 0.5f), alpha), h * 0.5f, 0, 1.5f * scale_);
+        if (slider->interactable) dl_->AddCircleFilled(ImVec2(a.x + w * t, centre.y), h * 0.7f, rgba(Color(1, 1, 1, 0.95f), alpha));
+        push(Kind::Slider, slider, "slider");
+    } else if (joystick) {
+        const Color base = img ? img->color : Color(1, 1, 1, 0.22f);
+        const float alpha = img ? img->alpha() : 1.0f;
+        dl_->AddCircleFilled(centre, radius, rgba(base, alpha), 48);
+        dl_->AddCircle(centre, radius, rgba(Color(1, 1, 1, 0.6f), alpha), 48, 3.0f * scale_);
+        // The stick sits under the thumb, or shows where the keyboard steers.
+        Vec2 axes = stickHeld_ ? stick_
+                               : Vec2(TouchControls::GetAxis(joystick->horizontalAxis),
+                                      TouchControls::GetAxis(joystick->verticalAxis));
+        dl_->AddCircleFilled(ImVec2(centre.x + axes.x * radius * 0.62f, centre.y - axes.y * radius * 0.62f),
+                             radius * 0.38f, rgba(Color(1, 1, 1, 0.85f), alpha), 32);
+        push(Kind::Joystick, joystick, "joystick");
+    } else if (img) {
+        const float fill = std::clamp(img->fillAmount(), 0.0f, 1.0f);
+        const ImU32 col = rgba(img->color, img->alpha());
+        if (round) {
+            dl_->AddCircleFilled(centre, radius, col, 40);
+        } else if (fill > 0) {
+            dl_->AddRectFilled(a, ImVec2(a.x + w * fill, b.y), col, rounding);
+        }
+    } else if (button || dropdown) {
+        dl_->AddRectFilled(a, b, rgba(Color(0.22f, 0.3f, 0.42f, 0.92f)), rounding);
+    }
+    if (toggle) {
+        const float box = std::min(w, h);
+        const ImVec2 ba(a.x, centre.y - box * 0.5f), bb(a.x + box, centre.y + box * 0.5f);
+        dl_->AddRectFilled(ba, bb, rgba(Color(1, 1, 1, 0.9f)), box * 0.15f);
+        if (toggle->isOn())
+            dl_->AddRectFilled(ImVec2(ba.x + box * 0.22f, ba.y + box * 0.22f), ImVec2(bb.x - box * 0.22f, bb.y - box * 0.22f),
+                               rgba(Color(0.15f, 0.6f, 0.25f, 1)), box * 0.1f);
+        push(Kind::Toggle, toggle, "toggle");
+    }
+    if (dropdown) {
+        drawText(Rect{r.x + 0.08f * r.width, r.y, r.width * 0.75f, r.height}, dropdown->captionText(),
+                 r.height * 0.45f, Color(1, 1, 1, 1), -1);
+        const float s = h * 0.18f;
+        const ImVec2 at(b.x - h * 0.45f, centre.y);
+        dl_->AddTriangleFilled(ImVec2(at.x - s, at.y - s * 0.6f), ImVec2(at.x + s, at.y - s * 0.6f),
+                               ImVec2(at.x, at.y + s * 0.8f), rgba(Color(1, 1, 1, 0.9f)));
+        push(Kind::Dropdown, dropdown, "dropdown");
+        if (openDropdown_.get() == dropdown) openDropdownRect_ = r;
+    }
+    if (button) {
+        if (!button->interactable) {
+            dl_->AddRectFilled(a, b, rgba(Color(0.35f, 0.35f, 0.35f, 0.55f)), rounding);
+        } else if (pressedBy(Kind::Button, button)) {
+            dl_->AddRectFilled(a, b, rgba(Color(0, 0, 0, 0.3f)), rounding);
+        }
+        push(Kind::Button, button, "button");
+    }
+    if (kitKey) {
+        if (keyHolders_[kitKey->key] > 0) dl_->AddCircleFilled(centre, radius, rgba(Color(0, 0, 0, 0.3f)), 40);
+        dl_->AddCircle(centre, radius, rgba(Color(1, 1, 1, 0.7f)), 40, 3.0f * scale_);
+        push(Kind::Key, kitKey, "key");
+    }
+    if (scroll) push(Kind::Scroll, scroll, "scroll");
+    if (text) drawText(r, text->text, static_cast<float>(text->fontSize) / canvasScale_, text->color, 0);
+    if (img && !slider && !joystick && !button && !toggle && !dropdown && !scroll && !kitKey)
+        drawn_.push_back(Drawn{o.Path(), "image", r});
+    else if (text && !button && !kitKey)
+        drawn_.push_back(Drawn{o.Path(), "text", r});
+}
+
+// ALIGN: -1 left, 0 centre, 1 right; the text is centred vertically and
+// wrapped to the rect's width.
+void WidgetLayer::drawText(const Rect& r, const std::string& text, float sizePx, const Color& color, int align) {
+    if (text.empty() || color.w <= 0.0f) return;
+    ImFont* font = font_ ? font_ : ImGui::GetFont();
+    const float size = std::max(sizePx, 1.0f) * scale_;
+    const float width = ix(r.width);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t nl = text.find('\n', start);
+        const std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string line;
+        std::size_t i = 0;
+        while (i <= para.size()) {
+            std::size_t sp = para.find(' ', i);
+            if (sp == std::string::npos) sp = para.size();
+            const std::string word = para.substr(i, sp - i);
+            const std::string trial = line.empty() ? word : line + " " + word;
+            if (!line.empty() && font->CalcTextSizeA(size, FLT_MAX, 0, trial.c_str()).x > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = trial;
+            }
+            i = sp + 1;
+        }
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    const float lineH = size * 1.15f;
+    float y = iy(r.y + r.height) + (ix(r.height) - lineH * static_cast<float>(lines.size())) * 0.5f;
+    const ImU32 shadow = rgba(Color(0, 0, 0, 0.55f * color.w));
+    const ImU32 col = rgba(color);
+    for (const auto& line : lines) {
+        const float lw = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x;
+        const float x = align < 0 ? ix(r.x) : align > 0 ? ix(r.x + r.width) - lw : ix(r.x) + (width - lw) * 0.5f;
+        const float off = std::max(1.0f, size * 0.05f);
+        dl_->AddText(font, size, ImVec2(x + off, y + off), shadow, line.c_str());
+        dl_->AddText(font, size, ImVec2(x, y), col, line.c_str());
+        y += lineH;
+    }
+}
+
+void WidgetLayer::drawOverlay() {
+    // Overlay rects count y from the top of the screen, in pixels.
+    for (const OverlayItem& item : Overlay::Draw()) {
+        const int a = static_cast<int>(item.style.alignment);
+        const int column = a % 3, row = a / 3;
+        const Rect r{item.rect.x, screenH_ - item.rect.y - item.rect.height, item.rect.width, item.rect.height};
+        ImFont* font = font_ ? font_ : ImGui::GetFont();
+        const float size = static_cast<float>(std::max(item.style.fontSize, 1)) * scale_;
+        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, ix(r.width), item.text.c_str());
+        const float x = column == 0 ? ix(r.x) : column == 1 ? ix(r.x) + (ix(r.width) - extent.x) * 0.5f : ix(r.x + r.width) - extent.x;
+        const float top = iy(r.y + r.height);
+        const float y = row == 0 ? top : row == 1 ? top + (ix(r.height) - extent.y) * 0.5f : top + ix(r.height) - extent.y;
+        dl_->AddText(font, size, ImVec2(x, y), rgba(item.style.color), item.text.c_str(), nullptr, ix(r.width));
+        drawn_.push_back(Drawn{item.text, "overlay", r});
+    }
+}
+
+void WidgetLayer::drawOpenDropdown() {
+    auto* d = static_cast<Dropdown*>(openDropdown_.get());
+    if (!d || !d->isActiveAndEnabled() || d->options.empty()) {
+        openDropdown_.reset();
+        return;
+    }
+    const Rect& at = openDropdownRect_;
+    for (std::size_t i = 0; i < d->options.size(); ++i) {
+        const Rect row{at.x, at.y - at.height * static_cast<float>(i + 1), at.width, at.height};
+        const bool chosen = static_cast<int>(i) == d->value();
+        dl_->AddRectFilled(ImVec2(ix(row.x), iy(row.y + row.height)), ImVec2(ix(row.x + row.width), iy(row.y)),
+                           rgba(chosen ? Color(0.25f, 0.45f, 0.75f, 0.97f) : Color(0.12f, 0.16f, 0.24f, 0.97f)));
+        drawText(Rect{row.x + 0.08f * row.width, row.y, row.width * 0.85f, row.height}, d->options[i],
+                 row.height * 0.45f, Color(1, 1, 1, 1), -1);
+        const Rect screen{0, 0, static_cast<float>(Screen::width()), screenH_};
+        targets_.push_back(Target{Kind::DropdownOption, openDropdown_, row, screen, {}, static_cast<int>(i)});
+    }
+}
+
+// ------------------------------------------------------------ the pointer
+
+const WidgetLayer::Target* WidgetLayer::hit(const Vec2& p) const {
+    for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
+        if (it->component && contains(it->rect, p) && contains(it->clip, p)) return &*it;
+    return nullptr;
+}
+
+bool WidgetLayer::PointerDown(int pointer, const Vec2& p) {
+    if (captures_.count(pointer)) return true;
+    const Target* t = hit(p);
+    // An open drop-down's list takes the next touch: one on an option picks
+    // it, one on the drop-down closes it, one anywhere else only closes it.
+    if (openDropdown_ && !(t && t->kind == Kind::DropdownOption) && !(t && t->component == openDropdown_)) {
+        openDropdown_.reset();
+        return true;
+    }
+    if (!t) return false;
+    Capture c{*t, p, p, false};
+    press(c, p);
+    captures_[pointer] = c;
+    return true;
+}
+
+void WidgetLayer::PointerMove(int pointer, const Vec2& p) {
+    auto it = captures_.find(pointer);
+    if (it == captures_.end()) return;
+    drag(it->second, p);
+    it->second.last = p;
+}
+
+void WidgetLayer::PointerUp(int pointer, const Vec2& p, bool cancelled) {
+    auto it = captures_.find(pointer);
+    if (it == captures_.end()) return;
+    Capture c = it->second;
+    captures_.erase(it);
+    c.last = p;
+    release(c, p, cancelled);
+}
+
+void WidgetLayer::press(Capture& c, const Vec2& p) {
+    Component* comp = c.target.component.get();
+    if (!comp) return;
+    switch (c.target.kind) {
+        case Kind::Slider: drag(c, p); break;
+        case Kind::Joystick: drag(c, p); break;
+        case Kind::Key: {
+            const std::string& k = static_cast<TouchKey*>(comp)->key;
+            holdKey(k, keyHolders_[k] + 1);
+            break;
+        }
+        default: break;
+    }
+}
+
+void WidgetLayer::drag(Capture& c, const Vec2& p) {
+    Component* comp = c.target.component.get();
+    if (!comp) return;
+    const Rect& r = c.target.rect;
+    // A press on something inside a scroll view that moves far enough
+    // scrolls the view instead.
+    if (!c.scrolling && c.target.scroll && c.target.kind != Kind::Slider && c.target.kind != Kind::Joystick &&
+        glm::distance(p, c.start) > kDragToScroll) {
+        c.scrolling = true;
+        if (c.target.kind == Kind::Key) holdKey(static_cast<TouchKey*>(comp)->key, keyHolders_[static_cast<TouchKey*>(comp)->key] - 1);
+    }
+    if (c.scrolling || c.target.kind == Kind::Scroll) {
+        Component* view = c.target.kind == Kind::Scroll ? comp : c.target.scroll.get();
+        if (view) scrollBy(*view, p.y - c.last.y);
+        return;
+    }
+    switch (c.target.kind) {
+        case Kind::Slider: {
+            auto* s = static_cast<Slider*>(comp);
+            if (!s->interactable || r.width <= 0) return;
+            const float t = std::clamp((p.x - r.x) / r.width, 0.0f, 1.0f);
+            float v = s->minValue + (s->maxValue - s->minValue) * t;
+            if (s->wholeNumbers) v = std::round(v);
+            if (v == s->value()) return;
+            record_("call " + pathWord(*s, "Slider") + " SetValue " + Recorder::Number(v));
+            s->SetValue(v);
+            break;
+        }
+        case Kind::Joystick: {
+            const Vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+            const float radius = 0.5f * std::min(r.width, r.height);
+            Vec2 d = radius > 0 ? (p - centre) / radius : Vec2(0.0f);
+            if (glm::length(d) > 1.0f) d = glm::normalize(d);
+            stickHeld_ = true;
+            setStick(d);
+            break;
+        }
+        default: break;
+    }
+}
+
+void WidgetLayer::release(Capture& c, const Vec2& p, bool cancelled) {
+    Component* comp = c.target.component.get();
+    if (!comp) return;
+    const bool inside = !cancelled && !c.scrolling && contains(c.target.rect, p);
+    switch (c.target.kind) {
+        case Kind::Button:
+            if (inside) clickButton(*static_cast<Button*>(comp));
+            break;
+        case Kind::Toggle:
+            if (inside && static_cast<Toggle*>(comp)->interactable) {
+                record_("call " + pathWord(*comp, "Toggle") + " Click");
+                static_cast<Toggle*>(comp)->Click();
+            }
+            break;
+        case Kind::Dropdown:
+            if (inside && static_cast<Dropdown*>(comp)->interactable) {
+                openDropdown_ = openDropdown_ == c.target.component ? Handle<Component>() : c.target.component;
+                openDropdownRect_ = c.target.rect;
+            }
+            break;
+        case Kind::DropdownOption: {
+            auto* d = static_cast<Dropdown*>(comp);
+            if (inside && d->interactable && c.target.option != d->value()) {
+                record_("call " + pathWord(*d, "Dropdown") + " SetValue " + std::to_string(c.target.option));
+                d->SetValue(c.target.option);
+            }
+            openDropdown_.reset();
+            break;
+        }
+        case Kind::Joystick:
+            stickHeld_ = false;
+            setStick(Vec2(0.0f));
+            break;
+        case Kind::Key:
+            if (!c.scrolling) {
+                const std::string& k = static_cast<TouchKey*>(comp)->key;
+                holdKey(k, keyHolders_[k] - 1);
+            }
+            break;
+        default: break;
+    }
+}
+
+void WidgetLayer::Wheel(const Vec2& p, float dy) {
+    for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+        if (it->kind == Kind::Scroll && it->component && contains(it->rect, p) && contains(it->clip, p)) {
+            scrollBy(*it->component.get(), -dy * 40.0f);
+            return;
+        }
+    }
+}
+
+void WidgetLayer::Key(KeyCode k, bool down) {
+    if (down) {
+        if (shortcutHeld_.count(k)) return;
+        for (const Target& t : targets_) {
+            if (t.kind != Kind::Key || !t.component) continue;
+            auto* kk = static_cast<TouchKey*>(t.component.get());
+            if (kk->shortcut.empty() || KeyCodeFromName(kk->shortcut) != k) continue;
+            shortcutHeld_[k] = kk->key;
+            holdKey(kk->key, keyHolders_[kk->key] + 1);
+            return;
+        }
+    } else if (auto it = shortcutHeld_.find(k); it != shortcutHeld_.end()) {
+        const std::string held = it->second;
+        shortcutHeld_.erase(it);
+        holdKey(held, keyHolders_[held] - 1);
+    }
+}
+
+void WidgetLayer::ReleaseAll() {
+    auto captures = captures_;
+    for (auto& [id, c] : captures) PointerUp(id, c.last, true);
+    auto keys = shortcutHeld_;
+    for (auto& [k, name] : keys) Key(k, false);
+}
+
+bool WidgetLayer::JoystickHeld() const {
+    return stickHeld_;
+}
+
+// ------------------------------------------------------------ actions
+
+void WidgetLayer::setStick(const Vec2& axes) {
+    if (axes == stick_) return;
+    stick_ = axes;
+    TouchControls::SetAxis("Horizontal", axes.x);
+    TouchControls::SetAxis("Vertical", axes.y);
+    record_("stick " + Recorder::Number(axes.x) + " " + Recorder::Number(axes.y));
+}
+
+void WidgetLayer::holdKey(const std::string& k, int holders) {
+    holders = std::max(holders, 0);
+    const int before = keyHolders_[k];
+    keyHolders_[k] = holders;
+    if ((before > 0) == (holders > 0)) return;
+    record_("vkey " + Recorder::Word(k) + (holders > 0 ? " down" : " up"));
+    TouchControls::SetKey(k, holders > 0);
+}
+
+void WidgetLayer::clickButton(Button& b) {
+    if (!b.IsInteractable()) return;
+    // `click NAME` presses the first active, interactable button of that
+    // name; another one of the same name is pressed by its path.
+    Button* first = nullptr;
+    b.gameObject().world().ForEachObject([&](GameObject& o) {
+        if (o.name != b.gameObject().name || !o.activeInHierarchy() || o.destroyPending()) return true;
+        if (auto* other = o.GetComponent<Button>(); other && other->IsInteractable()) {
+            first = other;
+            return false;
+        }
+        return true;
+    });
+    if (first == &b) {
+        record_("click " + Recorder::Word(b.gameObject().name));
+    } else {
+        record_("call " + pathWord(b, "Button") + " Click");
+    }
+    b.Click();
+}
+
+bool WidgetLayer::ClickNamed(World& world, const std::string& name) {
+    Button* found = nullptr;
+    world.ForEachObject([&](GameObject& o) {
+        if (o.name != name || !o.activeInHierarchy() || o.destroyPending()) return true;
+        if (auto* b = o.GetComponent<Button>(); b && b->IsInteractable()) found = b;
+        return found == nullptr;
+    });
+    if (found) clickButton(*found);
+    return found != nullptr;
+}
+
+void WidgetLayer::scrollBy(Component& view, float dyPixels) {
+    auto& s = static_cast<ScrollRect&>(view);
+    Rect r = s.gameObject().GetComponent<RectTransform>() ? s.gameObject().GetComponent<RectTransform>()->ScreenRect() : Rect{};
+    const float travel = std::max(1.0f, contentRect(s.gameObject()).height - r.height);
+    // Moving the content up shows what is further down: the position falls.
+    const float v = std::clamp(s.verticalNormalizedPosition() - dyPixels / travel, 0.0f, 1.0f);
+    if (v == s.verticalNormalizedPosition()) return;
+    record_("set " + pathWord(s, "ScrollRect") + ".vertical " + Recorder::Number(v));
+    s.SetVerticalNormalizedPosition(v);
+}
+
+}  // namespace engine::client

@@ -1,0 +1,141 @@
+#pragma once
+// The widgets, drawn with Dear ImGui at their rects and driven by the
+// pointer: every active widget of the loaded scenes in hierarchy order
+// (images with their fill and alpha, text labels, sliders, buttons, toggles,
+// drop-downs, scroll views, the touch-controls kit's joystick and keys),
+// then the immediate-mode overlay, then an open drop-down's list.
+//
+// A pointer (the mouse, or a finger) that goes down on an interactive widget
+// belongs to that widget until it lifts; one that lands elsewhere is the
+// game's touch. What a widget does goes through the engine as a script
+// would do it (a button's click runs its bindings as `click` does, the
+// joystick sets the kit's axes as `stick` does), and each action is handed
+// to the recorder as that script line.
+//
+// Layout rules beyond the RectTransform: a Text is centred in its rect and
+// wrapped to its width; a Slider draws its track, its fill (in the colour
+// of an Image on the same object, if any) and, when interactable, a knob; a
+// Button with no Image gets a plain background; the kit's controls and keys
+// are round. A ScrollRect clips its children to its rect and moves them by
+// its vertical position. A widget component on an object without a
+// RectTransform gets one error line and is not drawn.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "engine/Widgets.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace engine {
+class World;
+class GameObject;
+class Component;
+}  // namespace engine
+
+namespace engine::client {
+
+class WidgetLayer {
+public:
+    using LineSink = std::function<void(const std::string&)>;
+    explicit WidgetLayer(LineSink record) : record_(std::move(record)) {}
+
+    void SetFont(ImFont* font) { font_ = font; }
+
+    // Draws onto DL, whose units are SCALE per screen pixel; the screen is
+    // the engine's (Screen::width x Screen::height).
+    void Draw(World& world, ImDrawList* dl, float scale);
+
+    // Pointer POINTER at P (screen pixels, origin bottom left). Down returns
+    // whether a widget took it; Move and Up act only on a taken pointer.
+    bool PointerDown(int pointer, const Vec2& p);
+    void PointerMove(int pointer, const Vec2& p);
+    void PointerUp(int pointer, const Vec2& p, bool cancelled);
+    bool Owns(int pointer) const { return captures_.count(pointer) != 0; }
+    // A wheel turn over a scroll view scrolls it (DY > 0: towards the top).
+    void Wheel(const Vec2& p, float dy);
+    // A keyboard key went down or up: holds a kit key whose shortcut it is.
+    void Key(KeyCode key, bool down);
+    // Lets go of everything held (the window lost the focus).
+    void ReleaseAll();
+    // Presses the first active, interactable button named NAME, as the
+    // runner's `click` does. False when there is none.
+    bool ClickNamed(World& world, const std::string& name);
+
+    // While a finger holds the joystick the keyboard does not steer.
+    bool JoystickHeld() const;
+
+    // The rect each widget of the last draw was drawn at (tests look here).
+    struct Drawn {
+        std::string path;
+        std::string kind;
+        Rect rect;  // screen pixels, origin bottom left
+    };
+    const std::vector<Drawn>& drawn() const { return drawn_; }
+
+private:
+    enum class Kind { Button, Toggle, Slider, Dropdown, DropdownOption, Scroll, Joystick, Key };
+    struct Target {
+        Kind kind;
+        Handle<Component> component;
+        Rect rect;
+        Rect clip;
+        Handle<Component> scroll;  // the scroll view it lies in
+        int option = -1;
+    };
+    struct Capture {
+        Target target;
+        Vec2 start{0.0f}, last{0.0f};
+        bool scrolling = false;
+    };
+    struct Walk {
+        Vec2 shift{0.0f};
+        Rect clip;
+        Handle<Component> scroll;
+    };
+
+    void visit(GameObject& o, const Walk& walk);
+    void drawWidget(GameObject& o, const Rect& r, const Walk& walk);
+    void drawText(const Rect& r, const std::string& text, float sizePx, const Color& color, int align);
+    void drawOverlay();
+    void drawOpenDropdown();
+    const Target* hit(const Vec2& p) const;
+    void press(Capture& c, const Vec2& p);
+    void drag(Capture& c, const Vec2& p);
+    void release(Capture& c, const Vec2& p, bool cancelled);
+    void setStick(const Vec2& axes);
+    void holdKey(const std::string& key, int holders);
+    void clickButton(Button& b);
+    void scrollBy(Component& scroll, float dyPixels);
+    Rect contentRect(GameObject& o) const;
+
+    // ImGui coordinates of a screen rect.
+    float ix(float x) const { return x * scale_; }
+    float iy(float y) const { return (screenH_ - y) * scale_; }
+
+    LineSink record_;
+    ImFont* font_ = nullptr;
+    ImDrawList* dl_ = nullptr;
+    float scale_ = 1.0f;
+    float screenH_ = 0.0f;
+    float canvasScale_ = 1.0f;
+    std::vector<Target> targets_;
+    std::vector<Drawn> drawn_;
+    std::map<int, Capture> captures_;
+    std::map<std::string, int> keyHolders_;    // kit key -> fingers and keyboard keys on it
+    std::map<KeyCode, std::string> shortcutHeld_;  // keyboard key -> the kit key it holds
+    Handle<Component> openDropdown_;
+    Rect openDropdownRect_;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> reported_;  // objects told to have no rect
+    bool stickHeld_ = false;
+    Vec2 stick_{0.0f};
+};
+
+}  // namespace engine::client

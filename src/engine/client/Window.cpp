@@ -1,0 +1,575 @@
+// The window: SDL events in, one game frame, the scene and the widgets out.
+// Sections: opening and closing; one turn; input (pointers, keys, the
+// keyboard's stick); drawing and pictures.
+#include "client/Window.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "GL.h"
+#include "Mixer.h"
+#include "Recorder.h"
+#include "SceneRenderer.h"
+#include "WidgetLayer.h"
+#include "engine/Engine.h"
+#include "engine/devices/input/InputModule.h"
+
+namespace engine::client {
+
+namespace {
+
+constexpr int kMousePointer = -1;
+constexpr double kMaxFrame = 1.0 / 3.0;  // a longer frame (a stall) is run as this long
+const char* const kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+KeyCode keyFor(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        case SDLK_LALT: return KeyCode::LeftAlt;
+        case SDLK_RALT: return KeyCode::RightAlt;
+        default: return KeyCode::None;
+    }
+}
+
+}  // namespace
+
+class Window::Impl {
+public:
+    WindowOptions options;
+    WindowHooks hooks;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool sdlVideo = false, imgui = false, imguiSdl = false, imguiGl = false;
+    std::unique_ptr<World> world;
+    std::unique_ptr<SceneRenderer> renderer = std::make_unique<SceneRenderer>();
+    Mixer mixer;
+    Recorder recorder;
+    WidgetLayer widgets{[this](const std::string& line) { recorder.Line(line); }};
+    ImFont* font = nullptr;
+
+    unsigned fbo = 0, colorTex = 0, depthRb = 0;
+    int fbW = 0, fbH = 0;
+
+    bool quit = false;
+    bool finished = false;
+    long frames = 0;
+    std::chrono::steady_clock::time_point lastTurn;
+    bool firstTurn = true;
+    double gameMs = 0, drawMs = 0;
+
+    // Pointers that are the game's touches, by the engine's finger (0 is
+    // `touch`, 1 is `touch2`; a script has no third finger, so neither has
+    // the window).
+    std::map<int, int> fingerOf;
+    std::map<int, Vec2> fingerAt;
+    std::map<KeyCode, bool> keysHeld;
+    bool keyboardSteering = false;
+
+    ~Impl() { close(); }
+    bool open(std::string& error);
+    bool loadScenes(std::string& error);
+    void close();
+    bool turn();
+    void events();
+    void pointerDown(int pointer, const Vec2& p);
+    void pointerMove(int pointer, const Vec2& p);
+    void pointerUp(int pointer, const Vec2& p, bool cancelled);
+    void key(KeyCode k, bool down);
+    void keyboardStick();
+    void releaseAll();
+    void resized();
+    Vec2 mousePixels(int x, int y) const;
+    void draw();
+    bool ensureTarget(int w, int h);
+    bool finish(std::string& error);
+};
+
+// ------------------------------------------------------------ opening and closing
+
+bool Window::Impl::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    sdlVideo = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(options.width, 64), std::max(options.height, 64), flags);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    SDL_GL_SetSwapInterval(options.vsync && !options.hidden ? 1 : 0);
+    std::string missing;
+    if (!gl::Load(missing)) {
+        error = "the OpenGL driver lacks " + missing;
+        return false;
+    }
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    imgui = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    for (const char* path : kFonts) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) && (font = io.Fonts->AddFontFromFileTTF(path, 48.0f))) break;
+    }
+    if (!font) font = io.Fonts->AddFontDefault();
+    imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window, context);
+    imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!imguiSdl || !imguiGl) {
+        error = "Dear ImGui's SDL2 and OpenGL3 backends did not start";
+        return false;
+    }
+    widgets.SetFont(font);
+    if (!renderer->Init(error)) return false;
+
+    world = std::make_unique<World>();
+    std::string audio;
+    if (mixer.Open(options.hidden, audio)) {
+        world->Module<AudioModule>().output = &mixer;
+    } else {
+        log::Warning(audio + "; the game runs silent");
+    }
+    Application::SetInteractive(!options.hidden);
+    return loadScenes(error);
+}
+
+bool Window::Impl::loadScenes(std::string& error) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    Screen::SetResolution(std::max(w, 1), std::max(h, 1));
+    if (!world->LoadNow("0")) {
+        error = "the launch scene cannot be loaded (see the error above)";
+        return false;
+    }
+    std::vector<std::string> setupLines;
+    if (hooks.setup) setupLines = hooks.setup();
+    if (!options.recordPath.empty()) {
+        if (!recorder.Open(options.recordPath, error)) return false;
+        recorder.Comment("A session of the windowed client, as a `wildfang run` script. Replay it headless,");
+        recorder.Comment("with a data directory of its own (the lines below set the saved game):");
+        recorder.Comment("  wildfang run --data-dir DIR " + options.recordPath);
+        recorder.Line("screen " + std::to_string(Screen::width()) + " " + std::to_string(Screen::height()));
+        for (const auto& l : Recorder::PreferenceLines()) recorder.Line(l);
+        for (const auto& l : setupLines) recorder.Line(l);
+    }
+    if (!options.scene.empty()) {
+        if (!world->LoadNow(options.scene)) {
+            error = "scene '" + options.scene + "' cannot be loaded (see the error above)";
+            return false;
+        }
+        recorder.Line("load " + Recorder::Word(options.scene));
+    }
+    return true;
+}
+
+void Window::Impl::close() {
+    std::string ignored;
+    finish(ignored);
+    world.reset();
+    if (fbo) gl::DeleteFramebuffers(1, &fbo);
+    if (colorTex) gl::DeleteTextures(1, &colorTex);
+    if (depthRb) gl::DeleteRenderbuffers(1, &depthRb);
+    fbo = colorTex = depthRb = 0;
+    if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
+    if (imguiSdl) ImGui_ImplSDL2_Shutdown();
+    if (imgui) ImGui::DestroyContext();
+    imgui = imguiSdl = imguiGl = false;
+    renderer.reset();  // its GL objects go while the context is there
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+    if (sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    sdlVideo = false;
+}
+
+bool Window::Impl::finish(std::string&) {
+    if (finished) return true;
+    finished = true;
+    if (recorder.open()) recorder.Close(hooks.endState ? hooks.endState() : std::vector<std::string>{});
+    return true;
+}
+
+// ------------------------------------------------------------ one turn
+
+bool Window::Impl::turn() {
+    if (quit) return false;
+    const auto now = std::chrono::steady_clock::now();
+    double dt = options.fixedDt > 0 ? options.fixedDt : 1.0 / 60.0;
+    if (options.fixedDt <= 0 && !firstTurn) dt = std::min(std::chrono::duration<double>(now - lastTurn).count(), kMaxFrame);
+    firstTurn = false;
+    lastTurn = now;
+    // The frame runs exactly as long as the recording says it did.
+    dt = Recorder::Representable(std::max(dt, 1e-6));
+
+    events();
+    if (frames == 1) {
+        for (const auto& name : options.clicks)
+            if (!widgets.ClickNamed(*world, name)) log::Error("--click: there is no active, interactable button named '" + name + "'");
+    }
+    keyboardStick();
+    const auto gameStart = std::chrono::steady_clock::now();
+    world->Frame(dt);
+    recorder.Frame(dt);
+    const auto drawStart = std::chrono::steady_clock::now();
+    mixer.Pump(std::max(0.05, 2.0 * dt));
+    if (Application::quitRequested()) quit = true;
+    draw();
+    SDL_GL_SwapWindow(window);
+    const auto end = std::chrono::steady_clock::now();
+    gameMs = std::chrono::duration<double, std::milli>(drawStart - gameStart).count();
+    drawMs = std::chrono::duration<double, std::milli>(end - drawStart).count();
+    ++frames;
+    if (options.frames > 0 && frames >= options.frames) quit = true;
+    return !quit;
+}
+
+// ------------------------------------------------------------ input
+
+Vec2 Window::Impl::mousePixels(int x, int y) const {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    const float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+    return Vec2(static_cast<float>(x) * sx, static_cast<float>(dh) - static_cast<float>(y) * sy);
+}
+
+void Window::Impl::events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.windowID != SDL_GetWindowID(window)) break;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) resized();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    pointerDown(kMousePointer, mousePixels(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                    pointerMove(kMousePointer, mousePixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    pointerUp(kMousePointer, mousePixels(e.button.x, e.button.y), false);
+                break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                    int x = 0, y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    widgets.Wheel(mousePixels(x, y), static_cast<float>(e.wheel.y));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Fingers report where they are as fractions of the window.
+                const Vec2 p(e.tfinger.x * static_cast<float>(Screen::width()),
+                             (1.0f - e.tfinger.y) * static_cast<float>(Screen::height()));
+                const int pointer = static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
+                if (e.type == SDL_FINGERDOWN) pointerDown(pointer, p);
+                else if (e.type == SDL_FINGERMOTION) pointerMove(pointer, p);
+                else pointerUp(pointer, p, false);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat == 0) key(keyFor(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                break;
+            default: break;
+        }
+    }
+}
+
+void Window::Impl::pointerDown(int pointer, const Vec2& p) {
+    if (widgets.PointerDown(pointer, p)) return;
+    if (fingerOf.count(pointer)) return;
+    int finger = -1;
+    for (int f : {0, 1}) {
+        bool used = false;
+        for (const auto& [ptr, fg] : fingerOf) used = used || fg == f;
+        if (!used && !InputDevice::FingerDown(f)) {
+            finger = f;
+            break;
+        }
+    }
+    if (finger < 0) return;
+    if (!InputDevice::TouchBegin(finger, p).empty()) return;
+    fingerOf[pointer] = finger;
+    fingerAt[pointer] = p;
+    recorder.Line(std::string(finger == 0 ? "touch" : "touch2") + " begin " + Recorder::Number(p.x) + " " +
+                  Recorder::Number(p.y));
+}
+
+void Window::Impl::pointerMove(int pointer, const Vec2& p) {
+    if (widgets.Owns(pointer)) {
+        widgets.PointerMove(pointer, p);
+        return;
+    }
+    auto it = fingerOf.find(pointer);
+    if (it == fingerOf.end() || fingerAt[pointer] == p) return;
+    if (!InputDevice::TouchMove(it->second, p).empty()) return;
+    fingerAt[pointer] = p;
+    recorder.Line(std::string(it->second == 0 ? "touch" : "touch2") + " move " + Recorder::Number(p.x) + " " +
+                  Recorder::Number(p.y));
+}
+
+void Window::Impl::pointerUp(int pointer, const Vec2& p, bool cancelled) {
+    if (widgets.Owns(pointer)) {
+        widgets.PointerUp(pointer, p, cancelled);
+        return;
+    }
+    auto it = fingerOf.find(pointer);
+    if (it == fingerOf.end()) return;
+    pointerMove(pointer, p);
+    const int finger = it->second;
+    fingerOf.erase(pointer);
+    fingerAt.erase(pointer);
+    if (!InputDevice::TouchEnd(finger, cancelled).empty()) return;
+    recorder.Line(std::string(finger == 0 ? "touch" : "touch2") + (cancelled ? " cancel" : " end"));
+}
+
+void Window::Impl::key(KeyCode k, bool down) {
+    if (k == KeyCode::None) return;
+    bool& held = keysHeld[k];
+    if (held == down) return;
+    held = down;
+    recorder.Line("key " + Recorder::Word(std::string(KeyName(k))) + (down ? " down" : " up"));
+    InputDevice::SetKey(k, down);
+    widgets.Key(k, down);
+}
+
+// WASD or the arrow keys steer as the joystick does, while no finger holds it.
+void Window::Impl::keyboardStick() {
+    if (widgets.JoystickHeld()) {
+        keyboardSteering = false;
+        return;
+    }
+    auto held = [&](KeyCode a, KeyCode b) { return keysHeld[a] || keysHeld[b]; };
+    const float h = (held(KeyCode::D, KeyCode::RightArrow) ? 1.0f : 0.0f) - (held(KeyCode::A, KeyCode::LeftArrow) ? 1.0f : 0.0f);
+    const float v = (held(KeyCode::W, KeyCode::UpArrow) ? 1.0f : 0.0f) - (held(KeyCode::S, KeyCode::DownArrow) ? 1.0f : 0.0f);
+    const bool steering = h != 0 || v != 0;
+    if (!steering && !keyboardSteering) return;
+    keyboardSteering = steering;
+    auto& axes = InputModule::Get().deviceAxes;
+    if (axes["Horizontal"] == h && axes["Vertical"] == v) return;
+    TouchControls::SetAxis("Horizontal", h);
+    TouchControls::SetAxis("Vertical", v);
+    recorder.Line("stick " + Recorder::Number(h) + " " + Recorder::Number(v));
+}
+
+void Window::Impl::releaseAll() {
+    widgets.ReleaseAll();
+    auto pointers = fingerAt;
+    for (const auto& [pointer, p] : pointers) pointerUp(pointer, p, true);
+    auto keys = keysHeld;
+    for (const auto& [k, down] : keys)
+        if (down) key(k, false);
+}
+
+void Window::Impl::resized() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w <= 0 || h <= 0 || (w == Screen::width() && h == Screen::height())) return;
+    Screen::SetResolution(w, h);
+    recorder.Line("screen " + std::to_string(w) + " " + std::to_string(h));
+}
+
+// ------------------------------------------------------------ drawing and pictures
+
+bool Window::Impl::ensureTarget(int w, int h) {
+    if (fbo && w == fbW && h == fbH) return true;
+    if (!fbo) gl::GenFramebuffers(1, &fbo);
+    if (!colorTex) gl::GenTextures(1, &colorTex);
+    if (!depthRb) gl::GenRenderbuffers(1, &depthRb);
+    gl::BindTexture(GL_TEXTURE_2D, colorTex);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, depthRb);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+    const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) log::Error("the frame's drawing target cannot be made");
+    fbW = w;
+    fbH = h;
+    return ok;
+}
+
+void Window::Impl::draw() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w <= 0 || h <= 0 || !ensureTarget(w, h)) return;
+    renderer->Draw(*world, fbo, w, h, world->unscaledTime());
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    const ImGuiIO& io = ImGui::GetIO();
+    const float scale = io.DisplaySize.x > 0 ? io.DisplaySize.x / static_cast<float>(w) : 1.0f;
+    widgets.Draw(*world, ImGui::GetBackgroundDrawList(), scale);
+    ImGui::Render();
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// ------------------------------------------------------------ Window
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, WindowHooks hooks, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    impl->hooks = std::move(hooks);
+    if (!impl->open(error)) return nullptr;
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+bool Window::Frame() { return impl_->turn(); }
+
+bool Window::Finish(std::string& error) {
+    if (impl_->finished) return true;
+    bool ok = true;
+    if (!impl_->options.screenshotPath.empty()) ok = WriteScreenshot(impl_->options.screenshotPath, error);
+    impl_->finish(error);
+    return ok;
+}
+
+World& Window::world() { return *impl_->world; }
+SDL_Window* Window::sdlWindow() const { return impl_->window; }
+unsigned Window::windowId() const { return SDL_GetWindowID(impl_->window); }
+int Window::pixelWidth() const { return impl_->fbW; }
+int Window::pixelHeight() const { return impl_->fbH; }
+long Window::frameCount() const { return impl_->frames; }
+
+std::vector<unsigned char> Window::Pixels() const {
+    const int w = impl_->fbW, h = impl_->fbH;
+    std::vector<unsigned char> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (!impl_->fbo || rows.empty()) return {};
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL counts rows from the bottom; pictures from the top.
+    const std::size_t stride = static_cast<std::size_t>(w) * 4;
+    std::vector<unsigned char> top(rows.size());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(h - 1 - y) * stride), stride,
+                    top.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride));
+    for (std::size_t i = 3; i < top.size(); i += 4) top[i] = 255;
+    return top;
+}
+
+bool Window::WriteScreenshot(const std::string& path, std::string& error) const {
+    const auto pixels = Pixels();
+    if (pixels.empty()) {
+        error = "nothing has been drawn yet";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), impl_->fbW, impl_->fbH, 4, pixels.data(), impl_->fbW * 4)) {
+        error = "cannot write the screenshot " + path;
+        return false;
+    }
+    return true;
+}
+
+std::vector<Window::DrawnWidget> Window::DrawnWidgets() const {
+    std::vector<DrawnWidget> out;
+    for (const auto& d : impl_->widgets.drawn())
+        out.push_back(DrawnWidget{d.path, d.kind, d.rect.x, d.rect.y, d.rect.width, d.rect.height});
+    return out;
+}
+
+Window::FrameStats Window::Stats() const {
+    FrameStats s;
+    s.gameMs = impl_->gameMs;
+    s.drawMs = impl_->drawMs;
+    if (!impl_->renderer) return s;
+    const auto& r = impl_->renderer->stats();
+    s.instances = r.instances;
+    s.shadowCasters = r.shadowCasters;
+    s.drawCalls = r.drawCalls;
+    s.shadowMapSize = r.shadowMapSize;
+    s.audioDriver = impl_->mixer.driver();
+    s.voices = impl_->mixer.voices();
+    s.audioFramesMixed = impl_->mixer.framesMixed();
+    s.soundsStarted = impl_->mixer.started();
+    return s;
+}
+
+int RunWindow(const WindowOptions& options, WindowHooks hooks) {
+    std::string error;
+    auto window = Window::Open(options, std::move(hooks), error);
+    if (!window) {
+        log::Error(error);
+        return error.rfind("cannot open a window", 0) == 0 || error.rfind("cannot make an OpenGL", 0) == 0 ||
+                       error.rfind("the OpenGL driver", 0) == 0
+                   ? 3
+                   : 2;
+    }
+    while (window->Frame()) {
+    }
+    if (!window->Finish(error)) {
+        log::Error(error);
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace engine::client

@@ -1,0 +1,105 @@
+#pragma once
+// The windowed client: a window on the game, drawn with OpenGL 3.3 and Dear
+// ImGui from what the scenes hold, played with a mouse, a keyboard or a
+// touch screen, heard through SDL audio, and optionally recorded as a
+// `wildfang run` script that replays the session headless.
+//
+// Only programs that open a window link this library; the game and the
+// headless commands know nothing of it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace engine {
+class World;
+}
+
+namespace engine::client {
+
+struct WindowOptions {
+    std::string scene;  // the first scene after the launch scene; empty: stay on the launch scene
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool hidden = false;       // render without showing the window (screenshots, tests)
+    bool vsync = true;
+    double fixedDt = 0.0;      // above 0: every frame lasts this long instead of the real frame time
+    long frames = 0;           // above 0: close after this many frames
+    std::string recordPath;    // write the session here as a script
+    std::string screenshotPath;  // after the last frame, write it here as a PNG
+    std::vector<std::string> clicks;  // buttons pressed by name after the first frame, as `click` does
+    std::string title = "Wildfang";
+};
+
+// What the program adds around the scenes.
+struct WindowHooks {
+    // Runs once the launch scene is loaded, before the first scene of
+    // `scene` is: returns the script lines that redo what it set (a static
+    // field, a setting), written after the saved game's `set pref` lines.
+    std::function<std::vector<std::string>()> setup;
+    // Runs when the session ends: the `expect` lines of the end state.
+    std::function<std::vector<std::string>()> endState;
+};
+
+class Window {
+public:
+    // Opens the window, loads the launch scene (and OPTIONS.scene after it)
+    // and starts the recording. Null, with ERROR, when no window, no OpenGL
+    // 3.3 context or no scene can be had.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, WindowHooks hooks, std::string& error);
+    ~Window();
+
+    // One turn: the window's events, one game frame, the drawing. False once
+    // the window should close (closed, the game quit, or the frames done).
+    bool Frame();
+
+    // Ends the session: writes the screenshot and the recording's end. Also
+    // done by the destructor. Returns false when the screenshot could not be
+    // written (ERROR says why).
+    bool Finish(std::string& error);
+
+    World& world();
+    SDL_Window* sdlWindow() const;
+    unsigned windowId() const;
+    int pixelWidth() const;
+    int pixelHeight() const;
+    long frameCount() const;
+
+    // The last frame as drawn: RGBA rows from the top, pixelWidth x pixelHeight.
+    std::vector<unsigned char> Pixels() const;
+    bool WriteScreenshot(const std::string& path, std::string& error) const;
+
+    // What the widget layer drew last, by object path: "kind x y w h" in
+    // screen pixels, origin bottom left (tests look up where to click).
+    struct DrawnWidget {
+        std::string path, kind;
+        float x, y, width, height;
+    };
+    std::vector<DrawnWidget> DrawnWidgets() const;
+
+    struct FrameStats {
+        double gameMs = 0, drawMs = 0;
+        int instances = 0, shadowCasters = 0, drawCalls = 0, shadowMapSize = 0;
+        std::string audioDriver;
+        int voices = 0;
+        long long audioFramesMixed = 0;
+        std::vector<std::string> soundsStarted;
+    };
+    FrameStats Stats() const;
+
+    class Impl;
+
+private:
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Opens a window and runs it to its end; the exit status of `wildfang window`.
+// 0 when it ran, 3 when no window could be opened (ERROR names why), 2 for
+// a scene, recording or screenshot that failed.
+int RunWindow(const WindowOptions& options, WindowHooks hooks);
+
+}  // namespace engine::client

@@ -1,0 +1,168 @@
+// Level 0 in a window: what it shows, and the mouse, fingers and keys that
+// play it.
+#include <stb_image_write.h>
+
+#include "WindowTestSupport.h"
+#include "cameras/CameraSmoothFollowWithRotation.h"
+#include "core/ZKV_GlobalConstant.h"
+#include "level/GameManager.h"
+
+namespace wildfang::testing {
+namespace {
+
+class LevelWindow : public WindowTest {
+protected:
+    void openLevel() {
+        engine::client::WindowOptions o;
+        o.scene = "Gameplay";
+        o.fixedDt = 1.0 / 60.0;
+        engine::client::WindowHooks hooks;
+        hooks.setup = [] {
+            ZKV_GlobalConstant::selectedlevel = 0;
+            return std::vector<std::string>{};
+        };
+        open(o, hooks);
+        frames(20);
+    }
+    // Presses the objective's OK where it is drawn: play starts and the kit shows.
+    void pressOk() {
+        click(centre(widget("/UI/ObjectivePanel/btnOk", "button")));
+        frames(40);  // the follow camera settles behind the creature
+    }
+    engine::Vec3 creature() { return engine::World::Current().FindWithTag("Player")->transform.Position(); }
+    void keep(const std::vector<unsigned char>& rgba, const char* name) {
+        // WILDFANG_TEST_PICTURES=DIR keeps the pictures the checks looked at.
+        if (const char* dir = std::getenv("WILDFANG_TEST_PICTURES"))
+            stbi_write_png((std::string(dir) + "/" + name).c_str(), window_->pixelWidth(), window_->pixelHeight(), 4,
+                           rgba.data(), window_->pixelWidth() * 4);
+    }
+};
+
+bool sky(const Pixel& p) { return p.b > 170 && p.b > p.r + 25; }
+bool creatureGreen(const Pixel& p) { return p.g > 50 && p.g > p.r * 1.4 && p.g > p.b * 1.6; }
+
+TEST_F(LevelWindow, ShowsSkyGroundAndCreatureWhereTheCameraLooksAndTheJoystickAtItsRect) {
+    openLevel();
+    pressOk();
+    const auto rgba = window_->Pixels();
+    keep(rgba, "level0.png");
+    ASSERT_EQ(rgba.size(), 1280u * 720u * 4u);
+
+    // Not blank: many different colours.
+    std::set<int> colours;
+    for (std::size_t i = 0; i < rgba.size(); i += 4 * 97) colours.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
+    EXPECT_GT(colours.size(), 50u);
+
+    // The sky above the horizon, the town's grey ground below it.
+    int skyPixels = 0;
+    for (int x = 450; x < 850; x += 10) skyPixels += sky(at(rgba, x, 112));
+    EXPECT_GT(skyPixels, 30) << "the sky is not drawn above the creature";
+    const Pixel ground = at(rgba, 640, 700);
+    EXPECT_NEAR(ground.r, ground.g, 25);
+    EXPECT_GT(ground.r, 70);
+    EXPECT_LT(ground.r, 220);
+    EXPECT_FALSE(sky(ground));
+
+    // The creature in the middle of the picture, where the camera looks.
+    int green = 0;
+    for (int y = 250; y < 600; y += 2)
+        for (int x = 440; x < 840; x += 2) green += creatureGreen(at(rgba, x, y));
+    EXPECT_GT(green, 800) << "the creature's colour is not where the camera looks";
+
+    // The joystick at its rect: its stick, white, at the centre of the rect;
+    // its round base, lighter than the ground around it.
+    const auto joystick = widget("/TouchControls/Joystick", "joystick");
+    EXPECT_NEAR(joystick.x + joystick.width / 2, 200.0f, 1.0f);
+    EXPECT_NEAR(joystick.y + joystick.height / 2, 200.0f, 1.0f);
+    const Pixel stick = at(rgba, 200, 720 - 200);
+    EXPECT_GT(stick.r + stick.g + stick.b, 3 * 200);
+    const Pixel base = at(rgba, 200 + 100, 720 - 200);
+    const Pixel outside = at(rgba, 200 + 160, 720 - 200);
+    EXPECT_GT(base.r + base.g + base.b, outside.r + outside.g + outside.b + 30);
+}
+
+TEST_F(LevelWindow, AClickOnADrawnButtonRunsItsBinding) {
+    openLevel();
+    ASSERT_TRUE(GameManager::Instance);
+    EXPECT_FALSE(GameManager::Instance->CanDecrementHealth);
+    pressOk();
+    EXPECT_TRUE(GameManager::Instance->CanDecrementHealth);
+    EXPECT_FALSE(engine::World::Current().FindPath("/UI/ObjectivePanel")->activeSelf());
+
+    click(centre(widget("/UI/GamePlayPanel/btnPause", "button")));
+    EXPECT_EQ(engine::World::Current().timeScale(), 0.0f);
+    click(centre(widget("/UI/PausePanel/btnResume", "button")));
+    EXPECT_EQ(engine::World::Current().timeScale(), 1.0f);
+    // A press that slides off the button before it lifts clicks nothing.
+    const auto pause = widget("/UI/GamePlayPanel/btnPause", "button");
+    mouseButton(centre(pause), true);
+    frames(1);
+    mouseMove({pause.x - 200, pause.y - 200});
+    frames(1);
+    mouseButton({pause.x - 200, pause.y - 200}, false);
+    frames(1);
+    EXPECT_EQ(engine::World::Current().timeScale(), 1.0f);
+}
+
+TEST_F(LevelWindow, AMouseDragOnTheJoystickMovesTheCreature) {
+    openLevel();
+    pressOk();
+    const engine::Vec3 before = creature();
+    const engine::Vec2 c = centre(widget("/TouchControls/Joystick", "joystick"));
+    mouseButton(c, true);
+    for (int i = 1; i <= 10; ++i) {
+        mouseMove({c.x, c.y + 15.0f * static_cast<float>(i)});  // up: forward, past the rim
+        frames(1);
+    }
+    EXPECT_NEAR(engine::TouchControls::GetAxis("Vertical"), 1.0f, 0.05f);
+    EXPECT_NEAR(engine::TouchControls::GetAxis("Horizontal"), 0.0f, 0.05f);
+    frames(80);
+    mouseButton({c.x, c.y + 150.0f}, false);
+    frames(2);
+    EXPECT_GT(glm::distance(creature(), before), 3.0f);
+    // Lifting the thumb centres the stick.
+    EXPECT_EQ(engine::TouchControls::GetAxis("Vertical"), 0.0f);
+}
+
+TEST_F(LevelWindow, AFingerDragOnTheMiddleOfTheScreenTurnsTheCamera) {
+    openLevel();
+    pressOk();
+    auto* camera = CameraSmoothFollowWithRotation::Instance.get();
+    ASSERT_NE(camera, nullptr);
+    const float yaw = camera->rotationOffSet.y;
+    finger(SDL_FINGERDOWN, 7, {640, 360});
+    frames(2);
+    for (int i = 1; i <= 10; ++i) {
+        finger(SDL_FINGERMOTION, 7, {640.0f + 20.0f * static_cast<float>(i), 360});
+        frames(1);
+    }
+    EXPECT_EQ(engine::Input::touchCount(), 1);
+    finger(SDL_FINGERUP, 7, {840, 360});
+    frames(10);
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+    // A drag to the right turns the camera clockwise seen from above.
+    EXPECT_LT(camera->rotationOffSet.y, yaw - 5.0f);
+}
+
+TEST_F(LevelWindow, TheKeyboardSteersWithWasdAndHoldsTheKeysThePartsName) {
+    openLevel();
+    pressOk();
+    const engine::Vec3 before = creature();
+    key(SDLK_w, true);
+    key(SDLK_h, true);
+    frames(2);
+    EXPECT_EQ(engine::TouchControls::GetAxis("Vertical"), 1.0f);
+    EXPECT_TRUE(engine::Input::GetKey(engine::KeyCode::H));
+    // H is also the kit's fire key's shortcut.
+    EXPECT_TRUE(engine::TouchControls::GetKey("H"));
+    key(SDLK_h, false);
+    frames(60);
+    key(SDLK_w, false);
+    frames(2);
+    EXPECT_EQ(engine::TouchControls::GetAxis("Vertical"), 0.0f);
+    EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::H));
+    EXPECT_GT(glm::distance(creature(), before), 2.0f);
+}
+
+}  // namespace
+}  // namespace wildfang::testing
