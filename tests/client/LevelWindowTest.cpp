@@ -1,7 +1,5 @@
 // Level 0 in a window: what it shows, and the mouse, fingers and keys that
 // play it.
-#include <stb_image_write.h>
-
 #include "WindowTestSupport.h"
 #include "cameras/CameraSmoothFollowWithRotation.h"
 #include "core/ZKV_GlobalConstant.h"
@@ -30,12 +28,6 @@ protected:
         frames(40);  // the follow camera settles behind the creature
     }
     engine::Vec3 creature() { return engine::World::Current().FindWithTag("Player")->transform.Position(); }
-    void keep(const std::vector<unsigned char>& rgba, const char* name) {
-        // WILDFANG_TEST_PICTURES=DIR keeps the pictures the checks looked at.
-        if (const char* dir = std::getenv("WILDFANG_TEST_PICTURES"))
-            stbi_write_png((std::string(dir) + "/" + name).c_str(), window_->pixelWidth(), window_->pixelHeight(), 4,
-                           rgba.data(), window_->pixelWidth() * 4);
-    }
 };
 
 bool sky(const Pixel& p) { return p.b > 170 && p.b > p.r + 25; }

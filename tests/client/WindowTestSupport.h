@@ -4,6 +4,7 @@
 // SDL events so that they take the window's own path.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -133,6 +134,13 @@ protected:
         const std::size_t i = (static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(window_->pixelWidth()) +
                                static_cast<std::size_t>(x)) * 4;
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+
+    // WILDFANG_TEST_PICTURES=DIR keeps the pictures the checks looked at.
+    void keep(const std::vector<unsigned char>& rgba, const char* name) const {
+        if (const char* dir = std::getenv("WILDFANG_TEST_PICTURES"))
+            stbi_write_png((std::string(dir) + "/" + name).c_str(), window_->pixelWidth(), window_->pixelHeight(), 4,
+                           rgba.data(), window_->pixelWidth() * 4);
     }
 
     static XvfbServer* xvfb_;

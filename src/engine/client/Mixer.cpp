@@ -94,7 +94,7 @@ void Mixer::Stopped(const AudioSource& source) {
     std::erase_if(voices_, [&](const Voice& v) { return v.source == h; });
 }
 
-void Mixer::mix(float* out, int frames) {
+void Mixer::Mix(float* out, int frames) {
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * channels_, 0.0f);
     const float master = AudioListener::volume();
     const bool paused = AudioListener::pause();
@@ -124,7 +124,7 @@ void Mixer::Pump(double ahead) {
     const int want = static_cast<int>(std::ceil(ahead * rate_ - queued));
     if (want <= 0) return;
     buffer_.resize(static_cast<std::size_t>(want) * static_cast<std::size_t>(channels_));
-    mix(buffer_.data(), want);
+    Mix(buffer_.data(), want);
     if (SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float))) != 0)
         log::Warning(std::string("audio: ") + SDL_GetError());
     framesMixed_ += want;

@@ -39,6 +39,11 @@ public:
     // Mixes what the device will play next, keeping about AHEAD seconds queued.
     void Pump(double ahead);
 
+    // Mixes the next FRAMES frames of every play into OUT (interleaved
+    // channels); Pump hands them to the device.
+    void Mix(float* out, int frames);
+    int channels() const { return channels_; }
+
     int voices() const { return static_cast<int>(voices_.size()); }
     long long framesMixed() const { return framesMixed_; }
     // Clip names started since the start, in order (for tests).
@@ -54,7 +59,6 @@ private:
         bool loop = false;
     };
     std::shared_ptr<const std::vector<float>> clip(const AudioClip& clip);
-    void mix(float* out, int frames);
 
     SDL_AudioDeviceID device_ = 0;
     int channels_ = 2;

@@ -86,14 +86,9 @@ void WidgetLayer::visit(GameObject& o, const Walk& walk) {
         const Rect r = shifted(rt->ScreenRect(), walk.shift);
         drawWidget(o, r, walk);
         if (ScrollRect* sc = live<ScrollRect>(o)) {
-            // The children are the content: moved by the vertical position
-            // (1 shows its top), clipped to the view.
-            const Rect own = rt->ScreenRect();
-            const Rect content = contentRect(o);
-            const float top = own.y + own.height - (content.y + content.height);
-            const float bottom = own.y - content.y;
-            const float travel = std::max(0.0f, content.height - own.height);
-            inner.shift.y += travel > 0 ? bottom + (top - bottom) * sc->verticalNormalizedPosition() : top;
+            // The children are the content, clipped to the view: as laid out
+            // at the top (vertical 1), moved up as the position falls.
+            inner.shift.y += (1.0f - sc->verticalNormalizedPosition()) * scrollTravel(o);
             inner.clip = intersect(walk.clip, r);
             inner.scroll = Handle<Component>(sc);
             dl_->PushClipRect(ImVec2(ix(inner.clip.x), iy(inner.clip.y + inner.clip.height)),
@@ -107,6 +102,18 @@ void WidgetLayer::visit(GameObject& o, const Walk& walk) {
     const Transform& t = o.transform;
     for (std::size_t i = 0; i < t.ChildCount(); ++i) visit(t.GetChild(i)->gameObject(), inner);
     if (inner.scroll != walk.scroll && rt) dl_->PopClipRect();
+}
+
+// How far the content of a scroll view moves from its top to its bottom:
+// until its lowest rect sits as far above the view's bottom as its highest
+// sits below the view's top.
+float WidgetLayer::scrollTravel(GameObject& o) const {
+    const auto* rt = o.GetComponent<RectTransform>();
+    if (!rt) return 0.0f;
+    const Rect own = rt->ScreenRect();
+    const Rect content = contentRect(o);
+    const float topPadding = std::max(0.0f, own.y + own.height - (content.y + content.height));
+    return std::max(0.0f, own.y - content.y + topPadding);
 }
 
 Rect WidgetLayer::contentRect(GameObject& o) const {
@@ -544,8 +551,7 @@ bool WidgetLayer::ClickNamed(World& world, const std::string& name) {
 
 void WidgetLayer::scrollBy(Component& view, float dyPixels) {
     auto& s = static_cast<ScrollRect&>(view);
-    Rect r = s.gameObject().GetComponent<RectTransform>() ? s.gameObject().GetComponent<RectTransform>()->ScreenRect() : Rect{};
-    const float travel = std::max(1.0f, contentRect(s.gameObject()).height - r.height);
+    const float travel = std::max(1.0f, scrollTravel(s.gameObject()));
     // Moving the content up shows what is further down: the position falls.
     const float v = std::clamp(s.verticalNormalizedPosition() - dyPixels / travel, 0.0f, 1.0f);
     if (v == s.verticalNormalizedPosition()) return;

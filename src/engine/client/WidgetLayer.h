@@ -115,6 +115,7 @@ private:
     void clickButton(Button& b);
     void scrollBy(Component& scroll, float dyPixels);
     Rect contentRect(GameObject& o) const;
+    float scrollTravel(GameObject& o) const;
 
     // ImGui coordinates of a screen rect.
     float ix(float x) const { return x * scale_; }
