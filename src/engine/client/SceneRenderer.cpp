@@ -179,7 +179,10 @@ void SceneRenderer::addInstance(const glm::mat4& model, MeshId mesh, const LookP
         Bucket* b = part.material == Material::Water ? water_ : part.material == Material::Effect ? effects_ : lit_;
         b[mesh].items.push_back(in);
     }
-    if (shadows && part.material == Material::Lit && part.color.w > 0.5f &&
+    // Flat, wide parts (the ground) have nothing below them to shade.
+    const float sx = glm::length(Vec3(model[0])), sy = glm::length(Vec3(model[1])), sz = glm::length(Vec3(model[2]));
+    const bool ground = mesh != kSphereMesh && std::min(sx, sz) > 20.0f && sy < 0.1f * std::min(sx, sz);
+    if (shadows && part.material == Material::Lit && part.color.w > 0.5f && !ground &&
         inside(lightPlanes_, centre, radius))
         casters_[mesh].items.push_back(in);
 }
@@ -289,13 +292,15 @@ int SceneRenderer::drawBuckets(Bucket (&buckets)[kMeshCount], std::size_t& offse
 }
 
 void SceneRenderer::ensureShadowMap(int size) {
+    // One hard look-up at 1024 texels; four filtered ones at 2048.
+    const GLint filter = size >= 2048 ? GL_LINEAR : GL_NEAREST;
     if (size == shadowSize_) return;
     if (!shadowTex_) gl::GenTextures(1, &shadowTex_);
     if (!shadowFbo_) gl::GenFramebuffers(1, &shadowFbo_);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -322,7 +327,15 @@ void SceneRenderer::renderShadowMap(const glm::mat4& lightViewProj, std::size_t&
 }
 
 void SceneRenderer::drawSky(const View& view, bool hasCamera) {
-    gl::Disable(GL_DEPTH_TEST);
+    // Behind everything: only where nothing was drawn (the depth buffer is
+    // still at the far plane there).
+    if (hasCamera) {
+        gl::Enable(GL_DEPTH_TEST);
+        gl::DepthFunc(GL_LEQUAL);
+    } else {
+        gl::Disable(GL_DEPTH_TEST);
+    }
+    gl::Disable(GL_CULL_FACE);
     gl::DepthMask(GL_FALSE);
     gl::UseProgram(skyProgram_);
     uniform(skyProgram_, "uInvViewProj", glm::inverse(view.viewProj));
@@ -379,8 +392,8 @@ void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int heig
     const bool hasCamera = chooseCamera(world, width, height, view, camera);
     stats_.camera = hasCamera;
 
-    // Shadows by quality: none at 0, a map of 1024 texels with one filtered
-    // look-up at 1, 2048 with four at 2.
+    // Shadows by quality: none at 0, a map of 1024 texels with one hard
+    // look-up at 1, 2048 with four filtered ones at 2.
     const int quality = QualitySettings::GetQualityLevel();
     const int mapSize = !hasCamera || quality <= 0 ? 0 : (quality == 1 ? 1024 : 2048);
     glm::mat4 lightViewProj(1.0f);
@@ -411,9 +424,12 @@ void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int heig
 
     gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl::Viewport(0, 0, width, height);
+    gl::DepthMask(GL_TRUE);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
-    drawSky(view, hasCamera);
-    if (!hasCamera) return;
+    if (!hasCamera) {
+        drawSky(view, false);
+        return;
+    }
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
@@ -441,6 +457,10 @@ void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int heig
     gl::ActiveTexture(GL_TEXTURE0);
 
     stats_.drawCalls += drawBuckets(lit_, offset);
+    drawSky(view, true);
+    gl::UseProgram(sceneProgram_);
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);

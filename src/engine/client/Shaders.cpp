@@ -20,10 +20,12 @@ layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iExtra;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vLight;  // where the shadow map sees it (an orthographic view: exact per vertex)
 flat out int vMaterial;
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
@@ -36,6 +38,7 @@ void main() {
     vNormal = c0 * (aNormal.x / max(dot(c0, c0), 1e-8)) + c1 * (aNormal.y / max(dot(c1, c1), 1e-8)) +
               c2 * (aNormal.z / max(dot(c2, c2), 1e-8));
     vWorld = w.xyz;
+    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;
     vColor = iColor;
     vMaterial = material;
     gl_Position = uViewProj * w;
@@ -46,6 +49,7 @@ const char* const kSceneFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec3 vLight;
 flat in int vMaterial;
 uniform vec3 uEye;
 uniform vec3 uToSun;
@@ -56,7 +60,6 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;           // start, end
 uniform float uTime;
 uniform int uShadowTaps;     // 0: no shadows
-uniform mat4 uLightViewProj;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 out vec4 fragColor;
@@ -65,8 +68,7 @@ float sunLight(vec3 n) {
     float ndl = dot(n, uToSun);
     if (ndl <= 0.0) return 0.0;
     if (uShadowTaps == 0) return ndl;
-    vec4 l = uLightViewProj * vec4(vWorld, 1.0);
-    vec3 s = l.xyz / l.w * 0.5 + 0.5;
+    vec3 s = vLight;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return ndl;
     float bias = mix(0.0025, 0.0006, ndl);
     float lit;
@@ -134,13 +136,15 @@ const char* const kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-// A triangle covering the screen; the sky is worked out from the view ray.
+// A triangle covering the screen at the far plane (drawn after the opaque
+// parts, it shades only what they left uncovered); the sky is worked out
+// from the view ray.
 const char* const kSkyVertex = R"(#version 330 core
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

@@ -1,0 +1,94 @@
+// The windowed client's frame time on level 0 at 1280x720, under an Xvfb of
+// its own (or the DISPLAY given) with Mesa's software OpenGL: one iteration
+// is one whole turn of the window (events, the game's frame, drawing the
+// scene and the widgets, the swap), with shadows off (quality 0) and on
+// (quality 1 and 2). The creature turns on the spot, so that the camera
+// swings round the level while the crowd walks.
+//
+//   build/release/wildfang_client_bench [--benchmark_min_time=10s]
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "client/XvfbServer.h"
+#include "client/Window.h"
+#include "core/ZKV_GlobalConstant.h"
+#include "engine/Engine.h"
+
+namespace {
+
+void BM_ClientFrameLevel0(benchmark::State& state) {
+    const int quality = static_cast<int>(state.range(0));
+    std::string data = (std::filesystem::temp_directory_path() / "wildfang-client-bench-XXXXXX").string();
+    if (!mkdtemp(data.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    engine::Prefs::Open(data);
+    engine::client::WindowOptions o;
+    o.scene = "Gameplay";
+    o.width = 1280;
+    o.height = 720;
+    o.vsync = false;
+    o.fixedDt = 1.0 / 60.0;
+    o.clicks = {"btnOk"};
+    engine::client::WindowHooks hooks;
+    hooks.setup = [quality] {
+        ZKV_GlobalConstant::selectedlevel = 0;
+        engine::QualitySettings::SetQualityLevel(quality);
+        return std::vector<std::string>{};
+    };
+    std::string error;
+    auto window = engine::client::Window::Open(o, hooks, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // Turning on the spot: the camera swings round the whole level.
+    engine::TouchControls::SetAxis("Horizontal", 0.5f);
+    for (int i = 0; i < 60; ++i) window->Frame();
+
+    double game = 0, draw = 0;
+    long instances = 0, casters = 0;
+    for (auto _ : state) {
+        window->Frame();
+        const auto s = window->Stats();
+        game += s.gameMs;
+        draw += s.drawMs;
+        instances += s.instances;
+        casters += s.shadowCasters;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["game_ms"] = game / n;
+    state.counters["draw_ms"] = draw / n;
+    state.counters["parts"] = static_cast<double>(instances) / n;
+    state.counters["shadow_parts"] = static_cast<double>(casters) / n;
+    state.counters["shadow_map"] = window->Stats().shadowMapSize;
+    state.SetLabel(quality == 0 ? "shadows off" : "shadows on");
+    window.reset();
+    engine::Prefs::Close();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_ClientFrameLevel0)->ArgName("quality")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    wildfang::testing::XvfbServer xvfb;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        std::string error;
+        if (!xvfb.Start(error)) {
+            fprintf(stderr, "error: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
