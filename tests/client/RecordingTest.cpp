@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "WindowTestSupport.h"
@@ -116,10 +115,8 @@ TEST_F(Recording, ASessionPlayedInTheWindowReplaysHeadlessToTheSameEndState) {
     std::string output;
     const int status = run(wildfangBinary() + " run --data-dir " + replayData.path() + " " + script + " 2>&1", output);
     EXPECT_EQ(status, 0) << output;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(output, m, std::regex("\\n(\\d+) passed, (\\d+) failed\\n"))) << output;
-    EXPECT_EQ(m[1], "4") << output;
-    EXPECT_EQ(m[2], "0") << output;
+    EXPECT_NE(output.find("\n4 passed, 0 failed\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("FAIL"), std::string::npos) << output;
 }
 
 }  // namespace

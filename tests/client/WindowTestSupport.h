@@ -43,7 +43,9 @@ struct Pixel {
 class WindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Sound goes to SDL's dummy driver; Mesa draws with two threads.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("LP_NUM_THREADS", "2", 0);
         std::string error;
         xvfb_ = new XvfbServer();
         if (!xvfb_->Start(error)) FAIL() << error;

@@ -221,7 +221,9 @@ void Window::Impl::close() {
     if (window) SDL_DestroyWindow(window);
     context = nullptr;
     window = nullptr;
-    if (sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // SDL's video stays up until the process ends: a later window (a test's
+    // next one) opens faster, and the GL driver it loaded is not unloaded
+    // under code that still holds on to it.
     sdlVideo = false;
 }
 
@@ -573,3 +575,10 @@ int RunWindow(const WindowOptions& options, WindowHooks hooks) {
 }
 
 }  // namespace engine::client
+
+// Builds with the leak checker: memory that the libraries under the window
+// keep until the process ends (SDL's desktop-bus connection, Mesa's
+// software driver) is theirs, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n";
+}
