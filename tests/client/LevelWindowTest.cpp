@@ -1,5 +1,9 @@
 // Level 0 in a window: what it shows, and the mouse, fingers and keys that
 // play it.
+#include <stb_image.h>
+
+#include <set>
+
 #include "WindowTestSupport.h"
 #include "cameras/CameraSmoothFollowWithRotation.h"
 #include "core/ZKV_GlobalConstant.h"
@@ -33,44 +37,71 @@ protected:
 bool sky(const Pixel& p) { return p.b > 170 && p.b > p.r + 25; }
 bool creatureGreen(const Pixel& p) { return p.g > 50 && p.g > p.r * 1.4 && p.g > p.b * 1.6; }
 
-TEST_F(LevelWindow, ShowsSkyGroundAndCreatureWhereTheCameraLooksAndTheJoystickAtItsRect) {
-    openLevel();
-    pressOk();
-    const auto rgba = window_->Pixels();
-    keep(rgba, "level0.png");
+// What a picture of level 0 after OK shows: not blank; the sky above the
+// creature, the town's grey ground below, the creature's green where the
+// camera looks, and the joystick (its white stick at the centre of its rect,
+// its round base lighter than the ground around it).
+void checkLevelPicture(const std::vector<unsigned char>& rgba, int width, int height) {
+    ASSERT_EQ(width, 1280);
+    ASSERT_EQ(height, 720);
     ASSERT_EQ(rgba.size(), 1280u * 720u * 4u);
-
-    // Not blank: many different colours.
+    auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4;
+        return Pixel{rgba[i], rgba[i + 1], rgba[i + 2]};
+    };
     std::set<int> colours;
     for (std::size_t i = 0; i < rgba.size(); i += 4 * 97) colours.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
     EXPECT_GT(colours.size(), 50u);
 
-    // The sky above the horizon, the town's grey ground below it.
     int skyPixels = 0;
-    for (int x = 450; x < 850; x += 10) skyPixels += sky(at(rgba, x, 112));
+    for (int x = 450; x < 850; x += 10) skyPixels += sky(at(x, 112));
     EXPECT_GT(skyPixels, 30) << "the sky is not drawn above the creature";
-    const Pixel ground = at(rgba, 640, 700);
+    const Pixel ground = at(640, 700);
     EXPECT_NEAR(ground.r, ground.g, 25);
     EXPECT_GT(ground.r, 70);
     EXPECT_LT(ground.r, 220);
     EXPECT_FALSE(sky(ground));
 
-    // The creature in the middle of the picture, where the camera looks.
     int green = 0;
     for (int y = 250; y < 600; y += 2)
-        for (int x = 440; x < 840; x += 2) green += creatureGreen(at(rgba, x, y));
+        for (int x = 440; x < 840; x += 2) green += creatureGreen(at(x, y));
     EXPECT_GT(green, 800) << "the creature's colour is not where the camera looks";
 
-    // The joystick at its rect: its stick, white, at the centre of the rect;
-    // its round base, lighter than the ground around it.
+    // The joystick's rect is centred at (200, 200) from the bottom left.
+    const Pixel stick = at(200, 720 - 200);
+    EXPECT_GT(stick.r + stick.g + stick.b, 3 * 200);
+    const Pixel base = at(200 + 100, 720 - 200);
+    const Pixel outside = at(200 + 160, 720 - 200);
+    EXPECT_GT(base.r + base.g + base.b, outside.r + outside.g + outside.b + 30);
+}
+
+TEST_F(LevelWindow, ShowsSkyGroundAndCreatureWhereTheCameraLooksAndTheJoystickAtItsRect) {
+    openLevel();
+    pressOk();
     const auto joystick = widget("/TouchControls/Joystick", "joystick");
     EXPECT_NEAR(joystick.x + joystick.width / 2, 200.0f, 1.0f);
     EXPECT_NEAR(joystick.y + joystick.height / 2, 200.0f, 1.0f);
-    const Pixel stick = at(rgba, 200, 720 - 200);
-    EXPECT_GT(stick.r + stick.g + stick.b, 3 * 200);
-    const Pixel base = at(rgba, 200 + 100, 720 - 200);
-    const Pixel outside = at(rgba, 200 + 160, 720 - 200);
-    EXPECT_GT(base.r + base.g + base.b, outside.r + outside.g + outside.b + 30);
+    const auto rgba = window_->Pixels();
+    keep(rgba, "level0.png");
+    checkLevelPicture(rgba, window_->pixelWidth(), window_->pixelHeight());
+}
+
+// The same picture as the program makes it: --screenshot draws the frames
+// in a hidden window and writes the last one.
+TEST_F(LevelWindow, TheScreenshotOptionWritesThatPicture) {
+    TempFolder out;
+    const std::string png = out.file("level0.png");
+    std::string output;
+    const int status = runProgram(wildfangBinary() + " --level 0 --click btnOk --frames 60 --screenshot " + png +
+                                      " --data-dir " + out.file("data") + " 2>&1",
+                                  output);
+    ASSERT_EQ(status, 0) << output;
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(pixels, nullptr) << "no PNG at " << png;
+    std::vector<unsigned char> rgba(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
+    checkLevelPicture(rgba, w, h);
 }
 
 TEST_F(LevelWindow, AClickOnADrawnButtonRunsItsBinding) {

@@ -1,8 +1,5 @@
 // A session played in the window with synthetic input, written as a script
 // and replayed headless: it must end in the same state.
-#include <stdio.h>
-#include <sys/wait.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -12,22 +9,6 @@
 
 namespace wildfang::testing {
 namespace {
-
-std::string wildfangBinary() {
-    if (const char* bin = std::getenv("WILDFANG_TEST_BIN")) return bin;
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/wildfang";
-}
-
-// Runs COMMAND; returns its exit status and standard output.
-int run(const std::string& command, std::string& output) {
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path);
@@ -113,7 +94,7 @@ TEST_F(Recording, ASessionPlayedInTheWindowReplaysHeadlessToTheSameEndState) {
 
     TempFolder replayData;
     std::string output;
-    const int status = run(wildfangBinary() + " run --data-dir " + replayData.path() + " " + script + " 2>&1", output);
+    const int status = runProgram(wildfangBinary() + " run --data-dir " + replayData.path() + " " + script + " 2>&1", output);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("\n4 passed, 0 failed\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("FAIL"), std::string::npos) << output;

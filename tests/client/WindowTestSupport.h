@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -35,6 +37,23 @@ public:
 private:
     std::string path_;
 };
+
+// The wildfang program of this build.
+inline std::string wildfangBinary() {
+    if (const char* bin = std::getenv("WILDFANG_TEST_BIN")) return bin;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/wildfang";
+}
+
+// Runs COMMAND through the shell; returns its exit status and standard output.
+inline int runProgram(const std::string& command, std::string& output) {
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 struct Pixel {
     int r, g, b;
