@@ -273,13 +273,15 @@ void WidgetLayer::drawText(const Rect& r, const std::string& text, float sizePx,
     }
     const float lineH = size * 1.15f;
     float y = iy(r.y + r.height) + (ix(r.height) - lineH * static_cast<float>(lines.size())) * 0.5f;
+    // Light text gets a drop shadow to stand out from what is behind it.
+    const bool light = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z > 0.5f;
     const ImU32 shadow = rgba(Color(0, 0, 0, 0.55f * color.w));
     const ImU32 col = rgba(color);
     for (const auto& line : lines) {
         const float lw = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x;
         const float x = align < 0 ? ix(r.x) : align > 0 ? ix(r.x + r.width) - lw : ix(r.x) + (width - lw) * 0.5f;
         const float off = std::max(1.0f, size * 0.05f);
-        dl_->AddText(font, size, ImVec2(x + off, y + off), shadow, line.c_str());
+        if (light) dl_->AddText(font, size, ImVec2(x + off, y + off), shadow, line.c_str());
         dl_->AddText(font, size, ImVec2(x, y), col, line.c_str());
         y += lineH;
     }
