@@ -137,20 +137,25 @@ void main() {}
 )";
 
 // A triangle covering the screen at the far plane (drawn after the opaque
-// parts, it shades only what they left uncovered); the sky is worked out
-// from the view ray.
+// parts, it shades only what they left uncovered). Its corners carry the
+// view rays, so each pixel only normalises its own.
 const char* const kSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
 out vec2 vNdc;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uToSun;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -162,13 +167,12 @@ void main() {
         fragColor = vec4(mix(uHorizon, uZenith, vNdc.y * 0.5 + 0.5), 1.0);
         return;
     }
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    vec3 sky = mix(uHorizon, uZenith, pow(clamp(dir.y, 0.0, 1.0), 0.6));
+    vec3 dir = normalize(vRay);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 sky = mix(uHorizon, uZenith, sqrt(up));
     sky = mix(sky, uBelow, clamp(-dir.y * 4.0, 0.0, 1.0));
-    float sun = max(dot(dir, uToSun), 0.0);
-    sky += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 2.0 + pow(sun, 12.0) * 0.15);
+    float sun = dot(dir, uToSun);
+    sky += vec3(1.0, 0.9, 0.7) * (smoothstep(0.9985, 0.9995, sun) * 1.5 + smoothstep(0.8, 1.0, sun) * 0.12);
     fragColor = vec4(sky, 1.0);
 }
 )";

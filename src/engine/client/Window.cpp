@@ -448,11 +448,20 @@ bool Window::Impl::ensureTarget(int w, int h) {
     return ok;
 }
 
+// A shown window is drawn straight into; a hidden one (pictures, tests)
+// into a target of its own that the pictures are read from.
 void Window::Impl::draw() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
-    if (w <= 0 || h <= 0 || !ensureTarget(w, h)) return;
-    renderer->Draw(*world, fbo, w, h, world->unscaledTime());
+    if (w <= 0 || h <= 0) return;
+    unsigned target = 0;
+    if (options.hidden) {
+        if (!ensureTarget(w, h)) return;
+        target = fbo;
+    }
+    fbW = w;
+    fbH = h;
+    renderer->Draw(*world, target, w, h, world->unscaledTime());
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -461,12 +470,8 @@ void Window::Impl::draw() {
     const float scale = io.DisplaySize.x > 0 ? io.DisplaySize.x / static_cast<float>(w) : 1.0f;
     widgets.Draw(*world, ImGui::GetBackgroundDrawList(), scale);
     ImGui::Render();
-    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl::BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -503,10 +508,13 @@ long Window::frameCount() const { return impl_->frames; }
 std::vector<unsigned char> Window::Pixels() const {
     const int w = impl_->fbW, h = impl_->fbH;
     std::vector<unsigned char> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    if (!impl_->fbo || rows.empty()) return {};
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+    if (rows.empty()) return {};
+    // A hidden window's own target; a shown one's picture on the screen.
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, impl_->options.hidden ? impl_->fbo : 0);
+    if (!impl_->options.hidden) gl::ReadBuffer(GL_FRONT);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    if (!impl_->options.hidden) gl::ReadBuffer(GL_BACK);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL counts rows from the bottom; pictures from the top.
     const std::size_t stride = static_cast<std::size_t>(w) * 4;
