@@ -160,11 +160,39 @@ TEST_F(LevelWindow, AFingerDragOnTheMiddleOfTheScreenTurnsTheCamera) {
         frames(1);
     }
     EXPECT_EQ(engine::Input::touchCount(), 1);
+    EXPECT_TRUE(camera->isSingleTouch);
+    // A second finger is the game's second touch: the drag ends at once.
+    finger(SDL_FINGERDOWN, 9, {300, 500});
+    frames(2);
+    ASSERT_EQ(engine::Input::touchCount(), 2);
+    EXPECT_EQ(engine::Input::GetTouch(1).fingerId, 1);
+    EXPECT_NEAR(engine::Input::GetTouch(1).position.x, 300.0f, 0.01f);
+    EXPECT_NEAR(engine::Input::GetTouch(1).position.y, 500.0f, 0.01f);
+    EXPECT_FALSE(camera->isSingleTouch);
+    finger(SDL_FINGERUP, 9, {300, 500});
     finger(SDL_FINGERUP, 7, {840, 360});
     frames(10);
     EXPECT_EQ(engine::Input::touchCount(), 0);
     // A drag to the right turns the camera clockwise seen from above.
     EXPECT_LT(camera->rotationOffSet.y, yaw - 5.0f);
+}
+
+TEST_F(LevelWindow, TheWindowsSizeIsTheScreenTheGameSees) {
+    openLevel();
+    EXPECT_EQ(engine::Screen::width(), 1280);
+    EXPECT_EQ(engine::Screen::height(), 720);
+    SDL_SetWindowSize(window_->sdlWindow(), 1024, 600);
+    for (int i = 0; i < 100 && engine::Screen::width() != 1024; ++i) {
+        SDL_Delay(10);
+        frames(1);
+    }
+    EXPECT_EQ(engine::Screen::width(), 1024);
+    EXPECT_EQ(engine::Screen::height(), 600);
+    EXPECT_EQ(window_->pixelWidth(), 1024);
+    // The widgets are laid out on the new screen: the pause button keeps its
+    // corner.
+    const auto pause = widget("/UI/GamePlayPanel/btnPause", "button");
+    EXPECT_NEAR(pause.x + pause.width, 1024.0f - 24.0f * 600.0f / 720.0f, 1.0f);
 }
 
 TEST_F(LevelWindow, TheKeyboardSteersWithWasdAndHoldsTheKeysThePartsName) {
