@@ -87,12 +87,14 @@ TEST_F(LevelWindow, ShowsSkyGroundAndCreatureWhereTheCameraLooksAndTheJoystickAt
 }
 
 // The same picture as the program makes it: --screenshot draws the frames
-// in a hidden window and writes the last one.
-TEST_F(LevelWindow, TheScreenshotOptionWritesThatPicture) {
+// in a hidden window and writes the last one; with no display at all it
+// draws them off-screen.
+TEST_F(LevelWindow, TheScreenshotOptionWritesThatPictureEvenWithoutADisplay) {
     TempFolder out;
     const std::string png = out.file("level0.png");
     std::string output;
-    const int status = runProgram(wildfangBinary() + " --level 0 --click btnOk --frames 60 --screenshot " + png +
+    const int status = runProgram("env -u DISPLAY -u WAYLAND_DISPLAY " + wildfangBinary() +
+                                      " --level 0 --click btnOk --frames 60 --screenshot " + png +
                                       " --data-dir " + out.file("data") + " 2>&1",
                                   output);
     ASSERT_EQ(status, 0) << output;

@@ -40,7 +40,7 @@ echo "$out" | grep -q '^summary: level 0 ' || fail "wildfang play printed no sum
 found="$(looked_for_gl play)"
 [ -z "$found" ] || fail "wildfang play looked for GL: $found"
 
-out="$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$bin" --level 0 --frames 1 --data-dir "$tmp/window" 2>&1)"
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --level 0 --frames 1 --data-dir "$tmp/window" 2>&1)"
 code=$?
 [ $code -eq 3 ] || fail "the window without a display exited $code, not 3: $out"
 echo "$out" | grep -q 'cannot open a window' || fail "the window without a display did not say why: $out"
