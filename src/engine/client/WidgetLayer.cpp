@@ -53,6 +53,21 @@ std::string pathWord(const Component& c, const char* cls) {
     return Recorder::Word(c.gameObject().Path() + "." + cls);
 }
 
+// Whether O carries a widget component (the widget classes are final: a
+// class compare per component is enough).
+bool hasWidget(const GameObject& o) {
+    static const ClassInfo* const kWidgets[] = {
+        &Image::StaticClass(),      &Text::StaticClass(),       &Button::StaticClass(),
+        &Slider::StaticClass(),     &Toggle::StaticClass(),     &Dropdown::StaticClass(),
+        &ScrollRect::StaticClass(), &TouchJoystick::StaticClass(), &TouchKey::StaticClass()};
+    for (const auto& c : o.Components()) {
+        const ClassInfo* cls = &c->GetClass();
+        for (const ClassInfo* w : kWidgets)
+            if (cls == w) return true;
+    }
+    return false;
+}
+
 std::pair<std::uint32_t, std::uint32_t> key(const GameObject& o) {
     return {o.handle().id().index, o.handle().id().generation};
 }
@@ -94,9 +109,7 @@ void WidgetLayer::visit(GameObject& o, const Walk& walk) {
             dl_->PushClipRect(ImVec2(ix(inner.clip.x), iy(inner.clip.y + inner.clip.height)),
                               ImVec2(ix(inner.clip.x + inner.clip.width), iy(inner.clip.y)), true);
         }
-    } else if ((live<Image>(o) || live<Text>(o) || live<Button>(o) || live<Slider>(o) || live<Toggle>(o) ||
-                live<Dropdown>(o) || live<ScrollRect>(o) || live<TouchJoystick>(o) || live<TouchKey>(o)) &&
-               reported_.insert(key(o)).second) {
+    } else if (hasWidget(o) && reported_.insert(key(o)).second) {
         log::Error("widget " + o.Path() + " has no RectTransform: it is not drawn");
     }
     const Transform& t = o.transform;
