@@ -806,9 +806,9 @@ def layout_gameplay_panel(objects):
                label("+5", 64, (1, 0.9, 0.2, 1)))
     add_widget(objects, p + "/SplashScore2", rect_transform((0.5, 0.5), (0, 240), (300, 90)),
                label("+50", 72, (1, 0.9, 0.2, 1)))
-    add_widget(objects, p + "/RunButton", rect_transform((1, 0), (-110, 120), (150, 150), pivot=(0.5, 0.5)),
+    add_widget(objects, p + "/RunButton", rect_transform((1, 0), (-220, 110), (150, 150), pivot=(0.5, 0.5)),
                image((0.95, 0.6, 0.1, 0.9)), label("RUN", 32))
-    add_widget(objects, p + "/RoarButton", rect_transform((1, 0), (-285, 95), (130, 130), pivot=(0.5, 0.5)),
+    add_widget(objects, p + "/RoarButton", rect_transform((1, 0), (-390, 90), (130, 130), pivot=(0.5, 0.5)),
                image((0.75, 0.2, 0.2, 0.9)), label("ROAR", 28))
     add_widget(objects, p + "/btnPause", rect_transform((1, 1), (-24, -24), (76, 76)),
                image((0, 0, 0, 0.45)), label("II", 36))
@@ -849,13 +849,14 @@ def layout_panels(objects):
 
 
 def layout_touch_controls(objects):
-    """The kit's joystick and its fire and bite keys (the run and roar keys are buttons of the panel)."""
+    """The kit's joystick and its fire and bite keys (the run and roar keys are buttons of the panel),
+    left of the column of hold buttons at the right edge."""
     add_widget(objects, "/TouchControls", full_rect())
     add_child(objects, "/TouchControls", "Joystick", rect_transform((0, 0), (200, 200), (280, 280), pivot=(0.5, 0.5)),
               {"class": "TouchJoystick"}, image((1, 1, 1, 0.22)))
-    add_child(objects, "/TouchControls", "FireKey", rect_transform((1, 0), (-110, 300), (130, 130), pivot=(0.5, 0.5)),
+    add_child(objects, "/TouchControls", "FireKey", rect_transform((1, 0), (-220, 290), (130, 130), pivot=(0.5, 0.5)),
               {"class": "TouchKey", "key": "H", "shortcut": "h"}, image((1, 0.45, 0.1, 0.85)), label("FIRE", 28))
-    add_child(objects, "/TouchControls", "BiteKey", rect_transform((1, 0), (-285, 275), (130, 130), pivot=(0.5, 0.5)),
+    add_child(objects, "/TouchControls", "BiteKey", rect_transform((1, 0), (-385, 260), (120, 120), pivot=(0.5, 0.5)),
               {"class": "TouchKey", "key": "C", "shortcut": "c"}, image((0.92, 0.92, 0.92, 0.85)),
               label("BITE", 28, (0.1, 0.1, 0.1, 1)))
 
