@@ -821,8 +821,9 @@ def layout_panels(objects):
     add_widget(objects, "/UI/ObjectivePanel/btnOk", rect_transform((0.5, 0), (0, 32), (220, 84)),
                image((0.2, 0.7, 0.3, 1)), label("OK", 38))
     # OK starts play (GameManager) and puts the objective away (scene wiring).
+    add_widget(objects, "/UI/ObjectivePanel/btnOk", {"class": "PanelSwitch", "hide": ["/UI/ObjectivePanel"]})
     add_binding(objects, "/UI/ObjectivePanel/btnOk",
-                {"target": "/UI/ObjectivePanel", "class": "RectTransform", "method": "SetActive", "arg": False})
+                {"target": "/UI/ObjectivePanel/btnOk", "class": "PanelSwitch", "method": "Switch"})
     panels = [("/UI/PausePanel", "PAUSED", (0, 0, 0, 0.6),
                [("btnResume", "RESUME"), ("btnRestart", "RESTART"), ("btnBackToMenu", "MENU")]),
               ("/UI/LevelCompletePanel", "LEVEL COMPLETE!", (0.02, 0.12, 0.05, 0.75),

@@ -12,10 +12,6 @@ WF_REFLECT(RectTransform) {
     r.field("pivot", &RectTransform::pivot);
     r.field("anchoredPosition", &RectTransform::anchoredPosition);
     r.field("sizeDelta", &RectTransform::sizeDelta);
-    // Every widget and panel has a rect: scene wiring shows and hides a
-    // panel through it ({"target": PANEL, "class": "RectTransform",
-    // "method": "SetActive", "arg": false}).
-    r.opFnArg<bool>("SetActive", [](RectTransform& rt, bool active) { rt.gameObject().SetActive(active); });
 }
 
 float RectTransform::CanvasScale() {
