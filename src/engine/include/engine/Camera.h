@@ -45,6 +45,21 @@ public:
     float blurAmount = 0.8f;
 };
 
+// A lens flare: the glare a bright light throws into the camera, drawn
+// where its object stands while the flare is enabled and the object active.
+// Scene data: "brightness", "color", "fadeSpeed" (how fast the windowed
+// client fades it in and out, per second; 0 switches it at once).
+class LensFlare final : public Component {
+    WF_COMPONENT(LensFlare, Component)
+public:
+    float brightness = 1.0f;
+    Color color{1.0f, 0.95f, 0.8f, 1.0f};
+    float fadeSpeed = 0.0f;
+
+    // Shining: enabled on an active object.
+    bool isShining() const { return isActiveAndEnabled(); }
+};
+
 // A material: a main texture and an offset per texture property. The
 // properties a material has are listed in "textureProperties" (by default
 // only "_MainTex", the main texture).

@@ -1,0 +1,20 @@
+#pragma once
+// On the rescue level's ambulance: while it stands in the picking area
+// (a trigger volume tagged "PickingPoint") it says so every physics step,
+// and starts the loading bar once each time the marker has armed it.
+#include "engine/Engine.h"
+
+class GameManager;
+
+class AmbulanceScript final : public engine::Component {
+    WF_COMPONENT(AmbulanceScript, engine::Component)
+public:
+    engine::Handle<GameManager> gamemanager;
+
+    void OnTriggerEnter(const engine::Collision& hit) override;
+    void OnTriggerStay(const engine::Collision& hit) override;
+
+private:
+    void inside(const engine::Collision& hit);
+    bool reported_ = false;
+};

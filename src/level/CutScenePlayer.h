@@ -1,0 +1,16 @@
+#pragma once
+// On a cut-scene: shows its own camera for a while, then completes the
+// level through the level controller.
+#include "engine/Engine.h"
+
+class CutScenePlayer final : public engine::Component {
+    WF_COMPONENT(CutScenePlayer, engine::Component)
+public:
+    float duration = 4;  // seconds of game time
+    engine::ObjectRef shotCamera;
+
+    void Start() override;
+
+private:
+    engine::Routine play();
+};

@@ -1,0 +1,21 @@
+#include "level/EscapePlayer.h"
+
+#include "level/GameManager.h"
+
+using namespace engine;
+
+WF_REFLECT(EscapePlayer) { r.field("gm", &EscapePlayer::gm); }
+
+void EscapePlayer::Start() {
+    GameObject* controller = FindWithTag("GameManager");
+    gm = controller ? controller->GetComponent<GameManager>() : nullptr;
+    if (!gm)
+        log::Error(gameObject().Path() +
+                   " EscapePlayer: no GameManager on an object tagged \"GameManager\"; reaching the "
+                   "destination will not complete the level");
+}
+
+void EscapePlayer::OnTriggerEnter(const Collision& hit) {
+    if (!hit.gameObject || !hit.gameObject->CompareTag("Destination")) return;
+    if (GameManager* g = gm.get()) g->LevelComplete();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// On the escaping player of an escape level: entering the level's
+// destination volume (tag "Destination") completes the level, whatever the
+// kill target and health say.
+#include "engine/Engine.h"
+
+class GameManager;
+
+class EscapePlayer final : public engine::Component {
+    WF_COMPONENT(EscapePlayer, engine::Component)
+public:
+    engine::Handle<GameManager> gm;
+
+    void Start() override;
+    void OnTriggerEnter(const engine::Collision& hit) override;
+};

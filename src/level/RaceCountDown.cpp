@@ -1,0 +1,35 @@
+#include "level/RaceCountDown.h"
+
+using namespace engine;
+
+WF_REFLECT(RaceCountDown) {
+    r.field("text3", &RaceCountDown::text3);
+    r.field("text2", &RaceCountDown::text2);
+    r.field("text1", &RaceCountDown::text1);
+    r.field("Go", &RaceCountDown::Go);
+    r.field("countdown", &RaceCountDown::countdown);
+}
+
+void RaceCountDown::Start() {
+    for (auto [ref, name] : {std::pair{&text3, "text3"}, {&text2, "text2"}, {&text1, "text1"}, {&Go, "Go"}}) {
+        if (!*ref) log::Error(gameObject().Path() + " RaceCountDown: '" + name + "' is not set in the scene");
+    }
+    StartRoutine(count());
+}
+
+void RaceCountDown::Update() { log::Info("Counter is====" + countdown); }
+
+Routine RaceCountDown::count() {
+    SetActive(text3, true);
+    co_await Wait(1.0);
+    SetActive(text3, false);
+    SetActive(text2, true);
+    co_await Wait(1.0);
+    SetActive(text2, false);
+    SetActive(text1, true);
+    co_await Wait(1.0);
+    SetActive(text1, false);
+    SetActive(Go, true);
+    co_await Wait(1.0);
+    SetActive(Go, false);
+}

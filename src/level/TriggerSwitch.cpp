@@ -1,0 +1,123 @@
+#include "level/TriggerSwitch.h"
+
+#include <algorithm>
+
+#include "level/GameManager.h"
+
+using namespace engine;
+
+int TriggerSwitch::runningTask = 0;
+int TriggerSwitch::caseNumber = 0;
+bool TriggerSwitch::haveToCheck = false;
+
+WF_REFLECT(TriggerSwitch) {
+    r.field("LevelTriggerObject", &TriggerSwitch::LevelTriggerObject);
+    r.field("LevelHideObject", &TriggerSwitch::LevelHideObject);
+    r.field("gamemanager", &TriggerSwitch::gamemanager);
+    r.field("gameplaypanel", &TriggerSwitch::gameplaypanel);
+    r.field("instructionText", &TriggerSwitch::instructionText);
+    r.field("str", &TriggerSwitch::str);
+    r.field("srcBtnClick", &TriggerSwitch::srcBtnClick);
+    r.staticField("runningTask", &TriggerSwitch::runningTask);
+    r.staticField("caseNumber", &TriggerSwitch::caseNumber);
+    r.staticField("haveToCheck", &TriggerSwitch::haveToCheck);
+    r.op("checkSwitch", &TriggerSwitch::checkSwitch);
+    r.opFnArg<std::string>("AnimateText",
+                           [](TriggerSwitch& t, const std::string& s) { t.StartRoutine(t.AnimateText(s)); });
+    r.op("FadeOutScreen", &TriggerSwitch::FadeOutScreen);
+    r.op("FadeOutScreen2", &TriggerSwitch::FadeOutScreen2);
+    r.op("CallLevelComplete", &TriggerSwitch::CallLevelComplete);
+    r.op("PlaySound", &TriggerSwitch::PlaySound);
+    r.op("Level1CompleteCam", &TriggerSwitch::Level1CompleteCam);
+}
+
+void TriggerSwitch::reportOnce(const std::string& key, const std::string& text) {
+    if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) return;
+    reported_.push_back(key);
+    log::Error(gameObject().Path() + " TriggerSwitch: " + text);
+}
+
+GameManager* TriggerSwitch::manager(const char* what) {
+    GameManager* gm = gamemanager.get();
+    if (!gm) reportOnce("gamemanager", std::string("'gamemanager' is not set in the scene; no ") + what);
+    return gm;
+}
+
+void TriggerSwitch::Start() { runningTask = 1; }
+
+void TriggerSwitch::Update() {
+    if (!haveToCheck) return;
+    haveToCheck = false;
+    checkSwitch();
+}
+
+void TriggerSwitch::checkSwitch() {
+    haveToCheck = false;
+    const int c = caseNumber;
+    if (c < 0 || c > 21) return;
+    if (c % 2 == 0) {
+        pickup(c / 2);
+    } else {
+        dropOff();
+    }
+}
+
+void TriggerSwitch::pickup(int k) {
+    StartRoutine(AnimateText(kInstruction));
+    if (GameManager* gm = manager("fade")) gm->FadeIn();
+    Invoke("FadeOutScreen", 1.0f);
+    const bool listed = k < static_cast<int>(LevelHideObject.size()) &&
+                        k < static_cast<int>(LevelTriggerObject.size()) && LevelHideObject[k] &&
+                        LevelTriggerObject[k];
+    if (listed) {
+        LevelHideObject[k]->SetActive(false);
+        LevelTriggerObject[k]->SetActive(true);
+    } else {
+        log::Error(gameObject().Path() + " TriggerSwitch: no LevelTriggerObject and LevelHideObject entry " +
+                   std::to_string(k) + " for the pickup of rescue level " + std::to_string(k) +
+                   "; nothing shown or hidden");
+    }
+    haveToCheck = false;
+    runningTask = 2;
+}
+
+void TriggerSwitch::dropOff() {
+    if (GameManager* gm = manager("fade")) gm->FadeIn();
+    Invoke("FadeOutScreen2", 1.0f);
+    Invoke("CallLevelComplete", 1.5f);
+    if (!SetActive(gameplaypanel, false)) reportOnce("gameplaypanel", "'gameplaypanel' is not set in the scene");
+}
+
+Routine TriggerSwitch::AnimateText(std::string strComplete) {
+    str.clear();
+    for (char ch : strComplete) {
+        str += ch;
+        if (GameObject* o = instructionText.get()) {
+            if (Text* t = o->GetComponent<Text>()) t->SetText(str);
+        }
+        co_await Wait(0.3);
+    }
+}
+
+void TriggerSwitch::FadeOutScreen() {
+    if (GameManager* gm = manager("fade")) gm->FadeOut();
+    if (!SetActive(gameplaypanel, true)) reportOnce("gameplaypanel", "'gameplaypanel' is not set in the scene");
+}
+
+void TriggerSwitch::FadeOutScreen2() {
+    if (GameManager* gm = manager("fade")) gm->FadeOut();
+}
+
+void TriggerSwitch::CallLevelComplete() {
+    if (GameManager* gm = manager("level completion")) gm->LevelComplete();
+}
+
+void TriggerSwitch::PlaySound(const AudioClip&) {
+    if (AudioSource* src = srcBtnClick.get()) {
+        src->Play();
+    } else {
+        reportOnce("srcBtnClick", "'srcBtnClick' is not set in the scene; no click sound");
+    }
+}
+
+void TriggerSwitch::Level1CompleteCam() {}

@@ -1,0 +1,39 @@
+#include "world/AIPoliceChasing.h"
+
+#include "level/GameManager.h"
+#include "world/ChaseSupport.h"
+
+using namespace engine;
+
+WF_REFLECT(AIPoliceChasing) {
+    r.field("gamemanager", &AIPoliceChasing::gamemanager);
+    r.op("ResetTimeScale", &AIPoliceChasing::ResetTimeScale);
+    r.op("timespace", &AIPoliceChasing::timespace);
+    r.op("timespace2", &AIPoliceChasing::timespace2);
+}
+
+GameManager* AIPoliceChasing::manager() {
+    GameManager* gm = gamemanager.get();
+    if (!gm && !reported_) {
+        reported_ = true;
+        log::Error(gameObject().Path() + " AIPoliceChasing: 'gamemanager' is not set in the scene");
+    }
+    return gm;
+}
+
+void AIPoliceChasing::OnCollisionEnter(const Collision& hit) {
+    if (!chase::HitCarries(hit, "EscPlayer")) return;
+    log::Info("AIPolice Hit ESCPlayer");
+    if (GameManager* gm = manager()) gm->DemageEscPlayerHealth(0.3f);
+}
+
+void AIPoliceChasing::ResetTimeScale() { Time::setTimeScale(1.0f); }
+
+void AIPoliceChasing::timespace() {
+    if (GameManager* gm = manager()) gm->FadeIn();
+    Invoke("timespace2", 1.0f);
+}
+
+void AIPoliceChasing::timespace2() {
+    if (GameManager* gm = manager()) gm->FadeOut();
+}

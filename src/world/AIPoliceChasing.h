@@ -1,0 +1,23 @@
+#pragma once
+// On the police cars that hunt the player in an escape level: each ram on
+// the fleeing player (tag "EscPlayer") is reported to the level controller,
+// once per contact begun.
+#include "engine/Engine.h"
+
+class GameManager;
+
+class AIPoliceChasing final : public engine::Component {
+    WF_COMPONENT(AIPoliceChasing, engine::Component)
+public:
+    engine::Handle<GameManager> gamemanager;
+
+    void OnCollisionEnter(const engine::Collision& hit) override;
+
+    void ResetTimeScale();
+    void timespace();
+    void timespace2();
+
+private:
+    GameManager* manager();
+    bool reported_ = false;
+};

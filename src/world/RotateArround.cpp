@@ -1,0 +1,13 @@
+#include "world/RotateArround.h"
+
+using namespace engine;
+
+WF_REFLECT(RotateArround) { r.field("RotatingObj", &RotateArround::RotatingObj); }
+
+void RotateArround::Update() {
+    const GameObject* pivot = RotatingObj.get();
+    if (!pivot) return;
+    const float degrees = kDegreesPerSecond * Time::deltaTime();
+    if (degrees == 0.0f) return;
+    transform().RotateAround(pivot->transform.Position(), pivot->transform.Up(), degrees);
+}

@@ -1,0 +1,43 @@
+#include "world/TheifCarScript.h"
+
+#include "level/GameManager.h"
+
+using namespace engine;
+
+WF_REFLECT(TheifCarScript) {
+    r.field("TheifHealthBar", &TheifCarScript::TheifHealthBar);
+    r.field("gm", &TheifCarScript::gm);
+    r.op("DemageTheifHealth", &TheifCarScript::DemageTheifHealth);
+    r.op("timespace", &TheifCarScript::timespace);
+    r.op("timespace2", &TheifCarScript::timespace2);
+}
+
+void TheifCarScript::Start() {
+    GameObject* controller = FindWithTag("GameManager");
+    gm = controller ? controller->GetComponent<GameManager>() : nullptr;
+    if (!gm) log::Error(gameObject().Path() + " TheifCarScript: no GameManager on an object tagged \"GameManager\"");
+    if (Image* bar = TheifHealthBar.get()) {
+        bar->SetFillAmount(1.0f);
+    } else {
+        log::Error(gameObject().Path() + " TheifCarScript: 'TheifHealthBar' is not set in the scene; the thief cannot be worn down");
+    }
+}
+
+void TheifCarScript::DemageTheifHealth(float demage) {
+    log::Info("Police Car Hit Theif Car");
+    if (Image* bar = TheifHealthBar.get()) bar->SetFillAmount(bar->fillAmount() - demage);
+}
+
+float TheifCarScript::health() const {
+    const Image* bar = TheifHealthBar.get();
+    return bar ? bar->fillAmount() : 1.0f;
+}
+
+void TheifCarScript::timespace() {
+    if (GameManager* g = gm.get()) g->FadeIn();
+    Invoke("timespace2", 1.0f);
+}
+
+void TheifCarScript::timespace2() {
+    if (GameManager* g = gm.get()) g->FadeOut();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// On the thief's car of a chase level (tag "TheifPlayer"): owns the thief's
+// health bar, which the police cars wear down ram by ram.
+#include "engine/Engine.h"
+
+class GameManager;
+
+class TheifCarScript final : public engine::Component {
+    WF_COMPONENT(TheifCarScript, engine::Component)
+public:
+    // 1 full, 0 wrecked; the image holds its fill within 0..1.
+    engine::Handle<engine::Image> TheifHealthBar;
+    engine::Handle<GameManager> gm;
+
+    void Start() override;
+
+    void DemageTheifHealth(float demage);
+    void timespace();
+    void timespace2();
+
+    // The bar's fill, or 1 when the scene gave the car no bar.
+    float health() const;
+};
