@@ -13,6 +13,7 @@
 #include "engine/Widgets.h"
 #include "level/Autopilot.h"
 #include "level/GameManager.h"
+#include "level/TriggerSwitch.h"
 
 namespace wildfang::app {
 
@@ -41,6 +42,41 @@ bool pressButton(engine::World& world, const std::string& name) {
     return pressed;
 }
 
+// Mission events worth a line of the play log: the lines the mission
+// components log (those written every frame or step aside) and the rescue's
+// steps.
+class MissionReport {
+public:
+    explicit MissionReport(engine::World& world) : world_(world) {}
+
+    void Log(engine::log::Level level, std::string_view text) {
+        if (level == engine::log::Level::Error) {
+            std::cerr << "error: " << text << "\n";
+            return;
+        }
+        for (std::string_view shown : {"Button Pick Clicked & Patient Is Picked", "Police Car Hit Theif Car",
+                                       "AIPolice Hit ESCPlayer", "Player Health Is 0000",
+                                       "Calling InstantiateAfterTime Calling"}) {
+            if (text == shown) std::printf("[%7.2f] %.*s\n", world_.time(), static_cast<int>(text.size()), text.data());
+        }
+    }
+
+    void Frame() {
+        if (TriggerSwitch::runningTask != task_) {
+            if (task_ == 1 && TriggerSwitch::runningTask == 2) std::printf("[%7.2f] rescue: patient picked up\n", world_.time());
+            task_ = TriggerSwitch::runningTask;
+        }
+        const bool dropOff = TriggerSwitch::caseNumber % 2 == 1 && TriggerSwitch::runningTask == 2;
+        if (dropOff && !dropOff_) std::printf("[%7.2f] rescue: patient brought to the hospital\n", world_.time());
+        dropOff_ = dropOff;
+    }
+
+private:
+    engine::World& world_;
+    int task_ = TriggerSwitch::runningTask;
+    bool dropOff_ = false;
+};
+
 }  // namespace
 
 void AddPlayCommand(CLI::App& app) {
@@ -68,10 +104,9 @@ int RunPlayCommand() {
 
     int status = 1;
     {
-        engine::log::SetSink([](engine::log::Level level, std::string_view text) {
-            if (level == engine::log::Level::Error) std::cerr << "error: " << text << "\n";
-        });
         engine::World world;
+        MissionReport missions(world);
+        engine::log::SetSink([&missions](engine::log::Level level, std::string_view text) { missions.Log(level, text); });
         if (!world.LoadNow("Gameplay")) {
             std::cerr << "error: the level scene cannot be loaded\n";
             engine::log::SetSink({});
@@ -102,6 +137,7 @@ int RunPlayCommand() {
         while (status != kCannotWin) {
             if (gPlay.autopilot) pilot.Steer(world);
             world.Frame(dt);
+            missions.Frame();
             GameManager* gm = GameManager::Instance.get();
             if (!gm) {
                 outcome = "the level scene was left";

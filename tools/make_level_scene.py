@@ -604,6 +604,316 @@ def creature_content(index, base, groups):
     return out
 
 
+# ---------------------------------------------------------------- missions
+#
+# Some levels end by a mission as well as by the kill target: a rescue
+# (pick up a patient, carry them to the hospital), an escape from the police
+# to a safe zone, or a police chase of a thief's car that ends in a crash
+# cut-scene. The mission kinds come with the per-level rules.
+
+MISSIONS = {3: "Rescue", 9: "Rescue", 5: "Escape", 13: "Escape", 7: "Chase", 16: "Chase"}
+RESCUE_LEVELS = 11  # the rescue switch's arrays: one entry per level index 0..10
+MISSION_COLORS = {
+    "police": [0.1, 0.2, 0.7], "police_top": [0.95, 0.95, 0.95], "siren": [0.2, 0.4, 1.0],
+    "thief": [0.12, 0.12, 0.12], "ambulance": [0.97, 0.97, 0.97], "cross": [0.85, 0.1, 0.1],
+    "marker": [1.0, 0.85, 0.1], "safe": [0.2, 0.85, 0.3], "hospital": [0.92, 0.92, 0.88],
+}
+
+
+def rect(anchor, position, size, pivot=(0.5, 0.5)):
+    return {"class": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+            "anchoredPosition": list(position), "sizeDelta": list(size)}
+
+
+def car_look(body, top, extra=()):
+    return [look("box", [2.0, 1.0, 4.2], body, [0, 0.5, 0]), look("box", [1.8, 0.7, 2.2], top, [0, 1.3, -0.2])] + \
+        list(extra)
+
+
+def police_car(name, pos, yaw, components):
+    return obj(name, [
+        {"class": "Rigidbody", "mass": 1500.0, "isKinematic": True, "useGravity": False},
+        {"class": "BoxCollider", "size": [2.0, 1.5, 4.4], "center": [0, 0.75, 0]},
+    ] + components, tag="PoliceCar", position=r3(pos), rotation=[0, yaw, 0],
+        look=car_look(MISSION_COLORS["police"], MISSION_COLORS["police_top"],
+                      [look("box", [1.2, 0.2, 0.4], MISSION_COLORS["siren"], [0, 1.75, -0.2])]))
+
+
+def rescue_content(index, base):
+    """A patient lying at the picking point, the ambulance driving through it,
+    and the hospital whose marker shows once the patient is picked up."""
+    group = base + "/Rescue"
+    route, paths, corners = loop_route(group + "/Routes", "AmbulanceRoute", (0.0, 0.0, 75.0), 20, 7)
+    patient = obj("Patient", position=[0, 0, 65], children=[
+        obj("PickingPoint", [
+            {"class": "BoxCollider", "size": [14, 4, 14], "center": [0, 2, 0], "isTrigger": True},
+            {"class": "ShowWhileInside", "shown": "/UI/GamePlayPanel/btnpick"},
+        ], tag="PickingPoint", look=[look("cylinder", [14, 0.05, 14], [1.0, 0.95, 0.6])]),
+    ], look=[look("box", [1.8, 0.3, 0.5], [0.2, 0.3, 0.8], [0, 0.15, 0]),
+             look("sphere", [0.3, 0.3, 0.3], COLORS["skin"], [1.05, 0.2, 0]),
+             look("box", [2.2, 0.1, 0.9], [0.95, 0.95, 0.95], [0.1, 0.05, 0])])
+    marker = obj("PickMarker", [
+        {"class": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"class": "SphereCollider", "radius": 0.5, "isTrigger": True, "center": [0, 1.5, 0]},
+        {"class": "CheckTrigger"},
+    ], position=[4, 0, 61], look=[look("cylinder", [0.2, 3, 0.2], [0.3, 0.3, 0.3], [0, 1.5, 0]),
+                                  look("sphere", [0.6, 0.6, 0.6], MISSION_COLORS["marker"], [0, 3.1, 0])])
+    ambulance = obj("Ambulance", [
+        {"class": "Rigidbody", "mass": 2500.0, "isKinematic": True, "useGravity": False},
+        {"class": "BoxCollider", "size": [2.2, 2.4, 5.2], "center": [0, 1.2, 0]},
+        {"class": "RouteDriver", "target": paths[1], "speed": 6},
+        {"class": "AmbulanceScript", "gamemanager": "/GameManager"},
+    ], position=r3(corners[0]), look=[look("box", [2.2, 2.2, 5.2], MISSION_COLORS["ambulance"], [0, 1.2, 0]),
+                                      look("box", [2.25, 0.3, 5.25], MISSION_COLORS["cross"], [0, 1.2, 0]),
+                                      look("box", [0.8, 0.2, 0.3], MISSION_COLORS["siren"], [0, 2.4, 1.5])])
+    hospital = obj("Hospital", position=[50, 0, 40], children=[
+        obj("Building", [{"class": "BoxCollider", "size": [10, 8, 16], "center": [0, 4, 0]}], static=True,
+            position=[7, 0, 0], look=[look("box", [10, 8, 16], MISSION_COLORS["hospital"], [0, 4, 0]),
+                                      look("box", [0.2, 3, 1], MISSION_COLORS["cross"], [-5.1, 6, 0]),
+                                      look("box", [0.2, 1, 3], MISSION_COLORS["cross"], [-5.1, 6, 0])]),
+        obj("Destination", [
+            {"class": "BoxCollider", "size": [8, 4, 10], "center": [0, 2, 0], "isTrigger": True},
+            {"class": "DropOffTrigger", "rescueLevel": index},
+        ], tag="Destination", active=False, position=[-2, 0, 0],
+            look=[look("cylinder", [8, 0.05, 8], MISSION_COLORS["safe"]),
+                  look("box", [0.4, 2.5, 0.4], MISSION_COLORS["safe"], [0, 4, 0])]),
+    ])
+    return obj("Rescue", children=[obj("Routes", children=[route]), patient, marker, ambulance, hospital])
+
+
+def escape_content(index, base, kits):
+    """The safe zone the creature runs for, and the police cars that set off
+    after it a moment after play starts."""
+    police = []
+    spots = [(-12.0, 22.0), (12.0, 22.0), (0.0, 30.0)]
+    for i in range(2 if index < 10 else 3):
+        x, z = spots[i]
+        police.append(police_car(f"Police{i}", (x, 0, z), 180, [
+            {"class": "PoliceDriver", "quarryTag": "EscPlayer", "speed": 9 + 0.5 * i, "turnRate": 90,
+             "startDelay": 1 + i},
+            {"class": "AIPoliceChasing", "gamemanager": "/GameManager"},
+        ]))
+    return obj("Escape", [{"class": "PlayStartSwitch", "objects": kits}], children=[
+        obj("SafeZone", [{"class": "BoxCollider", "size": [16, 4, 10], "center": [0, 2, 0], "isTrigger": True}],
+            tag="Destination", position=[0, 0, -72],
+            look=[look("box", [16, 0.05, 10], MISSION_COLORS["safe"]),
+                  look("box", [0.5, 5, 0.5], [0.4, 0.3, 0.2], [-8, 2.5, 0]),
+                  look("box", [0.5, 5, 0.5], [0.4, 0.3, 0.2], [8, 2.5, 0]),
+                  look("box", [17, 1.2, 0.4], MISSION_COLORS["safe"], [0, 5.2, 0])]),
+        obj("Police", children=police),
+    ])
+
+
+CUT_SCENE_PLACE = [20, 0, 68]
+
+
+def chase_content(index, base):
+    """A thief's car fleeing round a road loop from the race's "Go", two police
+    cars ramming it, the thief's health bar and the race countdown."""
+    group = base + "/Chase"
+    route, paths, corners = loop_route(group + "/Routes", "ThiefRoute", (20.0, 0.0, 68.5), 45, 13.5)
+    thief = obj("Thief", [
+        {"class": "Rigidbody", "mass": 1200.0, "freezeRotation": True, "drag": 1.0},
+        {"class": "BoxCollider", "size": [2.0, 1.5, 4.2], "center": [0, 0.75, 0]},
+        {"class": "RouteDriver", "target": paths[1], "speed": 9, "startDelay": 3},
+        {"class": "TheifCarScript", "TheifHealthBar": "/UI/GamePlayPanel/ChaseHud/ThiefHealthBar"},
+    ], tag="TheifPlayer", position=[0, 0, corners[0][2]], rotation=[0, 90, 0],
+        look=car_look(MISSION_COLORS["thief"], [0.5, 0.1, 0.1]),
+        children=[obj("GlassBreak", position=[0, 1.3, 0.9],
+                      look=[look("box", [1.6, 0.6, 0.05], [0.85, 0.9, 1.0])])])
+    police = []
+    for i, (x, dz) in enumerate([(-14.0, 0.0), (-12.0, 4.0)]):
+        police.append(police_car(f"Police{i}", (x, 0, corners[0][2] + dz), 90, [
+            {"class": "PoliceDriver", "quarryTag": "TheifPlayer", "speed": 12, "turnRate": 120, "startDelay": 3},
+            {"class": "PoliceCarChasing", "gamemanager": "/GameManager", "CutSceneObj": ["ChaseCutScene"] * LEVELS,
+             "CutScenePlace": CUT_SCENE_PLACE, "GlassBreak": group + "/Thief/GlassBreak",
+             "SaveColobjPosition": CUT_SCENE_PLACE},
+        ]))
+    countdown = obj("RaceCountDown", [{"class": "RaceCountDown", "text3": "/UI/CountDown/3",
+                                       "text2": "/UI/CountDown/2", "text1": "/UI/CountDown/1",
+                                       "Go": "/UI/CountDown/Go"}], active=False)
+    hud = "/UI/GamePlayPanel/ChaseHud"
+    return obj("Chase", [{"class": "PlayStartSwitch",
+                          "objects": [hud, f"{hud}/Skip{index}", f"{group}/RaceCountDown"]}],
+               children=[obj("Routes", children=[route]), countdown, thief, obj("Police", children=police)])
+
+
+def chase_cut_scene_template():
+    """The crash seen from a camera gliding down over the wreck; completes the
+    level when it ends."""
+    return obj("ChaseCutScene", [{"class": "CutScenePlayer", "duration": 4, "shotCamera": "Camera"}], children=[
+        obj("Wreck", position=[0, 0, 0], rotation=[0, 20, 8],
+            look=car_look([0.1, 0.1, 0.1], [0.3, 0.05, 0.05], [look("sphere", [2.5, 2.0, 2.5], [0.35, 0.35, 0.35], [0, 2.4, 0])])),
+        obj("PoliceCar", position=[3.5, 0, -3], rotation=[0, -30, 0],
+            look=car_look(MISSION_COLORS["police"], MISSION_COLORS["police_top"],
+                          [look("box", [1.2, 0.2, 0.4], MISSION_COLORS["siren"], [0, 1.75, -0.2])])),
+        obj("CameraEnd", position=[0, 5, -8]),
+        obj("Camera", [{"class": "Camera", "fov": 50},
+                       {"class": "MoveStreture", "target": "CameraEnd", "speed": 2.2}],
+            active=False, position=[0, 9, -16], rotation=[26.565, 0, 0]),
+    ])
+
+
+def mission_ui(levels_with_chase):
+    """The pick button, the typed-out instruction and the chase's health bar."""
+    pick = obj("btnpick", [
+        rect((0.5, 0), (0, 160), (220, 90)),
+        {"class": "Image", "color": [0.9, 0.15, 0.15, 1.0], "sprite": "button_pick"},
+        {"class": "Text", "text": "Pick", "fontSize": 34, "color": [1, 1, 1, 1]},
+        {"class": "Button", "onClick": [
+            {"target": "/UI/GamePlayPanel/btnpick", "class": "PickButtonClicked", "method": "ButtonClick"},
+            {"target": "/GameManager", "class": "GameManager", "method": "gameplayBtnClick", "arg": "btnpick"},
+            {"target": "/Missions/RescueSwitch", "class": "TriggerSwitch", "method": "PlaySound", "arg": "Click"}]},
+        {"class": "PickButtonClicked"},
+    ], active=False)
+    skips = [obj(f"Skip{k}", [rect((1, 1), (-90, -150), (140, 60))], active=False, children=[
+        obj("btnSkipChase", [
+            rect((0.5, 0.5), (0, 0), (140, 60)),
+            {"class": "Image", "color": [0.2, 0.2, 0.2, 0.8], "sprite": "button_skip"},
+            {"class": "Text", "text": "Skip", "fontSize": 26, "color": [1, 1, 1, 1]},
+            {"class": "Button", "onClick": [{"target": f"/Levels/Level{k}/Chase/Police/Police0",
+                                             "class": "PoliceCarChasing", "method": "CollisionTask"}]}])])
+             for k in levels_with_chase]
+    hud = obj("ChaseHud", [rect((0.5, 1), (0, -115), (420, 70))], active=False, children=[
+        obj("ThiefLabel", [rect((0, 0.5), (60, 0), (120, 40)),
+                           {"class": "Text", "text": "Thief", "fontSize": 24, "color": [1, 1, 1, 1]}]),
+        obj("ThiefHealthBar", [rect((0.5, 0.5), (60, 0), (280, 30)),
+                               {"class": "Image", "color": [0.9, 0.2, 0.1, 1.0], "sprite": "thief_health",
+                                "fillAmount": 1}]),
+    ] + skips)
+    text = obj("MissionText", [rect((0.5, 1), (0, -120), (900, 60)),
+                               {"class": "Text", "text": "", "fontSize": 30, "color": [1, 1, 0.6, 1]}])
+    return [pick, hud], text
+
+
+def rescue_switch():
+    """The rescue switch of every level: levels 3 and 9 show their hospital
+    marker and hide their patient; the other entries are empty objects."""
+    show, hide = [], []
+    for k in range(RESCUE_LEVELS):
+        if MISSIONS.get(k) == "Rescue":
+            show.append(f"/Levels/Level{k}/Rescue/Hospital/Destination")
+            hide.append(f"/Levels/Level{k}/Rescue/Patient")
+        else:
+            show.append("/Missions/RescueSwitch/NoRescue")
+            hide.append("/Missions/RescueSwitch/NoRescue")
+    return obj("Missions", children=[obj("RescueSwitch", [
+        {"class": "AudioSource", "clip": "Click"},
+        {"class": "TriggerSwitch", "LevelTriggerObject": show, "LevelHideObject": hide,
+         "gamemanager": "/GameManager", "gameplaypanel": "/UI/GamePlayPanel", "instructionText": "/UI/MissionText",
+         "srcBtnClick": "/Missions/RescueSwitch"},
+    ], children=[obj("NoRescue")])])
+
+
+def escape_kit(creature):
+    """What an escape level needs of a creature, on a child switched off until
+    the level switches it on: the collider the police rams (tag "EscPlayer",
+    a little larger than the creature's own and clear of the ground) and the
+    EscapePlayer that completes the level at the destination."""
+    size, centre = [2.0, 3.0, 6.0], [0.0, 1.5, 0.0]
+    for c in creature.get("components", []):
+        if c["class"] == "BoxCollider":
+            size, centre = c.get("size", size), c.get("center", centre)
+            break
+        if c["class"] in ("CapsuleCollider", "SphereCollider"):
+            radius = c.get("radius", 0.5)
+            height = max(c.get("height", 2 * radius), 2 * radius)
+            axis = c.get("direction", 1) if c["class"] == "CapsuleCollider" else 1
+            size = [2 * radius] * 3
+            size[axis] = height
+            centre = c.get("center", centre)
+            break
+    bottom = centre[1] - size[1] / 2
+    kit_size = [size[0] + 0.4, size[1] - 0.2, size[2] + 0.4]
+    kit_centre = [centre[0], bottom + 0.2 + kit_size[1] / 2, centre[2]]
+    return obj("EscapeKit", [
+        {"class": "BoxCollider", "size": r3(kit_size), "center": r3(kit_centre)},
+        {"class": "EscapePlayer"},
+    ], tag="EscPlayer", active=False)
+
+
+def add_missions(objects):
+    """Puts the mission content into the scene: the rescue switch, the mission
+    widgets, an escape kit under each creature, and the mission of each
+    mission level."""
+    by_name = {o["name"]: o for o in objects}
+    kits = []
+    for creature in by_name["MainPlayers"].get("children", []):
+        creature.setdefault("children", []).append(escape_kit(creature))
+        kits.append(f"/MainPlayers/{creature['name']}/EscapeKit")
+    chase_levels = sorted(k for k, m in MISSIONS.items() if m == "Chase")
+    panel_widgets, text = mission_ui(chase_levels)
+    ui_obj = by_name["UI"]
+    gameplay = next(c for c in ui_obj["children"] if c["name"] == "GamePlayPanel")
+    gameplay["children"].extend(panel_widgets)
+    ui_obj["children"].append(text)
+    objects.append(rescue_switch())
+    levels = {c["name"]: c for c in by_name["Levels"]["children"]}
+    for k, mission in sorted(MISSIONS.items()):
+        level = levels[f"Level{k}"]
+        base = f"/Levels/Level{k}"
+        content = {"Rescue": lambda: rescue_content(k, base), "Escape": lambda: escape_content(k, base, kits),
+                   "Chase": lambda: chase_content(k, base)}[mission]()
+        level.setdefault("children", []).append(content)
+
+
+# ---------------------------------------------------------------- ambient movers and lights
+#
+# Decoration that moves, with no game rule: a car turning on a showroom
+# turntable, a balloon orbiting a mast, spinning coins, a crate a crane
+# carries to its place, and flickering street lights. Each level gets two
+# kinds, in a corner of the map that play and the missions leave alone.
+
+AMBIENT_KINDS = ["display", "orbit", "coins", "mover", "lights"]
+AMBIENT_CORNER = (55.0, 0.0, -55.0)
+
+
+def ambient_piece(kind, base):
+    cx, _, cz = AMBIENT_CORNER
+    if kind == "display":
+        return obj("Showroom", position=[cx, 0, cz], look=[look("cylinder", [9, 0.3, 9], [0.75, 0.75, 0.8], [0, 0.15, 0])],
+                   children=[obj("Turntable", [{"class": "CarRotate"}], position=[0, 0.3, 0],
+                                 look=car_look([0.95, 0.75, 0.1], [0.2, 0.3, 0.45]))])
+    if kind == "orbit":
+        return obj("Carousel", position=[cx - 10, 0, cz - 10], children=[
+            obj("Mast", position=[0, 0, 0], look=[look("cylinder", [0.4, 8, 0.4], [0.5, 0.5, 0.5], [0, 4, 0])]),
+            obj("Balloon", [{"class": "RotateArround", "RotatingObj": f"{base}/Ambient/Carousel/Mast"}],
+                position=[4, 6, 0], look=[look("sphere", [1.6, 2.0, 1.6], [0.9, 0.2, 0.5])]),
+        ])
+    if kind == "coins":
+        coins = [obj(f"Coin{i}", [{"class": "coinrotate", "Rotationyaxis": 3}], position=[2.5 * i, 1.2, 0],
+                     look=[look("cylinder", [0.9, 0.12, 0.9], [1.0, 0.8, 0.1])]) for i in range(4)]
+        return obj("Coins", position=[cx + 5, 0, cz + 12], children=coins)
+    if kind == "mover":
+        return obj("Crane", position=[cx + 10, 0, cz - 12], children=[
+            obj("Tower", look=[look("box", [1, 10, 1], [0.95, 0.7, 0.1], [0, 5, 0]),
+                               look("box", [16, 0.8, 0.8], [0.95, 0.7, 0.1], [-6, 10, 0])]),
+            obj("Drop", position=[-12, 1, 0]),
+            obj("Crate", [{"class": "MoveStreture", "target": f"{base}/Ambient/Crane/Drop", "speed": 0.6}],
+                position=[-12, 8, 0], look=[look("box", [2, 2, 2], COLORS["prop"], [0, 0, 0])]),
+        ])
+    lamps = []
+    for i in range(3):
+        lamps.append(obj(f"StreetLight{i}", position=[cx - 14 + 6 * i, 0, cz + 14], children=[
+            obj("Post", look=[look("cylinder", [0.25, 5, 0.25], [0.25, 0.25, 0.28], [0, 2.5, 0])]),
+            obj("Lamp", [{"class": "LensFlare", "brightness": 0.8, "color": [1.0, 0.9, 0.6, 1.0]},
+                         {"class": "FlickeringLight"}] if i != 1 else
+                [{"class": "LensFlare", "brightness": 0.8, "color": [1.0, 0.9, 0.6, 1.0]}],
+                position=[0, 5.1, 0], look=[look("sphere", [0.6, 0.4, 0.6], [1.0, 0.95, 0.7])]),
+        ]))
+    return obj("StreetLights", children=lamps)
+
+
+def add_ambient(objects):
+    """Two kinds of ambient movers or lights on every level."""
+    levels = next(o for o in objects if o["name"] == "Levels")
+    for level in levels["children"]:
+        index = int(level["name"][len("Level"):])
+        base = f"/Levels/Level{index}"
+        kinds = [AMBIENT_KINDS[index % 5], AMBIENT_KINDS[(index + 2) % 5]]
+        level["children"].append(obj("Ambient", children=[ambient_piece(k, base) for k in kinds]))
+
+
 # ---------------------------------------------------------------- the scene
 
 def dinosaur():
@@ -713,13 +1023,16 @@ def scene():
         obj("PausePanel", active=False),
         obj("WatchVideoPanel", active=False, children=[obj("CountDownText", [{"class": "Text", "text": "5"}])]),
     ])
-    return {"objects": [
+    objects = [
         gm, framework, ui(), obj("TouchControls", [{"class": "TouchControlsKit"}], active=False,
                                  children=size_buttons()),
         players, cameras,
         obj("Effects", children=[obj("BloodParticles", active=False)]),
         obj("SpawningPoints", children=spawns), obj("Levels", children=levels),
-    ]}
+    ]
+    add_missions(objects)
+    add_ambient(objects)
+    return {"objects": objects}
 
 
 # ---------------------------------------------------------------- window client: widget rects and looks
@@ -927,7 +1240,7 @@ def write(path, data):
 def main():
     os.makedirs(TEMPLATES, exist_ok=True)
     for t in [person_template(), animal_template(), car_template(), boat_template(), swimmer_template(),
-              blasted_car_template(), fire_template()] + creature_templates():
+              blasted_car_template(), fire_template(), chase_cut_scene_template()] + creature_templates():
         write(os.path.join(TEMPLATES, t["name"] + ".json"), window_template(t))
     write(os.path.join(SCENES, "Gameplay.json"), window_layout(scene()))
 

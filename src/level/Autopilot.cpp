@@ -9,6 +9,8 @@
 #include "creatures/SnakeController.h"
 #include "engine/Input.h"
 #include "level/GameManager.h"
+#include "level/PickButtonClicked.h"
+#include "level/TriggerSwitch.h"
 #include "world/MoveAiPointsScript.h"
 #include "world/SwimingManScript.h"
 
@@ -59,11 +61,27 @@ GameObject* playingCreature() {
     return c && c->activeInHierarchy() ? c : nullptr;
 }
 
-// A mission goal the creature can walk to: an active object tagged
-// "Destination" in the loaded scenes.
+// A mission goal the creature can walk to: the picking point while a
+// rescue's patient waits there, else an active object tagged "Destination"
+// (the rescue's hospital once the patient is picked up, the escape's safe
+// zone).
 GameObject* destination(World& world) {
+    if (GameObject* pick = world.FindWithTag("PickingPoint")) return pick;
     return world.FindWithTag("Destination");
 }
+
+// On a rescue, presses the pick button once it shows (the creature is at
+// the patient). True when it pressed it.
+bool pressPick(World& world) {
+    if (TriggerSwitch::runningTask != 1) return false;
+    for (Component* c : world.ComponentsOfClass(PickButtonClicked::StaticClass())) {
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (auto* button = c->gameObject().GetComponent<Button>(); button && button->IsInteractable())
+            return button->Click();
+    }
+    return false;
+}
+
 
 // Whether the person's body and the creature's collider touch.
 bool touching(const GameObject& person, const GameObject& creature) {
@@ -91,6 +109,13 @@ void Autopilot::Steer(World& world) {
         return;
     }
     Transform& self = creature->transform;
+    // A mission comes before the prey, whichever creature plays it.
+    pressPick(world);
+    if (GameObject* goal = missionGoal(world)) {
+        const bool smashesCars = creature->GetComponent<DinoSaurController>() || creature->GetComponent<DinoControllerScript>();
+        driveTowards(self, goal->transform.Position(), smashesCars ? isDinosaurObstacle : isObstacle);
+        return;
+    }
     if (creature->GetComponent<DinoSaurController>()) {
         steerDinosaur(world, self);
     } else if (creature->GetComponent<CrocodileController>()) {
@@ -127,13 +152,9 @@ void Autopilot::steerCrocodile(World& world, Transform& self) {
     driveTowards(self, prey->transform.Position(), isObstacle);
 }
 
-// Its meals change nothing, so the snake heads for the level's destination;
-// without one it roams after people.
+// Its meals change nothing: on a mission level the snake plays the mission
+// (Steer), elsewhere it roams after people.
 void Autopilot::steerSnake(World& world, Transform& self) {
-    if (GameObject* goal = missionGoal(world)) {
-        driveTowards(self, goal->transform.Position(), isObstacle);
-        return;
-    }
     GameObject* prey = nearestPrey(world, self.Position(), isPerson);
     if (!prey) return release();
     driveTowards(self, prey->transform.Position(), isObstacle);

@@ -8,8 +8,12 @@
 // Each creature has its own steering: the dinosaur and the crocodile catch
 // by touch (the crocodile eats animals and swimmers too, which keeps its
 // health up), the second dinosaur holds the kit's key C while it touches a
-// person, and the snake, whose meals count for nothing, heads for the
-// level's destination where there is one.
+// person, and the snake's meals count for nothing.
+//
+// On a mission level every creature plays the mission instead: on a rescue
+// it walks to the picking point, presses pick and walks to the hospital; on
+// an escape it runs for the destination; a chase runs by itself, so there it
+// plays for the kill target.
 #include <string>
 
 #include "engine/Engine.h"
@@ -44,7 +48,8 @@ private:
     // was backing) and swings round for a moment; true while it does so.
     bool unstick(const engine::Transform& self);
     static void release();
-    // The level's destination, looked for again once a second.
+    // Where the level's mission sends the creature (the picking point or a
+    // destination), looked for again once a second.
     engine::GameObject* missionGoal(engine::World& world);
 
     engine::ObjectRef target_;

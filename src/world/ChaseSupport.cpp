@@ -1,10 +1,22 @@
 #include "world/ChaseSupport.h"
 
+#include "level/GameManager.h"
+
 namespace chase {
 
 bool HitCarries(const engine::Collision& hit, std::string_view tag) {
     if (hit.collider && hit.collider->gameObject().CompareTag(tag)) return true;
     return hit.gameObject && hit.gameObject->CompareTag(tag);
+}
+
+bool PlayGate::Open(float delay) {
+    if (delay < 0.0f) return true;
+    if (startedAt_ < 0.0) {
+        const GameManager* gm = GameManager::Instance.get();
+        if (!gm || !gm->CanDecrementHealth) return false;
+        startedAt_ = engine::Time::timeAsDouble();
+    }
+    return engine::Time::timeAsDouble() >= startedAt_ + delay;
 }
 
 }  // namespace chase

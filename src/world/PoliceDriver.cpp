@@ -13,6 +13,7 @@ WF_REFLECT(PoliceDriver) {
     r.field("turnRate", &PoliceDriver::turnRate);
     r.field("backOffSeconds", &PoliceDriver::backOffSeconds);
     r.field("backOffSpeed", &PoliceDriver::backOffSpeed);
+    r.field("startDelay", &PoliceDriver::startDelay);
     r.property<float>("backingOff", [](const PoliceDriver& d) { return d.backingOff(); }, nullptr);
 }
 
@@ -28,7 +29,7 @@ GameObject* PoliceDriver::quarry() {
 
 void PoliceDriver::Update() {
     const float dt = Time::deltaTime();
-    if (dt <= 0.0f) return;
+    if (dt <= 0.0f || !gate_.Open(startDelay)) return;
     Transform& self = transform();
     const Vec3 here = self.Position();
     float v = speed;

@@ -1,0 +1,16 @@
+#include "world/RouteDriver.h"
+
+WF_REFLECT(RouteDriver) {
+    r.field("target", &RouteDriver::target);
+    r.field("speed", &RouteDriver::speed);
+    r.field("startDelay", &RouteDriver::startDelay);
+}
+
+void RouteDriver::Update() {
+    if (!gate_.Open(startDelay)) return;
+    waypoints::StepTowards(transform(), target, speed * engine::Time::deltaTime(), heading_);
+}
+
+void RouteDriver::OnTriggerEnter(const engine::Collision& hit) {
+    if (hit.gameObject) waypoints::TakeNextPoint(*hit.gameObject, target, *this);
+}
