@@ -854,7 +854,8 @@ def add_missions(objects):
         base = f"/Levels/Level{k}"
         content = {"Rescue": lambda: rescue_content(k, base), "Escape": lambda: escape_content(k, base, kits),
                    "Chase": lambda: chase_content(k, base)}[mission]()
-        level.setdefault("children", []).append(content)
+        # First among the level's objects: the tag searches for its actors stop early.
+        level.setdefault("children", []).insert(0, content)
 
 
 # ---------------------------------------------------------------- ambient movers and lights

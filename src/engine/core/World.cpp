@@ -556,10 +556,33 @@ void World::ForEachObject(const std::function<bool(GameObject&)>& fn) const {
     }
 }
 
+// The searches below look at active objects only, and nothing under an
+// inactive object is active: they skip such subtrees whole (in a level scene
+// that is every level's content but the one being played).
+template <class Fn>
+bool World::walkActive(const GameObject& obj, Fn& fn) const {
+    if (!obj.activeInHierarchy_) return true;
+    if (!fn(const_cast<GameObject&>(obj))) return false;
+    for (GameObject* c : obj.transform.children_) {
+        if (!walkActive(*c, fn)) return false;
+    }
+    return true;
+}
+
+template <class Fn>
+void World::forEachActive(Fn&& fn) const {
+    for (const auto& s : scenes_) {
+        for (std::size_t i = 0; i < s->roots_.size(); ++i) {
+            GameObject* r = s->roots_[i];
+            if (r && !walkActive(*r, fn)) return;
+        }
+    }
+}
+
 GameObject* World::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy_ && o.tag == tag) {
+    forEachActive([&](GameObject& o) {
+        if (o.tag == tag) {
             found = &o;
             return false;
         }
@@ -570,8 +593,8 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    ForEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy_ && o.tag == tag) out.push_back(&o);
+    forEachActive([&](GameObject& o) {
+        if (o.tag == tag) out.push_back(&o);
         return true;
     });
     return out;
@@ -583,20 +606,23 @@ int World::CountWithTag(std::string_view tag) const { return static_cast<int>(Fi
 
 std::vector<Component*> World::FindComponents(const ClassInfo& cls, bool includeInactive) const {
     std::vector<Component*> out;
-    ForEachObject([&](GameObject& o) {
-        if (!includeInactive && !o.activeInHierarchy_) return true;
+    auto collect = [&](GameObject& o) {
         for (auto& c : o.components_) {
             if (c && !c->destroyed_ && c->GetClass().IsA(cls)) out.push_back(c.get());
         }
         return true;
-    });
+    };
+    if (includeInactive) {
+        ForEachObject(collect);
+    } else {
+        forEachActive(collect);
+    }
     return out;
 }
 
 Component* World::FindComponent(const ClassInfo& cls, bool includeInactive) const {
     Component* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!includeInactive && !o.activeInHierarchy_) return true;
+    auto first = [&](GameObject& o) {
         for (auto& c : o.components_) {
             if (c && !c->destroyed_ && c->GetClass().IsA(cls)) {
                 found = c.get();
@@ -604,7 +630,12 @@ Component* World::FindComponent(const ClassInfo& cls, bool includeInactive) cons
             }
         }
         return true;
-    });
+    };
+    if (includeInactive) {
+        ForEachObject(first);
+    } else {
+        forEachActive(first);
+    }
     return found;
 }
 

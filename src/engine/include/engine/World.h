@@ -205,6 +205,12 @@ private:
     void removeRoot(GameObject* obj);
     GameObject* newObject(std::string name);
     void forEachIn(const GameObject& obj, const std::function<bool(GameObject&)>& fn, bool& go) const;
+    // Visits the objects active in the hierarchy, in hierarchy order, skipping
+    // whole subtrees under an inactive object; FN returns false to stop.
+    template <class Fn>
+    void forEachActive(Fn&& fn) const;
+    template <class Fn>
+    bool walkActive(const GameObject& obj, Fn& fn) const;
 
     std::vector<std::unique_ptr<Scene>> scenes_;  // [0] holds the survivors
     std::vector<std::unique_ptr<GameObject>> objects_;
