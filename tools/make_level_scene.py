@@ -741,7 +741,7 @@ def chase_content(index, base):
 def chase_cut_scene_template():
     """The crash seen from a camera gliding down over the wreck; completes the
     level when it ends."""
-    return obj("ChaseCutScene", [{"class": "CutScenePlayer", "duration": 4, "shotCamera": "Camera"}], children=[
+    return obj("ChaseCutScene", [{"class": "CutScenePlayer", "duration": 4, "shotCamera": "Camera"}], tag="CutScene", children=[
         obj("Wreck", position=[0, 0, 0], rotation=[0, 20, 8],
             look=car_look([0.1, 0.1, 0.1], [0.3, 0.05, 0.05], [look("sphere", [2.5, 2.0, 2.5], [0.35, 0.35, 0.35], [0, 2.4, 0])])),
         obj("PoliceCar", position=[3.5, 0, -3], rotation=[0, -30, 0],
