@@ -169,8 +169,9 @@ int RunPlayCommand() {
                 std::printf("[%7.2f] kill target: %d left\n", stamp(), target);
             }
             if (gm->levelcomplete_panel && gm->levelcomplete_panel->activeInHierarchy()) {
-                std::printf("[%7.2f] level complete\n", stamp());
-                outcome = "complete";
+                // With people still to catch, the level's mission completed it.
+                outcome = gm->ActualTarget > 0 ? "complete by its mission" : "complete";
+                std::printf("[%7.2f] level %s\n", stamp(), outcome);
                 status = 0;
                 break;
             }
