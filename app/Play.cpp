@@ -13,6 +13,7 @@
 #include "engine/Widgets.h"
 #include "level/Autopilot.h"
 #include "level/GameManager.h"
+#include "level/LevelObjective.h"
 #include "level/TriggerSwitch.h"
 
 namespace wildfang::app {
@@ -77,6 +78,16 @@ private:
     bool dropOff_ = false;
 };
 
+// How a completed level was won: by its kill target, or (with people still
+// to catch) by its mission. A mission level won by the kill target says its
+// mission was not done.
+const char* completion(const GameManager& gm) {
+    const MissionKind mission = MissionOf(gm.level());
+    if (mission == MissionKind::None) return "complete";
+    if (gm.ActualTarget > 0) return "complete by its mission";
+    return "complete by its kill target, its mission not done";
+}
+
 }  // namespace
 
 void AddPlayCommand(CLI::App& app) {
@@ -120,7 +131,9 @@ int RunPlayCommand() {
         if (!pressButton(world, "btnOk")) {
             if (GameManager* gm = GameManager::Instance.get()) gm->OkbtnClick();
         }
-        std::printf("level %d, creature %d%s\n", gPlay.level, gPlay.creature, gPlay.autopilot ? ", autopilot" : "");
+        const MissionKind mission = MissionOf(gPlay.level);
+        std::printf("level %d%s%s, creature %d%s\n", gPlay.level, mission == MissionKind::None ? "" : ", mission: ",
+                    MissionName(mission), gPlay.creature, gPlay.autopilot ? ", autopilot" : "");
         if (gPlay.autopilot && gPlay.skipUnwinnable) {
             if (std::string why = Autopilot::WhyItCannotWin(world); !why.empty()) {
                 std::printf("skipped: the autopilot cannot win level %d with creature %d: %s\n", gPlay.level,
@@ -169,8 +182,7 @@ int RunPlayCommand() {
                 std::printf("[%7.2f] kill target: %d left\n", stamp(), target);
             }
             if (gm->levelcomplete_panel && gm->levelcomplete_panel->activeInHierarchy()) {
-                // With people still to catch, the level's mission completed it.
-                outcome = gm->ActualTarget > 0 ? "complete by its mission" : "complete";
+                outcome = completion(*gm);
                 std::printf("[%7.2f] level %s\n", stamp(), outcome);
                 status = 0;
                 break;

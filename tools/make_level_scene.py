@@ -847,6 +847,9 @@ def add_missions(objects):
     gameplay = next(c for c in ui_obj["children"] if c["name"] == "GamePlayPanel")
     gameplay["children"].extend(panel_widgets)
     ui_obj["children"].append(text)
+    # The objective panel says what the level asks: the kill target or the mission.
+    objective = next(c for c in ui_obj["children"] if c["name"] == "ObjectivePanel")
+    objective["components"].append({"class": "LevelObjective"})
     objects.append(rescue_switch())
     levels = {c["name"]: c for c in by_name["Levels"]["children"]}
     for k, mission in sorted(MISSIONS.items()):

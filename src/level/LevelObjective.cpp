@@ -1,0 +1,62 @@
+#include "level/LevelObjective.h"
+
+#include <array>
+
+#include "core/ZKV_GlobalConstant.h"
+#include "level/GameManager.h"
+
+using namespace engine;
+
+namespace {
+constexpr auto kMissions = [] {
+    std::array<MissionKind, kLevelCount> m{};
+    m[3] = m[9] = MissionKind::Rescue;
+    m[5] = m[13] = MissionKind::Escape;
+    m[7] = m[16] = MissionKind::Chase;
+    return m;
+}();
+}  // namespace
+
+WF_REFLECT(LevelObjective) {}
+
+MissionKind MissionOf(int level) {
+    return level >= 0 && level < kLevelCount ? kMissions[level] : MissionKind::None;
+}
+
+const char* MissionName(MissionKind kind) {
+    switch (kind) {
+        case MissionKind::Rescue: return "rescue";
+        case MissionKind::Escape: return "escape";
+        case MissionKind::Chase: return "chase";
+        case MissionKind::None: break;
+    }
+    return "";
+}
+
+std::string ObjectiveText(int level) {
+    if (level < 0 || level >= kLevelCount) return "";
+    const std::string people = std::to_string(kLevelRules[level].killTarget) + " people";
+    switch (MissionOf(level)) {
+        case MissionKind::Rescue:
+            return "Rescue the patient: reach the picking point, press Pick and carry the patient to the "
+                   "hospital. Or catch " + people + " before your health runs out!";
+        case MissionKind::Escape:
+            return "Escape the police: run to the safe zone. Or catch " + people +
+                   " before your health runs out!";
+        case MissionKind::Chase:
+            return "Police chase: the police are after a thief's car and end the level when they wreck it. "
+                   "Catch " + people + " before your health runs out!";
+        case MissionKind::None: break;
+    }
+    return "Catch " + people + " before your health runs out!";
+}
+
+void LevelObjective::OnEnable() {
+    const GameManager* gm = GameManager::Instance.get();
+    const int level = gm ? gm->level() : ZKV_GlobalConstant::selectedlevel;
+    if (Text* t = GetComponent<Text>()) {
+        t->SetText(ObjectiveText(level));
+    } else {
+        log::Error(gameObject().Path() + " LevelObjective: no Text on the object to write the objective in");
+    }
+}
