@@ -90,10 +90,14 @@ void TriggerSwitch::dropOff() {
 
 Routine TriggerSwitch::AnimateText(std::string strComplete) {
     str.clear();
+    GameObject* o = instructionText.get();
+    Text* label = o ? o->GetComponent<Text>() : nullptr;
+    if (!label && !strComplete.empty())
+        reportOnce("instructionText", "'instructionText' is not set to an object with a Text; the instruction is not shown");
     for (char ch : strComplete) {
         str += ch;
-        if (GameObject* o = instructionText.get()) {
-            if (Text* t = o->GetComponent<Text>()) t->SetText(str);
+        if (GameObject* live = instructionText.get()) {
+            if (Text* t = live->GetComponent<Text>()) t->SetText(str);
         }
         co_await Wait(0.3);
     }
