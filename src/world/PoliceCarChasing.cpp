@@ -57,7 +57,8 @@ void PoliceCarChasing::OnCollisionEnter(const Collision& hit) {
     // A ram before this car's first frame has not looked for the thief yet.
     TheifCarScript* t = CurrentTheif ? CurrentTheif.get() : theif();
     if (!t) {
-        log::Error(gameObject().Path() + " PoliceCarChasing: no TheifCarScript on an object tagged \"TheifPlayer\"; the ram does no damage");
+        log::Error(gameObject().Path() +
+                   " PoliceCarChasing: no TheifCarScript on an object tagged \"TheifPlayer\"; the ram does no damage");
         return;
     }
     t->DemageTheifHealth(kRamDamage);

@@ -19,7 +19,8 @@ void TheifCarScript::Start() {
     if (Image* bar = TheifHealthBar.get()) {
         bar->SetFillAmount(1.0f);
     } else {
-        log::Error(gameObject().Path() + " TheifCarScript: 'TheifHealthBar' is not set in the scene; the thief cannot be worn down");
+        log::Error(gameObject().Path() +
+                   " TheifCarScript: 'TheifHealthBar' is not set in the scene; the thief cannot be worn down");
     }
 }
 
