@@ -865,8 +865,9 @@ def add_missions(objects):
 #
 # Decoration that moves, with no game rule: a car turning on a showroom
 # turntable, a balloon orbiting a mast, spinning coins, a crate a crane
-# carries to its place, and flickering street lights. Each level gets two
-# kinds, in a corner of the map that play and the missions leave alone.
+# carries to its place, and flickering street lights. The first level has
+# them all and every other level two kinds, in a corner of the map that play
+# and the missions leave alone.
 
 AMBIENT_KINDS = ["display", "orbit", "coins", "mover", "lights"]
 AMBIENT_CORNER = (55.0, 0.0, -55.0)
@@ -909,12 +910,13 @@ def ambient_piece(kind, base):
 
 
 def add_ambient(objects):
-    """Two kinds of ambient movers or lights on every level."""
+    """Ambient movers and lights on every level."""
     levels = next(o for o in objects if o["name"] == "Levels")
     for level in levels["children"]:
         index = int(level["name"][len("Level"):])
         base = f"/Levels/Level{index}"
-        kinds = [AMBIENT_KINDS[index % 5], AMBIENT_KINDS[(index + 2) % 5]]
+        # The first level shows them all.
+        kinds = AMBIENT_KINDS if index == 0 else [AMBIENT_KINDS[index % 5], AMBIENT_KINDS[(index + 2) % 5]]
         level["children"].append(obj("Ambient", children=[ambient_piece(k, base) for k in kinds]))
 
 
