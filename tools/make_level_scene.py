@@ -683,7 +683,7 @@ def rescue_content(index, base):
 
 def escape_content(index, base, kits):
     """The safe zone the creature runs for, and the police cars that set off
-    after it a moment after play starts."""
+    after it a moment after the level starts, once play has."""
     police = []
     spots = [(-12.0, 22.0), (12.0, 22.0), (0.0, 30.0)]
     for i in range(2 if index < 10 else 3):
@@ -708,8 +708,9 @@ CUT_SCENE_PLACE = [20, 0, 68]
 
 
 def chase_content(index, base):
-    """A thief's car fleeing round a road loop from the race's "Go", two police
-    cars ramming it, the thief's health bar and the race countdown."""
+    """The race countdown at the level's start, a thief's car fleeing round a
+    road loop from its "Go" (or from the OK, when that comes later), two police
+    cars ramming it, and the thief's health bar once play starts."""
     group = base + "/Chase"
     route, paths, corners = loop_route(group + "/Routes", "ThiefRoute", (20.0, 0.0, 68.5), 45, 13.5)
     thief = obj("Thief", [
@@ -731,10 +732,9 @@ def chase_content(index, base):
         ]))
     countdown = obj("RaceCountDown", [{"class": "RaceCountDown", "text3": "/UI/CountDown/3",
                                        "text2": "/UI/CountDown/2", "text1": "/UI/CountDown/1",
-                                       "Go": "/UI/CountDown/Go"}], active=False)
+                                       "Go": "/UI/CountDown/Go"}])
     hud = "/UI/GamePlayPanel/ChaseHud"
-    return obj("Chase", [{"class": "PlayStartSwitch",
-                          "objects": [hud, f"{hud}/Skip{index}", f"{group}/RaceCountDown"]}],
+    return obj("Chase", [{"class": "PlayStartSwitch", "objects": [hud, f"{hud}/Skip{index}"]}],
                children=[obj("Routes", children=[route]), countdown, thief, obj("Police", children=police)])
 
 

@@ -1,8 +1,7 @@
 #pragma once
 // Switches objects on once play has started (the level controller drains
-// health from the objective's OK on), after a delay of game time: a race
-// countdown at the start of play, the chase when it says "Go", the police a
-// moment after the escape begins.
+// health from the objective's OK on), after a delay of game time: the
+// chase's health bar, the escaping player's kit.
 #include "engine/Engine.h"
 
 class PlayStartSwitch final : public engine::Component {

@@ -11,12 +11,14 @@ bool HitCarries(const engine::Collision& hit, std::string_view tag) {
 
 bool PlayGate::Open(float delay) {
     if (delay < 0.0f) return true;
-    if (startedAt_ < 0.0) {
+    const double now = engine::Time::timeAsDouble();
+    if (firstAsked_ < 0.0) firstAsked_ = now;
+    if (!playing_) {
         const GameManager* gm = GameManager::Instance.get();
         if (!gm || !gm->CanDecrementHealth) return false;
-        startedAt_ = engine::Time::timeAsDouble();
+        playing_ = true;
     }
-    return engine::Time::timeAsDouble() >= startedAt_ + delay;
+    return now >= firstAsked_ + delay;
 }
 
 }  // namespace chase

@@ -9,15 +9,19 @@ namespace chase {
 // does under its creature) or the body's own object.
 bool HitCarries(const engine::Collision& hit, std::string_view tag);
 
-// Opens DELAY seconds of game time after play started (the level
-// controller began draining health, at the objective's OK). A negative
-// delay opens at once, play or not.
+// Opens once play has started (the level controller drains health from the
+// objective's OK on) and DELAY seconds of game time have passed since the
+// first time it was asked, at its owner's first frame, when the level
+// started: a chase that waits for its race countdown's "Go" sets off at "Go"
+// or at the OK, whichever comes later. A negative delay opens at once, play
+// or not.
 class PlayGate {
 public:
     bool Open(float delay);
 
 private:
-    double startedAt_ = -1.0;
+    double firstAsked_ = -1.0;
+    bool playing_ = false;
 };
 
 }  // namespace chase

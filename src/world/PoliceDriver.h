@@ -3,7 +3,7 @@
 // quarryTag (the thief's car, or the escaping player). It turns towards the
 // quarry at a limited rate and drives forward on the ground; after each ram
 // it backs off for a moment, so that the next ram is a contact of its own.
-// It sets off startDelay seconds after play starts. The car's body should
+// It sets off startDelay seconds after the level starts, once play has. The car's body should
 // be kinematic: the car is moved through its transform and shoves what it
 // rams.
 #include "engine/Engine.h"
@@ -17,7 +17,7 @@ public:
     float turnRate = 120.0f;      // degrees per second
     float backOffSeconds = 1.0f;  // how long it backs off after a ram
     float backOffSpeed = -4.0f;   // its speed meanwhile (negative: in reverse)
-    float startDelay = -1.0f;     // seconds after play starts; negative: at once
+    float startDelay = -1.0f;     // seconds after the level starts, once playing; negative: at once
 
     void Update() override;
     void OnCollisionEnter(const engine::Collision& hit) override;

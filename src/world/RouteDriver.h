@@ -1,8 +1,9 @@
 #pragma once
 // Drives a vehicle round a waypoint route at its own speed, the way traffic
 // does (facing its target, taking the next point from each waypoint volume
-// it enters), from a moment after play starts: the thief's car waits for
-// the race's "Go". Used for mission vehicles, whose speed is scene data.
+// it enters), from a moment after the level starts and not before play
+// does: the thief's car waits for the race's "Go". Used for mission
+// vehicles, whose speed is scene data.
 #include "engine/Engine.h"
 #include "world/ChaseSupport.h"
 #include "world/WaypointFollowing.h"
@@ -12,7 +13,7 @@ class RouteDriver final : public engine::Component {
 public:
     engine::TransformRef target;
     float speed = 8.0f;       // metres per second
-    float startDelay = -1.0f;  // seconds after play starts; negative: drives at once
+    float startDelay = -1.0f;  // seconds after the level starts, once playing; negative: at once
 
     void Update() override;
     void OnTriggerEnter(const engine::Collision& hit) override;
