@@ -693,7 +693,7 @@ def escape_content(index, base, kits):
              "startDelay": 1 + i},
             {"class": "AIPoliceChasing", "gamemanager": "/GameManager"},
         ]))
-    return obj("Escape", [{"class": "PlayStartSwitch", "objects": kits}], children=[
+    return obj("Escape", [{"class": "PlayStartSwitch", "objects": kits, "atPlay": False}], children=[
         obj("SafeZone", [{"class": "BoxCollider", "size": [16, 4, 10], "center": [0, 2, 0], "isTrigger": True}],
             tag="Destination", position=[0, 0, -72],
             look=[look("box", [16, 0.05, 10], MISSION_COLORS["safe"]),

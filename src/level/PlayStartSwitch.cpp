@@ -7,12 +7,20 @@ using namespace engine;
 WF_REFLECT(PlayStartSwitch) {
     r.field("objects", &PlayStartSwitch::objects);
     r.field("delay", &PlayStartSwitch::delay);
+    r.field("atPlay", &PlayStartSwitch::atPlay);
+}
+
+void PlayStartSwitch::Start() {
+    if (!atPlay) begin();
 }
 
 void PlayStartSwitch::Update() {
     const GameManager* gm = GameManager::Instance.get();
-    if (!gm || !gm->CanDecrementHealth) return;
-    // Once is enough: the routine goes on while the component rests.
+    if (gm && gm->CanDecrementHealth) begin();
+}
+
+// Once is enough: the routine goes on while the component rests.
+void PlayStartSwitch::begin() {
     SetEnabled(false);
     StartRoutine(switchOn());
 }
@@ -21,6 +29,7 @@ Routine PlayStartSwitch::switchOn() {
     if (delay > 0) co_await Wait(delay);
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (!SetActive(objects[i], true))
-            log::Error(gameObject().Path() + " PlayStartSwitch: objects[" + std::to_string(i) + "] is not set in the scene");
+            log::Error(gameObject().Path() + " PlayStartSwitch: objects[" + std::to_string(i) +
+                       "] is not set in the scene");
     }
 }
