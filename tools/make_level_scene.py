@@ -661,7 +661,7 @@ def rescue_content(index, base):
     ambulance = obj("Ambulance", [
         {"class": "Rigidbody", "mass": 2500.0, "isKinematic": True, "useGravity": False},
         {"class": "BoxCollider", "size": [2.2, 2.4, 5.2], "center": [0, 1.2, 0]},
-        {"class": "RouteDriver", "target": paths[1], "speed": 6},
+        {"class": "RouteDriver", "target": paths[1], "speed": 6, "startDelay": 0},
         {"class": "AmbulanceScript", "gamemanager": "/GameManager"},
     ], position=r3(corners[0]), look=[look("box", [2.2, 2.2, 5.2], MISSION_COLORS["ambulance"], [0, 1.2, 0]),
                                       look("box", [2.25, 0.3, 5.25], MISSION_COLORS["cross"], [0, 1.2, 0]),
