@@ -10,6 +10,7 @@
 #include "level/DropOffTrigger.h"
 #include "level/EscapePlayer.h"
 #include "level/GameManager.h"
+#include "level/LevelObjective.h"
 #include "level/RaceCountDown.h"
 #include "level/TriggerSwitch.h"
 #include "world/AIPoliceChasing.h"
@@ -40,6 +41,13 @@ protected:
         ASSERT_EQ(gm->Levels.size(), static_cast<std::size_t>(kLevelCount));
     }
     const GameObject& level(int k) const { return *gm->Levels[k]; }
+    // The level indexes whose mission is KIND, by the per-level rules.
+    static std::vector<int> levelsOf(MissionKind kind) {
+        std::vector<int> out;
+        for (int k = 0; k < kLevelCount; ++k)
+            if (MissionOf(k) == kind) out.push_back(k);
+        return out;
+    }
     World world;
     GameManager* gm = nullptr;
 };
@@ -47,7 +55,8 @@ protected:
 }  // namespace
 
 TEST_F(MissionScene, RescueLevelsHaveAPatientAnAmbulanceAndAHospital) {
-    for (int k : {3, 9}) {
+    ASSERT_EQ(levelsOf(MissionKind::Rescue), (std::vector<int>{3, 9}));
+    for (int k : levelsOf(MissionKind::Rescue)) {
         EXPECT_EQ(tagged(level(k), "PickingPoint"), 1) << k;
         EXPECT_EQ(count<AmbulanceScript>(level(k)), 1u) << k;
         EXPECT_EQ(count<CheckTrigger>(level(k)), 1u) << k;
@@ -67,7 +76,7 @@ TEST_F(MissionScene, TheRescueSwitchCoversLevelsZeroToTen) {
     for (int k = 0; k <= 10; ++k) {
         ASSERT_TRUE(sw->LevelTriggerObject[k]) << k;
         ASSERT_TRUE(sw->LevelHideObject[k]) << k;
-        const bool rescue = k == 3 || k == 9;
+        const bool rescue = MissionOf(k) == MissionKind::Rescue;
         EXPECT_EQ(sw->LevelTriggerObject[k]->transform.IsChildOf(level(k).transform), rescue) << k;
         EXPECT_EQ(sw->LevelHideObject[k]->transform.IsChildOf(level(k).transform), rescue) << k;
         if (!rescue) {
@@ -77,7 +86,8 @@ TEST_F(MissionScene, TheRescueSwitchCoversLevelsZeroToTen) {
 }
 
 TEST_F(MissionScene, EscapeLevelsHaveADestinationAndPoliceAndEveryCreatureAKit) {
-    for (int k : {5, 13}) {
+    ASSERT_EQ(levelsOf(MissionKind::Escape), (std::vector<int>{5, 13}));
+    for (int k : levelsOf(MissionKind::Escape)) {
         EXPECT_EQ(tagged(level(k), "Destination"), 1) << k;
         EXPECT_GE(count<AIPoliceChasing>(level(k)), 2u) << k;
     }
@@ -94,7 +104,8 @@ TEST_F(MissionScene, EscapeLevelsHaveADestinationAndPoliceAndEveryCreatureAKit) 
 }
 
 TEST_F(MissionScene, ChaseLevelsHaveAThiefPoliceACountdownAndACutScenePerLevel) {
-    for (int k : {7, 16}) {
+    ASSERT_EQ(levelsOf(MissionKind::Chase), (std::vector<int>{7, 16}));
+    for (int k : levelsOf(MissionKind::Chase)) {
         EXPECT_EQ(tagged(level(k), "TheifPlayer"), 1) << k;
         EXPECT_EQ(count<TheifCarScript>(level(k)), 1u) << k;
         EXPECT_EQ(count<RaceCountDown>(level(k)), 1u) << k;
@@ -110,7 +121,7 @@ TEST_F(MissionScene, ChaseLevelsHaveAThiefPoliceACountdownAndACutScenePerLevel) 
 
 TEST_F(MissionScene, OtherLevelsCarryNoMission) {
     for (int k = 0; k < kLevelCount; ++k) {
-        if (k == 3 || k == 9 || k == 5 || k == 13 || k == 7 || k == 16) continue;
+        if (MissionOf(k) != MissionKind::None) continue;
         EXPECT_EQ(tagged(level(k), "Destination") + tagged(level(k), "PickingPoint") + tagged(level(k), "TheifPlayer"), 0)
             << k;
         EXPECT_EQ(count<AIPoliceChasing>(level(k)) + count<PoliceCarChasing>(level(k)), 0u) << k;
