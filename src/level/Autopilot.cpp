@@ -9,6 +9,7 @@
 #include "creatures/SnakeController.h"
 #include "engine/Input.h"
 #include "level/GameManager.h"
+#include "level/LevelObjective.h"
 #include "level/PickButtonClicked.h"
 #include "level/TriggerSwitch.h"
 #include "world/MoveAiPointsScript.h"
@@ -131,8 +132,11 @@ void Autopilot::Steer(World& world) {
 
 std::string Autopilot::WhyItCannotWin(World& world) {
     GameObject* creature = playingCreature();
-    if (creature && creature->GetComponent<SnakeController>() && !destination(world))
-        return "the snake's meals count for nothing, and this level has no destination to reach";
+    // A chase ends the level by itself, whoever plays it.
+    const GameManager* gm = GameManager::Instance.get();
+    const bool chase = gm && MissionOf(gm->level()) == MissionKind::Chase;
+    if (creature && creature->GetComponent<SnakeController>() && !destination(world) && !chase)
+        return "the snake's meals count for nothing, and this level has no destination to reach and no chase";
     return {};
 }
 
