@@ -609,7 +609,10 @@ def creature_content(index, base, groups):
 # Some levels end by a mission as well as by the kill target: a rescue
 # (pick up a patient, carry them to the hospital), an escape from the police
 # to a safe zone, or a police chase of a thief's car that ends in a crash
-# cut-scene. The mission kinds come with the per-level rules.
+# cut-scene. The kinds are those of MissionOf in src/level/LevelObjective.cpp
+# (tests/level checks that the scene agrees). Mission places lie between the
+# ring road (55 m out) and the outer road (90 m out), clear of every route's
+# waypoints, so that the mission vehicles keep to their own routes.
 
 MISSIONS = {3: "Rescue", 9: "Rescue", 5: "Escape", 13: "Escape", 7: "Chase", 16: "Chase"}
 RESCUE_LEVELS = 11  # the rescue switch's arrays: one entry per level index 0..10
@@ -666,7 +669,7 @@ def rescue_content(index, base):
     ], position=r3(corners[0]), look=[look("box", [2.2, 2.2, 5.2], MISSION_COLORS["ambulance"], [0, 1.2, 0]),
                                       look("box", [2.25, 0.3, 5.25], MISSION_COLORS["cross"], [0, 1.2, 0]),
                                       look("box", [0.8, 0.2, 0.3], MISSION_COLORS["siren"], [0, 2.4, 1.5])])
-    hospital = obj("Hospital", position=[50, 0, 40], children=[
+    hospital = obj("Hospital", position=[45, 0, 72], children=[
         obj("Building", [{"class": "BoxCollider", "size": [10, 8, 16], "center": [0, 4, 0]}], static=True,
             position=[7, 0, 0], look=[look("box", [10, 8, 16], MISSION_COLORS["hospital"], [0, 4, 0]),
                                       look("box", [0.2, 3, 1], MISSION_COLORS["cross"], [-5.1, 6, 0]),
@@ -685,7 +688,7 @@ def escape_content(index, base, kits):
     """The safe zone the creature runs for, and the police cars that set off
     after it a moment after the level starts, once play has."""
     police = []
-    spots = [(-12.0, 22.0), (12.0, 22.0), (0.0, 30.0)]
+    spots = [(-14.0, 34.0), (14.0, 34.0), (0.0, 40.0)]
     for i in range(2 if index < 10 else 3):
         x, z = spots[i]
         police.append(police_car(f"Police{i}", (x, 0, z), 180, [
@@ -704,7 +707,7 @@ def escape_content(index, base, kits):
     ])
 
 
-CUT_SCENE_PLACE = [20, 0, 68]
+CUT_SCENE_PLACE = [20, 0, 73]
 
 
 def chase_content(index, base):
@@ -712,7 +715,7 @@ def chase_content(index, base):
     road loop from its "Go" (or from the OK, when that comes later), two police
     cars ramming it, and the thief's health bar once play starts."""
     group = base + "/Chase"
-    route, paths, corners = loop_route(group + "/Routes", "ThiefRoute", (20.0, 0.0, 68.5), 45, 13.5)
+    route, paths, corners = loop_route(group + "/Routes", "ThiefRoute", (20.0, 0.0, 73.0), 50, 11)
     thief = obj("Thief", [
         {"class": "Rigidbody", "mass": 1200.0, "freezeRotation": True, "drag": 1.0},
         {"class": "BoxCollider", "size": [2.0, 1.5, 4.2], "center": [0, 0.75, 0]},
@@ -870,7 +873,7 @@ def add_missions(objects):
 # and the missions leave alone.
 
 AMBIENT_KINDS = ["display", "orbit", "coins", "mover", "lights"]
-AMBIENT_CORNER = (55.0, 0.0, -55.0)
+AMBIENT_CORNER = (72.0, 0.0, -72.0)
 
 
 def ambient_piece(kind, base):
@@ -899,7 +902,7 @@ def ambient_piece(kind, base):
         ])
     lamps = []
     for i in range(3):
-        lamps.append(obj(f"StreetLight{i}", position=[cx - 14 + 6 * i, 0, cz + 14], children=[
+        lamps.append(obj(f"StreetLight{i}", position=[cx - 8 + 6 * i, 0, cz + 10], children=[
             obj("Post", look=[look("cylinder", [0.25, 5, 0.25], [0.25, 0.25, 0.28], [0, 2.5, 0])]),
             obj("Lamp", [{"class": "LensFlare", "brightness": 0.8, "color": [1.0, 0.9, 0.6, 1.0]},
                          {"class": "FlickeringLight"}] if i != 1 else
