@@ -40,8 +40,11 @@ def level_rules():
     try:
         from level_rules import read_level_rules
     except ImportError:
-        # Until the table has its own header, the level design's targets.
-        return [{"killTarget": i + 2} for i in range(LEVELS)]
+        # Until the table has its own header, the level design's targets and
+        # missions (those of MissionOf in src/level/LevelObjective.cpp; a test
+        # in tests/level checks that the menu agrees with the level).
+        missions = {3: "Rescue", 9: "Rescue", 5: "Escape", 13: "Escape", 7: "Chase", 16: "Chase"}
+        return [{"killTarget": i + 2, "mission": missions.get(i, "None")} for i in range(LEVELS)]
     return read_level_rules()
 
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/Localization.h"
 #include "level/GameManager.h"
 
 using namespace engine;
@@ -33,22 +34,20 @@ const char* MissionName(MissionKind kind) {
     return "";
 }
 
-std::string ObjectiveText(int level) {
-    if (level < 0 || level >= kLevelCount) return "";
-    const std::string people = std::to_string(kLevelRules[level].killTarget) + " people";
+const char* ObjectiveTerm(int level) {
     switch (MissionOf(level)) {
-        case MissionKind::Rescue:
-            return "Rescue the patient: reach the picking point, press Pick and carry the patient to the "
-                   "hospital. Or catch " + people + " before your health runs out!";
-        case MissionKind::Escape:
-            return "Escape the police: run to the safe zone. Or catch " + people +
-                   " before your health runs out!";
-        case MissionKind::Chase:
-            return "Police chase: the police are after a thief's car and end the level when they wreck it. "
-                   "Catch " + people + " before your health runs out!";
+        case MissionKind::Rescue: return "ObjectiveRescue";
+        case MissionKind::Escape: return "ObjectiveEscape";
+        case MissionKind::Chase: return "ObjectiveChase";
         case MissionKind::None: break;
     }
-    return "Catch " + people + " before your health runs out!";
+    return "ObjectiveCatch";
+}
+
+std::string ObjectiveText(int level) {
+    if (level < 0 || level >= kLevelCount) return "";
+    return Localization::Translate(ObjectiveTerm(level)) + " " + Localization::Translate("Targets") + ": " +
+           std::to_string(kLevelRules[level].killTarget);
 }
 
 void LevelObjective::OnEnable() {
