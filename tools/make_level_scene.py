@@ -769,7 +769,8 @@ def mission_ui(levels_with_chase):
             {"target": "/Missions/RescueSwitch", "class": "TriggerSwitch", "method": "PlaySound", "arg": "Click"}]},
         {"class": "PickButtonClicked"},
     ], active=False)
-    skips = [obj(f"Skip{k}", [rect((1, 1), (-90, -150), (140, 60))], active=False, children=[
+    # Right of the thief's bar.
+    skips = [obj(f"Skip{k}", [rect((1, 0.5), (90, 0), (140, 60))], active=False, children=[
         obj("btnSkipChase", [
             rect((0.5, 0.5), (0, 0), (140, 60)),
             {"class": "Image", "color": [0.2, 0.2, 0.2, 0.8], "sprite": "button_skip"},

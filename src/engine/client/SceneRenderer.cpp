@@ -246,6 +246,18 @@ void SceneRenderer::gather(World& world, const View& view, bool shadows, const g
         for (const auto& part : parts) addPart(*o, world, part, view, shadows, visible);
         if (visible) visibleObjects_.push_back(o);
     }
+    // A lens flare that shines glows where its light stands.
+    for (Component* c : world.ComponentsOfClass(LensFlare::StaticClass())) {
+        const auto* flare = static_cast<const LensFlare*>(c);
+        if (!flare || !flare->isShining()) continue;
+        LookPart glow;
+        glow.shape = Shape::Sphere;
+        glow.size = Vec3(0.6f + 1.4f * std::max(flare->brightness, 0.0f));
+        glow.color = Vec4(Vec3(flare->color), 0.55f * std::clamp(flare->color.w, 0.0f, 1.0f));
+        glow.material = Material::Effect;
+        bool seen = false;
+        addPart(flare->gameObject(), objectMatrix(flare->transform()), glow, view, false, seen);
+    }
     // Renderers know whether a camera sees their object.
     std::sort(visibleObjects_.begin(), visibleObjects_.end());
     for (Component* c : world.ComponentsOfClass(Renderer::StaticClass())) {
