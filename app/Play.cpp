@@ -117,6 +117,7 @@ int RunPlayCommand() {
     {
         engine::World world;
         MissionReport missions(world);
+        engine::log::SetKeep(false);  // the report reads the lines as they come
         engine::log::SetSink([&missions](engine::log::Level level, std::string_view text) { missions.Log(level, text); });
         if (!world.LoadNow("Gameplay")) {
             std::cerr << "error: the level scene cannot be loaded\n";

@@ -106,6 +106,9 @@ int RunWindowCommand() {
     }
 
     Startup(a.dataDir, {}, opt.width, opt.height);
+    // A session may last hours and some components log every frame: the
+    // lines go to the terminal only.
+    engine::log::SetKeep(false);
     engine::log::SetSink([](engine::log::Level level, std::string_view text) {
         (level == engine::log::Level::Error ? std::cerr : std::cout)
             << (level == engine::log::Level::Error ? "error: " : "log: ") << text << "\n";

@@ -10,6 +10,11 @@ std::vector<Line>& store() {
     return lines;
 }
 
+bool& keeping() {
+    static bool keep = true;
+    return keep;
+}
+
 Sink& sink() {
     static Sink s;
     return s;
@@ -23,7 +28,7 @@ void defaultSink(Level level, std::string_view text) {
 }  // namespace
 
 void Write(Level level, std::string_view text) {
-    store().push_back(Line{level, std::string(text)});
+    if (keeping()) store().push_back(Line{level, std::string(text)});
     if (sink()) {
         sink()(level, text);
     } else {
@@ -37,6 +42,10 @@ void Error(std::string_view text) { Write(Level::Error, text); }
 
 const std::vector<Line>& Lines() { return store(); }
 void Clear() { store().clear(); }
+void SetKeep(bool keep) {
+    keeping() = keep;
+    if (!keep) store() = {};
+}
 void SetSink(Sink s) { sink() = std::move(s); }
 
 }  // namespace engine::log

@@ -1,7 +1,7 @@
 #pragma once
 // The engine log: info, warning and error lines. Every line goes to the
 // active sinks (standard error by default; the scripted runner installs its
-// own) and is kept so the runner can count lines by text.
+// own) and is kept so the runner can count lines by text (see SetKeep).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,9 +21,13 @@ void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(Level level, std::string_view text);
 
-// Lines written since the start or the last Clear().
+// Lines written since the start or the last Clear(), while kept.
 const std::vector<Line>& Lines();
 void Clear();
+// Whether lines are kept for Lines() (they are by default: scripted runs and
+// tests count them). A long interactive session turns keeping off, since
+// some components log every frame.
+void SetKeep(bool keep);
 
 // Replaces the output sink. The default sink writes "[info] TEXT" etc. to
 // standard error. Passing an empty function restores the default.
