@@ -57,6 +57,10 @@ bool Has(std::string_view key) { return store().find(key) != store().end(); }
 const std::map<std::string, std::string, std::less<>>& All() { return store(); }
 
 bool IsSecret(std::string_view key) {
+    // Ad-network identifiers whose names do not say so.
+    for (std::string_view id : {"adsServiceId", "vunglePlacementID"}) {
+        if (key == id) return true;
+    }
     for (std::string_view marker : {"secret", "password", "key", "token"}) {
         if (key.find(marker) != std::string_view::npos) return true;
     }

@@ -1,10 +1,12 @@
 #pragma once
 // The engine's public face for game code: include this, never the engine's
 // internals or the libraries under it.
+#include "engine/Ads.h"
 #include "engine/Animator.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
+#include "engine/Clock.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Input.h"
@@ -21,5 +23,6 @@
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/Web.h"
 #include "engine/Widgets.h"
 #include "engine/World.h"

@@ -1,0 +1,21 @@
+#pragma once
+// The reward dispatch: pays a finished rewarded video by the reward code
+// `watchVideo` of ZKV_GlobalConstant. Sits in the launch scene and survives
+// every scene load.
+//
+//   1 to 7   one video towards that offer of the coin shop (Watch1Success..Watch7Success)
+//   0        50 gold, shown on the coin shop's gold label
+//   other    nothing (8 is the level's continue button)
+//
+// The code is not cleared after a payment: the next finished video pays by
+// the same code unless a button sets a new one.
+#include "engine/Engine.h"
+
+class Data final : public engine::Component {
+    WF_COMPONENT(Data, engine::Component)
+public:
+    static constexpr int kSingleVideoGold = 50;
+
+    void Start() override;
+    static void RewardedAdWatched();
+};

@@ -1,0 +1,43 @@
+#include "frontend/DailyRewardUI.h"
+
+using namespace engine;
+
+WF_REFLECT(DailyRewardUI) {
+    r.field("textDay", &DailyRewardUI::textDay);
+    r.field("textReward", &DailyRewardUI::textReward);
+    r.field("imageRewardBackground", &DailyRewardUI::imageRewardBackground);
+    r.field("imageReward", &DailyRewardUI::imageReward);
+    r.field("showRewardName", &DailyRewardUI::showRewardName);
+    r.field("colorClaim", &DailyRewardUI::colorClaim);
+    r.field("colorUnclaimed", &DailyRewardUI::colorUnclaimed);
+    r.field("day", &DailyRewardUI::day);
+    r.property<int>(
+        "state", [](const DailyRewardUI& t) { return static_cast<int>(t.state); },
+        [](DailyRewardUI& t, const int& v) {
+            if (v >= 0 && v <= 2) t.state = static_cast<DailyRewardState>(v);
+        });
+    r.op("Initialize", &DailyRewardUI::Initialize);
+    r.op("Refresh", &DailyRewardUI::Refresh);
+}
+
+void DailyRewardUI::Awake() {
+    if (Image* i = imageReward.get()) colorUnclaimed = i->color;
+}
+
+void DailyRewardUI::Initialize() {
+    if (Text* t = textDay.get()) t->SetText("Day " + std::to_string(day));
+    if (Text* t = textReward.get()) {
+        if (reward.reward > 0) {
+            t->SetText(showRewardName ? std::to_string(reward.reward) + " " + reward.unit : std::to_string(reward.reward));
+        } else {
+            t->SetText(reward.unit);
+        }
+    }
+    if (Image* i = imageReward.get()) i->sprite = reward.sprite;
+}
+
+void DailyRewardUI::Refresh() {
+    Image* bg = imageRewardBackground.get();
+    if (!bg) return;
+    bg->color = state == DailyRewardState::UNCLAIMED_UNAVAILABLE ? colorUnclaimed : colorClaim;
+}

@@ -1,0 +1,146 @@
+#include "frontend/DailyRewards.h"
+
+#include <cmath>
+
+#include "core/ZKV_GameData.h"
+#include "frontend/RewardDates.h"
+
+using namespace engine;
+
+engine::UIEvent<int> DailyRewards::onClaimPrize;
+
+namespace {
+
+// A date shown and set as text in the round-trip form.
+template <class C>
+void dateProperty(Reflector<C>& r, const char* name, DateTime C::*member) {
+    r.template property<std::string>(
+        name, [member](const C& c) { return rewarddates::FormatRoundTrip(c.*member); },
+        [member, name](C& c, const std::string& text) {
+            DateTime t;
+            if (rewarddates::ParseRoundTrip(text, t)) {
+                c.*member = t;
+            } else {
+                log::Error(std::string(name) + ": '" + text + "' is not a date like 2024-03-01T09:30:00.0000000+00:00");
+            }
+        });
+}
+
+}  // namespace
+
+WF_REFLECT(DailyRewards) {
+    using Core = DailyRewardsCore<DailyRewards>;
+    r.field<bool>("isSingleton", &Core::isSingleton);
+    r.field<std::string>("worldClockUrl", &Core::worldClockUrl);
+    r.field<std::string>("worldClockFMT", &Core::worldClockFMT);
+    r.field<bool>("useWorldClockApi", &Core::useWorldClockApi);
+    r.field<std::string>("errorMessage", &Core::errorMessage);
+    r.field<bool>("isErrorConnect", &Core::isErrorConnect);
+    dateProperty<DailyRewards>(r, "now", &DailyRewards::now);
+    r.field<int>("maxRetries", &Core::maxRetries);
+    r.field<int>("connectrionRetries", &Core::connectrionRetries);
+    r.field<bool>("isInitialized", &Core::isInitialized);
+    r.property<std::string>(
+        "worldClock", [](const DailyRewards& d) { return d.worldClock.currentDateTime; }, nullptr);
+    dateProperty<DailyRewards>(r, "lastRewardTime", &DailyRewards::lastRewardTime);
+    r.field("availableReward", &DailyRewards::availableReward);
+    r.field("lastReward", &DailyRewards::lastReward);
+    r.field("keepOpen", &DailyRewards::keepOpen);
+    r.field("purchasedItemList", &DailyRewards::purchasedItemList);
+    r.field("purcaseItemindexList", &DailyRewards::purcaseItemindexList);
+    r.op("ClaimPrize", &DailyRewards::ClaimPrize);
+    r.op("CheckRewards", &DailyRewards::CheckRewards);
+    r.op("Reset", &DailyRewards::Reset);
+}
+
+DailyRewards::DailyRewards() { lastRewardTime = rewarddates::MinValue(); }
+
+void DailyRewards::Start() {
+    if (!isShared()) return;
+    StartRoutine(InitializeDate());
+}
+
+const Reward* DailyRewards::GetReward(int day) const {
+    if (day < 1 || day > static_cast<int>(rewards.size())) {
+        log::Error("DailyRewards: there is no reward for day " + std::to_string(day) + "; the calendar has " +
+                   std::to_string(rewards.size()) + " days");
+        return nullptr;
+    }
+    return &rewards[static_cast<std::size_t>(day - 1)];
+}
+
+void DailyRewards::CheckRewards() {
+    lastReward = Prefs::GetInt(LAST_REWARD, 0);
+    std::string stored = Prefs::GetString(LAST_REWARD_TIME, "");
+    if (stored.empty()) {
+        availableReward = 1;
+        return;
+    }
+    DateTime last;
+    if (!rewarddates::ParseRoundTrip(stored, last)) {
+        // Nothing can be claimed on a time that cannot be read; the stored
+        // state stays as it is.
+        if (stored != reportedBadTime_) {
+            log::Error("DailyRewards: the stored LastRewardTime '" + stored +
+                       "' is not a date in the round-trip form; no reward can be claimed until it is reset");
+            reportedBadTime_ = stored;
+        }
+        availableReward = 0;
+        return;
+    }
+    lastRewardTime = last;
+    double hours = std::chrono::duration<double, std::ratio<3600>>(now - lastRewardTime).count();
+    log::Info("Last claim was " + std::to_string(static_cast<long long>(hours)) + " hours ago.");
+    auto days = static_cast<long long>(std::floor(std::fabs(hours) / 24.0));
+    const int count = static_cast<int>(rewards.size());
+    if (days == 0) {
+        availableReward = 0;
+    } else if (days == 1) {
+        // After the last day (or a stored day outside the calendar) a new cycle.
+        if (lastReward >= count || lastReward < 0) {
+            availableReward = 1;
+            lastReward = 0;
+        } else {
+            availableReward = lastReward + 1;
+            log::Info("Player can claim prize " + std::to_string(availableReward));
+        }
+    } else {
+        availableReward = 1;
+        lastReward = 0;
+        log::Info("Prize reset ");
+    }
+}
+
+void DailyRewards::ClaimPrize() {
+    if (availableReward == 0) {
+        log::Error("Error! The player is trying to claim the same reward twice.");
+    } else if (availableReward > 0) {
+        const int day = availableReward;
+        if (const Reward* r = GetReward(day)) {
+            Reward reward = *r;  // a listener may change the calendar
+            onClaimPrize.Invoke(day);
+            log::Info("Reward [" + reward.ToString() + "] Claimed!");
+            Prefs::SetInt(LAST_REWARD, day);
+            ZKV_GameData& data = ZKV_GameData::Instance();
+            data.SetGold(data.GetGold() + reward.reward);
+            if (reward.ItemIndex > 0) UnlockCreature(reward.ItemIndex);
+            Prefs::SetString(LAST_REWARD_TIME, rewarddates::FormatRoundTrip(rewarddates::WithoutSeconds(now)));
+        }
+    }
+    CheckRewards();
+}
+
+void DailyRewards::UnlockCreature(int index) {
+    ZKV_GameData& data = ZKV_GameData::Instance();
+    purchasedItemList = data.GetPurchaseItemList();
+    for (std::int32_t owned : purchasedItemList)
+        if (owned == index) return;  // owned already: not added again
+    purcaseItemindexList = purchasedItemList;
+    purcaseItemindexList.push_back(index);
+    data.SetPurchasedItemList(purcaseItemindexList);
+}
+
+void DailyRewards::Reset() {
+    Prefs::DeleteKey(LAST_REWARD);
+    Prefs::DeleteKey(LAST_REWARD_TIME);
+}

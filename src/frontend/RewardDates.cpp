@@ -1,0 +1,76 @@
+#include "frontend/RewardDates.h"
+
+#include <date/date.h>
+
+#include <cstdio>
+#include <sstream>
+
+namespace rewarddates {
+
+namespace {
+
+using Ticks = DateTime::Ticks;
+
+bool parseWith(std::string_view text, const char* fmt, bool withOffset, DateTime& out) {
+    std::istringstream in{std::string(text)};
+    date::sys_time<Ticks> tp;
+    std::chrono::minutes offset{0};
+    if (withOffset) {
+        in >> date::parse(fmt, tp, offset);
+    } else {
+        in >> date::parse(fmt, tp);
+    }
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return false;
+    out.utc = tp;  // the parse has taken the offset off
+    out.offset = offset;
+    return true;
+}
+
+std::string offsetText(std::chrono::minutes offset) {
+    long m = offset.count();
+    char sign = m < 0 ? '-' : '+';
+    if (m < 0) m = -m;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sign, m / 60, m % 60);
+    return buf;
+}
+
+}  // namespace
+
+DateTime MinValue() {
+    DateTime d;
+    d.utc = date::sys_days(date::year(1) / 1 / 1);
+    return d;
+}
+
+std::string FormatRoundTrip(const DateTime& t) {
+    return date::format("%FT%T", t.Local()) + offsetText(t.offset);
+}
+
+bool ParseRoundTrip(std::string_view text, DateTime& out) {
+    return parseWith(text, "%FT%T%Ez", true, out) || parseWith(text, "%FT%TZ", false, out) ||
+           parseWith(text, "%FT%T", false, out);
+}
+
+bool ParseWorldClock(std::string_view text, DateTime& out) {
+    return parseWith(text, "%Y-%m-%dT%H:%M%Ez", true, out);
+}
+
+std::string FormatLogTime(const DateTime& t) {
+    return date::format("%Y/%m/%d %H:%M:%S", std::chrono::floor<std::chrono::seconds>(t.Local()));
+}
+
+int Second(const DateTime& t) {
+    auto local = t.Local();
+    auto intoMinute = local - std::chrono::floor<std::chrono::minutes>(local);
+    return static_cast<int>(std::chrono::floor<std::chrono::seconds>(intoMinute).count());
+}
+
+DateTime WithoutSeconds(const DateTime& t) {
+    auto local = t.Local();
+    DateTime d = t;
+    d.utc -= local - std::chrono::floor<std::chrono::minutes>(local);
+    return d;
+}
+
+}  // namespace rewarddates

@@ -1,0 +1,223 @@
+// The daily reward's rules: which day can be claimed after how long, what a
+// claim pays and stores, the round-trip dates, and the game's clock.
+#include <gtest/gtest.h>
+
+#include "core/ZKV_GameData.h"
+#include "engine/Engine.h"
+#include "frontend/DailyRewards.h"
+#include "frontend/RewardDates.h"
+
+using namespace engine;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+DateTime at(const char* iso) {
+    DateTime t;
+    EXPECT_TRUE(DeviceClock::ParseIso8601(iso, t)) << iso;
+    return t;
+}
+
+int linesEqual(std::string_view text) {
+    int n = 0;
+    for (const auto& l : log::Lines()) n += l.text == text;
+    return n;
+}
+
+std::vector<Reward> Calendar() {
+    return {{100, "Gold", 0, "gold"}, {150, "Gold", 0, "gold"}, {200, "Gold", 2, "snake"},
+            {250, "Gold", 0, "gold"}, {300, "Gold", 0, "gold"}, {400, "Gold", 0, "gold"},
+            {500, "Gold", 0, "gold"}};
+}
+
+class DailyRewardsRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::Clear();
+        Settings::Clear();
+        Settings::Set("useWorldClockApi", "false");
+        for (const char* k : {"LastRewardTime", "LastReward", "Gold", "PurchasedItem"}) Prefs::DeleteKey(k);
+    }
+    void TearDown() override {
+        for (const char* k : {"LastRewardTime", "LastReward", "Gold", "PurchasedItem"}) Prefs::DeleteKey(k);
+        Settings::Clear();
+    }
+
+    // The shared object with the test calendar, started on the device clock at NOW.
+    DailyRewards& Start(const char* now) {
+        DeviceClock::Set(at(now));
+        GameObject* o = world.CreateObject("DailyRewards");
+        auto* d = o->AddComponent<DailyRewards>();
+        d->rewards = Calendar();
+        world.Frame(kFrame);
+        return *d;
+    }
+
+    void Claimed(const char* when, int day) {
+        Prefs::SetString("LastRewardTime", rewarddates::FormatRoundTrip(at(when)));
+        Prefs::SetInt("LastReward", day);
+    }
+
+    World world;
+};
+
+}  // namespace
+
+TEST_F(DailyRewardsRules, TheDayOnOfferFollowsTheHoursSinceTheLastClaim) {
+    struct Case {
+        const char* what;
+        const char* lastClaim;  // nullptr: never claimed
+        int lastDay;
+        int available, last;
+        const char* line;  // a log line the check writes, or nullptr
+    };
+    const Case cases[] = {
+        {"first run", nullptr, 0, 1, 0, nullptr},
+        {"23 hours ago", "2024-05-09T11:00:00Z", 3, 0, 3, "Last claim was 23 hours ago."},
+        {"exactly 24 hours ago", "2024-05-09T10:00:00Z", 3, 4, 3, "Player can claim prize 4"},
+        {"47 hours ago", "2024-05-08T11:00:00Z", 3, 4, 3, "Last claim was 47 hours ago."},
+        {"48 hours ago: the streak is lost", "2024-05-08T10:00:00Z", 3, 1, 0, "Prize reset "},
+        {"after the last day, day 1", "2024-05-09T09:00:00Z", 7, 1, 0, nullptr},
+        {"a clock set back 30 hours counts a day", "2024-05-11T16:00:00Z", 2, 3, 2,
+         "Last claim was -30 hours ago."},
+        {"a stored day outside the calendar starts a new cycle", "2024-05-09T09:00:00Z", 12, 1, 0, nullptr},
+        {"an offset of its own", "2024-05-09T12:00:00+02:00", 1, 2, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.lastClaim) Claimed(c.lastClaim, c.lastDay);
+        {
+            World w;
+            DeviceClock::Set(at("2024-05-10T10:00:00Z"));
+            auto* d = w.CreateObject("DailyRewards")->AddComponent<DailyRewards>();
+            d->rewards = Calendar();
+            w.Frame(kFrame);
+            ASSERT_TRUE(d->isInitialized) << c.what;
+            EXPECT_EQ(d->availableReward, c.available) << c.what;
+            EXPECT_EQ(d->lastReward, c.last) << c.what;
+            if (c.line) {
+                EXPECT_EQ(linesEqual(c.line), 1) << c.what;
+            }
+        }
+    }
+}
+
+TEST_F(DailyRewardsRules, AClaimPaysGoldStoresTheDayAndTheTimeWithoutItsSeconds) {
+    ZKV_GameData::Instance().SetGold(40);
+    DailyRewards& d = Start("2024-05-10T10:15:42.5+02:00");
+    ASSERT_EQ(d.availableReward, 1);
+    int raised = 0;
+    int id = DailyRewards::onClaimPrize.AddListener([&](int day) {
+        EXPECT_EQ(day, 1);
+        ++raised;
+    });
+    d.ClaimPrize();
+    DailyRewards::onClaimPrize.RemoveListener(id);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(ZKV_GameData::Instance().GetGold(), 140);
+    EXPECT_EQ(Prefs::GetInt("LastReward"), 1);
+    EXPECT_EQ(Prefs::GetString("LastRewardTime"), "2024-05-10T10:15:00.0000000+02:00");
+    EXPECT_EQ(linesEqual("Reward [100 Gold] Claimed!"), 1);
+    // Claimed just now: nothing more today.
+    EXPECT_EQ(d.availableReward, 0);
+    d.ClaimPrize();
+    EXPECT_EQ(linesEqual("Error! The player is trying to claim the same reward twice."), 1);
+    EXPECT_EQ(ZKV_GameData::Instance().GetGold(), 140);
+    EXPECT_EQ(Prefs::GetInt("LastReward"), 1);
+}
+
+TEST_F(DailyRewardsRules, ACreatureDayUnlocksItsCreatureOnce) {
+    Claimed("2024-05-09T09:00:00Z", 2);
+    DailyRewards& d = Start("2024-05-10T10:00:00Z");
+    ASSERT_EQ(d.availableReward, 3);
+    d.ClaimPrize();
+    EXPECT_EQ(ZKV_GameData::Instance().GetPurchaseItemList(), (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(ZKV_GameData::Instance().GetGold(), 200);
+    // The same day in a later cycle pays its gold only.
+    Claimed("2024-05-09T09:00:00Z", 2);
+    d.CheckRewards();
+    d.ClaimPrize();
+    EXPECT_EQ(ZKV_GameData::Instance().GetPurchaseItemList(), (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(ZKV_GameData::Instance().GetGold(), 400);
+}
+
+TEST_F(DailyRewardsRules, AStoredTimeThatDoesNotReadOffersNothingAndStaysAsItIs) {
+    Prefs::SetString("LastRewardTime", "yesterday-ish");
+    Prefs::SetInt("LastReward", 4);
+    DailyRewards& d = Start("2024-05-10T10:00:00Z");
+    EXPECT_EQ(d.availableReward, 0);
+    d.CheckRewards();
+    d.ClaimPrize();
+    int errors = 0;
+    for (const auto& l : log::Lines()) errors += l.level == log::Level::Error && l.text.find("yesterday-ish") != std::string::npos;
+    EXPECT_EQ(errors, 1);  // said once, not at every check
+    EXPECT_EQ(Prefs::GetString("LastRewardTime"), "yesterday-ish");
+    EXPECT_EQ(Prefs::GetInt("LastReward"), 4);
+    EXPECT_EQ(ZKV_GameData::Instance().GetGold(), 0);
+}
+
+TEST_F(DailyRewardsRules, TheGameClockRunsOnUnscaledAndFollowsTheDeviceClockWhenItIsMoved) {
+    int raised = 0;
+    bool gotError = true;
+    int id = DailyRewards::onInitialize.AddListener([&](bool error, std::string) {
+        ++raised;
+        gotError = error;
+    });
+    DailyRewards& d = Start("2024-05-10T10:15:42Z");
+    DailyRewards::onInitialize.RemoveListener(id);
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(gotError);
+    // The start-up drops the seconds.
+    EXPECT_EQ(rewarddates::FormatRoundTrip(d.now), "2024-05-10T10:15:00.0000000+00:00");
+    world.setTimeScale(0.0f);
+    for (int i = 0; i < 120; ++i) world.Frame(0.5);
+    EXPECT_EQ(rewarddates::FormatRoundTrip(d.now), "2024-05-10T10:16:00.0000000+00:00");
+    // The device's date is changed by 25 hours.
+    DeviceClock::Set(DeviceClock::Now() + 25h);
+    world.Frame(0.5);
+    EXPECT_EQ(rewarddates::FormatRoundTrip(d.now), "2024-05-11T11:16:00.5000000+00:00");
+}
+
+TEST_F(DailyRewardsRules, ALaterCopyRemovesItselfAndTheFirstStays) {
+    DailyRewards& first = Start("2024-05-10T10:00:00Z");
+    GameObject* second = world.CreateObject("Copy");
+    second->AddComponent<DailyRewards>();
+    world.Frame(kFrame);
+    EXPECT_TRUE(second->destroyPending() || world.FindPath("/Copy") == nullptr);
+    EXPECT_EQ(DailyRewards::instance(), &first);
+}
+
+TEST(RewardDates, RoundTripAndWorldClockForms) {
+    struct Case {
+        const char* text;
+        bool roundTrip;       // reads in the round-trip form
+        const char* written;  // as written back, when it reads
+    };
+    const Case cases[] = {
+        {"2024-03-01T09:30:00.0000000+01:00", true, "2024-03-01T09:30:00.0000000+01:00"},
+        {"2024-03-01T09:30:00.1234567-05:30", true, "2024-03-01T09:30:00.1234567-05:30"},
+        {"2024-03-01T09:30:00Z", true, "2024-03-01T09:30:00.0000000+00:00"},
+        {"2024-03-01T09:30:00", true, "2024-03-01T09:30:00.0000000+00:00"},
+        {"0001-01-01T00:00:00.0000000+00:00", true, "0001-01-01T00:00:00.0000000+00:00"},
+        {"2024-02-30T09:30:00.0000000+01:00", false, nullptr},
+        {"2024-03-01T09:30:00.0000000+01:00 and more", false, nullptr},
+        {"", false, nullptr},
+        {"soon", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        DateTime t;
+        ASSERT_EQ(rewarddates::ParseRoundTrip(c.text, t), c.roundTrip) << c.text;
+        if (c.written) {
+            EXPECT_EQ(rewarddates::FormatRoundTrip(t), c.written) << c.text;
+        }
+    }
+    DateTime t;
+    ASSERT_TRUE(rewarddates::ParseWorldClock("2019-07-22T03:33-04:00", t));
+    EXPECT_EQ(rewarddates::FormatLogTime(t), "2019/07/22 03:33:00");
+    EXPECT_EQ(rewarddates::FormatRoundTrip(t), "2019-07-22T03:33:00.0000000-04:00");
+    for (const char* bad : {"2019-07-22T03:33", "2019-07-22T03:33:10-04:00", "2019-07-22 03:33-04:00",
+                            "2019-13-22T03:33-04:00", "x"})
+        EXPECT_FALSE(rewarddates::ParseWorldClock(bad, t)) << bad;
+}
