@@ -15,6 +15,8 @@ PACKAGES=(
   libsdl2-dev libimgui-dev libstb-dev libgl-dev fonts-dejavu-core
   # its tests and benchmark: a virtual X server and Mesa's software OpenGL
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  # the tests' loopback HTTPS server (the world clock's tests)
+  libssl-dev
 )
 
 missing=()
