@@ -184,8 +184,10 @@ TEST_F(DailyRewardsRules, ALaterCopyRemovesItselfAndTheFirstStays) {
     DailyRewards& first = Start("2024-05-10T10:00:00Z");
     GameObject* second = world.CreateObject("Copy");
     second->AddComponent<DailyRewards>();
+    ObjectRef copy(second);
+    EXPECT_TRUE(second->destroyPending());
     world.Frame(kFrame);
-    EXPECT_TRUE(second->destroyPending() || world.FindPath("/Copy") == nullptr);
+    EXPECT_FALSE(copy);
     EXPECT_EQ(DailyRewards::instance(), &first);
 }
 
