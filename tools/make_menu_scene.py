@@ -2,11 +2,12 @@
 """Writes the launch scene and the two menu scenes, with the templates they copy.
 
 - scenes/ZKV_Launch.json: build index 0, a loading screen whose scene loader
-  brings up the main menu "ZKV_Menu1".
+  brings up the main menu "ZKV_Menu1", and the ad networks' set-up.
 - scenes/ZKV_Menu1.json and scenes/ZKV_Menu.json: the same menu (the second is
   the one the level's next-level button of the front-end framework reaches;
   it opens on the level selection through isNextLevelCome).
 - scenes/templates/AchievementRow.json: one row of the achievements list.
+- scenes/templates/DailyRewardTile.json: one day of the daily reward calendar.
 
 Every widget carries a RectTransform (on a canvas 720 units high whose width
 follows the screen) and its look: an Image for panels, pictures and button
@@ -16,7 +17,8 @@ and the generator stops when one is missing from the English table.
 
 Sections: widget helpers; the store stage and cameras; the first menu and
 the quit dialog; the creature store; level selection, objective and loading
-bar; settings; the coin shop; achievements; the scenes.
+bar; settings; the coin shop; achievements; the daily reward; the ad
+networks; the scenes.
 
 Run it from the repository root: python3 tools/make_menu_scene.py [--out DIR]
 The output is deterministic; tests/frontend checks the committed files.
@@ -283,9 +285,7 @@ def first_menu():
                size=20),
         button("btnMoreGames", [call("/MenuController", "btn_More_Games", cls="ZKV_MainMenu")],
                rect(510, 50, 190, 60, (0, 0)), "OurGames", COLORS["button2"], size=20),
-        # The daily reward's place: its panel and button are wired by the daily reward.
-        button("btnDailyReward", [], rect(-110, 130, 190, 60, (1, 0)), "DailyReward", COLORS["ok"], size=20,
-               active=False),
+        daily_reward_button(),
     ]
     top = obj("TopBar", [rect(0, 0, 0, 70, (0.5, 1), (0.5, 1)) | {"anchorMin": [0, 1], "anchorMax": [1, 1]},
                          image(COLORS["bar"], "bar")],
@@ -307,9 +307,6 @@ def quit_panel():
     ], color=COLORS["shade"], sprite=None, active=False)
 
 
-def daily_reward_panel():
-    """An empty place for the daily reward calendar."""
-    return panel("DailyRewardPanel", [], color=COLORS["shade"], sprite=None, active=False)
 
 
 # ---------------------------------------------------------------- the creature store
@@ -675,6 +672,111 @@ def achievement_system():
     }])
 
 
+# ---------------------------------------------------------------- the daily reward
+
+DAILY = "/Canvas/DailyRewardPanel"
+
+# The calendar: gold each day, a creature of the roster (by its index) on
+# days 4 and 7.
+DAILY_REWARDS = [(100, "Gold", 0), (150, "Gold", 0), (200, "Gold", 0), (300, "Gold and the Crocodile", 1),
+                 (400, "Gold", 0), (500, "Gold", 0), (1000, "Gold and the Snake", 2)]
+
+
+def click_sound():
+    return call("/SoundManager", "btnClickSound", cls="ZKV_SoundManager")
+
+
+def daily_reward_tile_template():
+    """One day of the calendar; references are relative to the tile."""
+    return obj("DailyRewardTile", [
+        rect(0, 0, 560, 56), image(COLORS["slot"], "row"),
+        {"class": "DailyRewardUI", "textDay": "Day", "textReward": "RewardText",
+         "imageRewardBackground": ".", "imageReward": "RewardImage", "showRewardName": True,
+         "colorClaim": COLORS["ok"]},
+    ], [
+        obj("Day", [rect(80, 0, 140, 44, (0, 0.5)), text_comp("", 26, COLORS["gold"])]),
+        obj("RewardImage", [rect(200, 0, 44, 44, (0, 0.5)), image([1, 1, 1, 1], "icon_gold")]),
+        obj("RewardText", [rect(390, 0, 320, 44, (0, 0.5)), text_comp("", 24)]),
+    ])
+
+
+def daily_reward_panel():
+    """The calendar panel: the tiles, the time until the next reward, claim and
+    close, the message of a claimed reward, and a debug row kept hidden."""
+    message = panel("RewardMessage", [
+        obj("RewardImage", [rect(0, 60, 90, 90), image([1, 1, 1, 1], "icon_gold")]),
+        value_label("RewardText", rect(0, -20, 540, 50), "", 30, COLORS["gold"]),
+        button("btnDailyRewardOk", [click_sound()], rect(0, -100, 200, 64), "Ok", COLORS["ok"]),
+    ], rect(0, 0, 620, 300), COLORS["dialog"], "dialog", active=False)
+    debug = obj("DebugPanel", [rect(0, 40, 760, 60, (0.5, 0))], [
+        button("btnDailyReset", [call("/DailyRewardController", "OnResetClick", cls="DailyRewardsInterface")],
+               rect(-250, 0, 230, 56), "ResetCalendar", COLORS["danger"], size=20),
+        button("btnDailyNextDay", [call("/DailyRewardController", "OnAdvanceDayClick", cls="DailyRewardsInterface")],
+               rect(0, 0, 230, 56), "NextDay", COLORS["button2"], size=20),
+        button("btnDailyNextHour", [call("/DailyRewardController", "OnAdvanceHourClick", cls="DailyRewardsInterface")],
+               rect(250, 0, 230, 56), "NextHour", COLORS["button2"], size=20),
+    ], active=False)
+    return panel("DailyRewardPanel", [
+        panel("Dialog", [
+            label("Title", "DailyReward", rect(0, -45, 600, 60, (0.5, 1)), 40, COLORS["gold"]),
+            obj("Days", [rect(0, 25, 600, 420), image(COLORS["panel"], "panel"), {"class": "ScrollRect"}], [
+                obj("Content", [rect(0, 0, 580, 0, (0.5, 1), (0.5, 1)),
+                                {"class": "VerticalLayoutGroup", "spacing": 4, "paddingTop": 4, "fitHeight": True}]),
+            ]),
+            value_label("TimeDue", rect(0, -215, 600, 40), "", 24),
+            button("btnDailyClaim", [click_sound()], rect(0, 55, 240, 70, (0.5, 0)), "Claim", COLORS["ok"],
+                   active=False),
+            button("btnDailyClose", [click_sound()], rect(0, 55, 240, 70, (0.5, 0)), "Back", COLORS["button2"],
+                   active=False),
+        ], rect(0, 0, 680, 640), COLORS["dialog"], "dialog"),
+        message, debug,
+    ], color=COLORS["shade"], sprite=None, active=False)
+
+
+def daily_reward_button():
+    """The first menu's button that shows the calendar again."""
+    return button("btnDailyReward",
+                  [call("/Canvas/FirstMenu/btnDailyReward", "Switch", cls="PanelSwitch"), click_sound()],
+                  rect(-110, 130, 190, 60, (1, 0)), "DailyReward", COLORS["ok"], size=20,
+                  extra=[{"class": "PanelSwitch", "show": [DAILY]}])
+
+
+def daily_reward_objects():
+    """The panel's controller (outside the panel, always active) and the shared
+    state object with the calendar; the controller comes first, so its tiles
+    are built when the date is known."""
+    controller = obj("DailyRewardController", [{
+        "class": "DailyRewardsInterface", "canvas": DAILY, "dailyRewardTemplate": "DailyRewardTile",
+        "dailyRewardsGroup": DAILY + "/Dialog/Days/Content", "scrollRect": DAILY + "/Dialog/Days",
+        "panelReward": DAILY + "/RewardMessage", "textReward": DAILY + "/RewardMessage/RewardText",
+        "imageReward": DAILY + "/RewardMessage/RewardImage",
+        "buttonClaim": DAILY + "/Dialog/btnDailyClaim", "buttonClose": DAILY + "/Dialog/btnDailyClose",
+        "buttonCloseReward": DAILY + "/RewardMessage/btnDailyRewardOk",
+        "buttonClaimGo": DAILY + "/Dialog/btnDailyClaim", "buttonCloseGo": DAILY + "/Dialog/btnDailyClose",
+        "textTimeDue": DAILY + "/Dialog/TimeDue", "panelDebug": DAILY + "/DebugPanel", "isDebug": False,
+    }])
+    rewards = obj("DailyRewards", [{
+        "class": "DailyRewards",
+        "rewards": [{"reward": gold, "unit": unit, "ItemIndex": item,
+                     "sprite": CREATURES[item]["sprite"] if item > 0 else "icon_gold"}
+                    for gold, unit, item in DAILY_REWARDS],
+    }])
+    return [controller, rewards]
+
+
+# ---------------------------------------------------------------- the ad networks
+
+def ad_glue():
+    """Started once at launch; Lovin, VungleScript and Data then survive every
+    scene load. The identifiers come from the settings."""
+    return [
+        obj("AdsIds", [{"class": "AdsIds"}]),
+        obj("Lovin", [{"class": "Lovin", "MenuSceneName": 1}]),
+        obj("VungleScript", [{"class": "VungleScript"}]),
+        obj("Data", [{"class": "Data"}]),
+    ]
+
+
 # ---------------------------------------------------------------- the scenes
 
 def main_menu_controller():
@@ -706,7 +808,8 @@ def menu_scene(name, rules):
     ])
     return {"comment": f"{name}: the main menu. Written by tools/make_menu_scene.py; do not edit by hand.",
             "objects": [main_menu_controller(), sound_manager(), achievement_system(), store_stage(), cameras(),
-                        canvas, obj("FrameTime", [{"class": "FPSDisplay", "enabled": False}])]}
+                        canvas, obj("FrameTime", [{"class": "FPSDisplay", "enabled": False}])]
+                       + daily_reward_objects()}
 
 
 def launch_scene():
@@ -726,7 +829,7 @@ def launch_scene():
                 obj("Canvas", [fill()], [loading]),
                 # Should the loading screen stall, the menu comes anyway.
                 obj("SceneSwitch", [{"class": "SceneSwitch", "time": 5}]),
-            ]}
+            ] + ad_glue()}
 
 
 def check_terms():
@@ -775,6 +878,7 @@ def main():
         "ZKV_Menu1.json": menu_scene("ZKV_Menu1", rules),
         "ZKV_Menu.json": menu_scene("ZKV_Menu", rules),
         os.path.join("templates", "AchievementRow.json"): achievement_row_template(),
+        os.path.join("templates", "DailyRewardTile.json"): daily_reward_tile_template(),
     }
     check_terms()
     for rel, data in files.items():

@@ -2,6 +2,7 @@
 
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
+#include "frontend/ZKV_InAppStore.h"
 
 using namespace engine;
 
@@ -12,30 +13,37 @@ void Data::Start() { DontDestroyOnLoad(&gameObject()); }
 namespace {
 
 // The coin shop in the loaded scenes: an active one first, else one on a
-// hidden panel (a video may end after its panel was closed).
-Component* findShop() {
-    const ClassInfo* cls = reflect::Find("ZKV_InAppStore");
-    if (!cls) return nullptr;
-    World& w = World::Current();
-    if (Component* c = w.FindComponent(*cls)) return c;
-    return w.FindComponent(*cls, true);
+// hidden panel (the player may have closed the shop while the video played).
+ZKV_InAppStore* findShop() {
+    if (auto* shop = FindObjectOfType<ZKV_InAppStore>()) return shop;
+    return FindObjectOfType<ZKV_InAppStore>(true);
 }
 
 }  // namespace
 
 void Data::RewardedAdWatched() {
-    int code = ZKV_GlobalConstant::watchVideo;
-    Component* shop = findShop();
-    if (code >= 1 && code <= 7) {
-        if (!shop) {
-            log::Error("Data.RewardedAdWatched: reward code " + std::to_string(code) +
-                       " counts towards a coin-shop offer, but no ZKV_InAppStore is loaded; nothing is paid");
-            return;
+    const int code = ZKV_GlobalConstant::watchVideo;
+    ZKV_InAppStore* shop = findShop();
+    if (code >= 1 && code <= 7 && !shop) {
+        log::Error("Data.RewardedAdWatched: reward code " + std::to_string(code) +
+                   " counts a video of a coin-shop offer, but no ZKV_InAppStore is loaded; nothing is paid");
+        return;
+    }
+    switch (code) {
+        case 1: shop->Watch1Success(); break;
+        case 2: shop->Watch2Success(); break;
+        case 3: shop->Watch3Success(); break;
+        case 4: shop->Watch4Success(); break;
+        case 5: shop->Watch5Success(); break;
+        case 6: shop->Watch6Success(); break;
+        case 7: shop->Watch7Success(); break;
+        case 0: {
+            ZKV_GameData& data = ZKV_GameData::Instance();
+            data.SetGold(data.GetGold() + kSingleVideoGold);
+            if (Text* label = shop ? shop->gold.get() : nullptr) label->SetText(std::to_string(data.GetGold()));
+            break;
         }
-        const std::string op = "Watch" + std::to_string(code) + "Success";
-        if (const OpInfo* info = shop->GetClass().Op(op)) reflect::Call(*shop, *info, Value{});
-    } else if (code == 0) {
-        ZKV_GameData& data = ZKV_GameData::Instance();
-        data.SetGold(data.GetGold() + kSingleVideoGold);
+        default:
+            break;  // 8 (the level's continue button) and any other code pay nothing here
     }
 }

@@ -11,11 +11,8 @@ WF_REFLECT(DailyRewardUI) {
     r.field("colorClaim", &DailyRewardUI::colorClaim);
     r.field("colorUnclaimed", &DailyRewardUI::colorUnclaimed);
     r.field("day", &DailyRewardUI::day);
-    r.property<int>(
-        "state", [](const DailyRewardUI& t) { return static_cast<int>(t.state); },
-        [](DailyRewardUI& t, const int& v) {
-            if (v >= 0 && v <= 2) t.state = static_cast<DailyRewardState>(v);
-        });
+    r.field("reward", &DailyRewardUI::reward);
+    r.field("state", &DailyRewardUI::state);
     r.op("Initialize", &DailyRewardUI::Initialize);
     r.op("Refresh", &DailyRewardUI::Refresh);
 }

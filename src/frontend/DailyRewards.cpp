@@ -28,7 +28,15 @@ void dateProperty(Reflector<C>& r, const char* name, DateTime C::*member) {
 
 }  // namespace
 
+WF_REFLECT_RECORD(Reward) {
+    r.field("reward", &Reward::reward);
+    r.field("unit", &Reward::unit);
+    r.field("ItemIndex", &Reward::ItemIndex);
+    r.field("sprite", &Reward::sprite);
+}
+
 WF_REFLECT(DailyRewards) {
+    r.field("rewards", &DailyRewards::rewards);
     using Core = DailyRewardsCore<DailyRewards>;
     r.field<bool>("isSingleton", &Core::isSingleton);
     r.field<std::string>("worldClockUrl", &Core::worldClockUrl);
@@ -40,8 +48,7 @@ WF_REFLECT(DailyRewards) {
     r.field<int>("maxRetries", &Core::maxRetries);
     r.field<int>("connectrionRetries", &Core::connectrionRetries);
     r.field<bool>("isInitialized", &Core::isInitialized);
-    r.property<std::string>(
-        "worldClock", [](const DailyRewards& d) { return d.worldClock.currentDateTime; }, nullptr);
+    r.field<WorldClock>("worldClock", &Core::worldClock);
     dateProperty<DailyRewards>(r, "lastRewardTime", &DailyRewards::lastRewardTime);
     r.field("availableReward", &DailyRewards::availableReward);
     r.field("lastReward", &DailyRewards::lastReward);

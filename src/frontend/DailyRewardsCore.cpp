@@ -122,6 +122,10 @@ std::string DailyRewardsCore<T>::TakeAnswer(const std::string& body) {
 template <class T>
 Routine DailyRewardsCore<T>::InitializeDate() {
     // The date fetch.
+    if (useWorldClockApi && worldClockUrl.empty()) {
+        log::Warning("DailyRewards: no world-clock address is set (setting worldClockHost); the device clock is used");
+        useWorldClockApi = false;
+    }
     if (!useWorldClockApi) {
         Started(DeviceClock::Now());
     } else {

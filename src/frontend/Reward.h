@@ -2,7 +2,10 @@
 // One day of the daily-reward calendar (scene data).
 #include <string>
 
+#include "engine/Reflect.h"
+
 struct Reward {
+    WF_RECORD(Reward)
     // Gold paid; 0 or less: the reward is shown by its unit text alone.
     int reward = 0;
     // The reward's unit or name text.

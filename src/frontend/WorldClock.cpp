@@ -2,6 +2,16 @@
 
 #include "engine/Web.h"
 
+WF_REFLECT_RECORD(WorldClock) {
+    r.field("currentDateTime", &WorldClock::currentDateTime);
+    r.field("utcOffset", &WorldClock::utcOffset);
+    r.field("dayOfTheWeek", &WorldClock::dayOfTheWeek);
+    r.field("timeZoneName", &WorldClock::timeZoneName);
+    r.field("currentFileTime", &WorldClock::currentFileTime);
+    r.field("ordinalDate", &WorldClock::ordinalDate);
+    r.field("serviceResponse", &WorldClock::serviceResponse);
+}
+
 std::string WorldClock::FromJson(std::string_view text, WorldClock& out) {
     out = WorldClock{};
     return engine::JsonUtility::FromJsonOverwrite(text, {

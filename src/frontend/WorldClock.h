@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Reflect.h"
+
 struct WorldClock {
+    WF_RECORD(WorldClock)
     std::string currentDateTime;
     std::string utcOffset;
     std::string dayOfTheWeek;

@@ -1,5 +1,7 @@
 #include "frontend/ZKV_InAppStore.h"
 
+#include "ads/Data.h"
+#include "ads/VungleScript.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
 
@@ -54,6 +56,7 @@ WF_REFLECT(ZKV_InAppStore) {
     r.op("Watch6Success", &C::Watch6Success);
     r.op("Watch7Success", &C::Watch7Success);
     r.op("ShowRewardedAd", &C::ShowRewardedAd);
+    r.op("HandleShowResult", &C::HandleShowResult);
 }
 
 // ------------------------------------------------------------ helpers
@@ -302,7 +305,43 @@ void ZKV_InAppStore::ItemBtnClick(int id) {
 
 // ------------------------------------------------------------ the rewarded video
 
-// The ad networks are not wired in yet: the request shows nothing.
-void ZKV_InAppStore::ShowRewardedAd() {
-    log::Info("ShowRewardedAd: no ad network is set up; no video is shown");
+namespace {
+// Network A's result, also when the shop that asked is gone by then.
+void networkAResult(ads::NetworkA::ShowResult result) {
+    switch (result) {
+        case ads::NetworkA::ShowResult::Failed:
+            log::Error("The ad failed to be shown.");
+            break;
+        case ads::NetworkA::ShowResult::Skipped:
+            log::Info("The ad was skipped before reaching the end.");
+            break;
+        case ads::NetworkA::ShowResult::Finished:
+            Data::RewardedAdWatched();
+            log::Info("The ad was successfully shown.");
+            break;
+    }
 }
+}  // namespace
+
+// The first network with a video ready shows it: A, then B, then C.
+// Nothing ready: nothing happens.
+void ZKV_InAppStore::ShowRewardedAd() {
+    if (ads::NetworkA::IsReady(kRewardedPlacement)) {
+        Handle<ZKV_InAppStore> self(this);
+        ads::NetworkA::Show(kRewardedPlacement, {[self](ads::NetworkA::ShowResult result) {
+                                if (ZKV_InAppStore* shop = self.get()) {
+                                    shop->HandleShowResult(result);
+                                } else {
+                                    networkAResult(result);
+                                }
+                            }});
+    } else if (ads::NetworkB::IsIncentInterstitialReady()) {
+        ads::NetworkB::ShowRewardedInterstitial();
+    } else if (ads::NetworkC::IsAdvertAvailable(VungleScript::vunglePlacementID)) {
+        ads::NetworkC::PlayAd(VungleScript::vunglePlacementID);
+        VungleScript::rewardedAd = true;
+        AudioListener::SetVolume(0.0f);
+    }
+}
+
+void ZKV_InAppStore::HandleShowResult(ads::NetworkA::ShowResult result) { networkAResult(result); }

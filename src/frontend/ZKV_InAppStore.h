@@ -58,8 +58,14 @@ public:
     void Watch5Success();
     void Watch6Success();
     void Watch7Success();
-    // Asks the ad networks for a rewarded video.
+    // The placement of network A's rewarded videos.
+    static constexpr const char* kRewardedPlacement = "rewardedVideo";
+
+    // Asks the ad networks for a rewarded video: the first with one ready
+    // (A, then B, then C) shows it; a finished video pays through Data.
     void ShowRewardedAd();
+    // Network A's result: a log line, and the reward for a finished video.
+    void HandleShowResult(engine::ads::NetworkA::ShowResult result);
 
 private:
     void watchSuccess(int n);

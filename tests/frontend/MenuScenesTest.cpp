@@ -134,6 +134,6 @@ TEST(MenuScenesMatch, CommittedScenesEqualTheGeneratorsOutput) {
             << "scenes/" << rel.string()
             << " differs from what tools/make_menu_scene.py writes: run it and commit";
     }
-    EXPECT_EQ(compared, 4);
+    EXPECT_EQ(compared, 5);
     fs::remove_all(out);
 }
