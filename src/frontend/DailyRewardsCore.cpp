@@ -74,6 +74,11 @@ void DailyRewardsCore<T>::Awake() {
 
 template <class T>
 void DailyRewardsCore<T>::Update() {
+    Advance();
+}
+
+template <class T>
+void DailyRewardsCore<T>::Advance() {
     if (!isInitialized || duplicate_) return;
     if (now != expected_ || now.offset != expected_.offset) {
         // Set from outside (a debug button, a script) since the last frame.
@@ -151,7 +156,9 @@ Routine DailyRewardsCore<T>::InitializeDate() {
     }
     // What the fetch found.
     if (!isErrorConnect) {
-        now = rewarddates::WithoutSeconds(now);
+        // The seconds go (the service gives whole minutes); what is left of
+        // the second stays, so the game's clock keeps in step with the device's.
+        now = now - std::chrono::seconds(rewarddates::Second(now));
         static_cast<T*>(this)->CheckRewards();
         onInitialize.Invoke(false, "");
     } else {

@@ -44,6 +44,10 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Brings `now` to this frame (once isInitialized): what Update does, for
+    // a reader whose update may come first. Running it twice in a frame
+    // changes nothing.
+    void Advance();
 
     // Whether this is the shared instance (a later copy removes itself).
     bool isShared() const;
@@ -52,7 +56,7 @@ protected:
     DailyRewardsCore();
     // The date start-up: fetch the date (from the device clock, or from the
     // service with up to maxRetries retries: isErrorConnect and errorMessage
-    // after the last), then on success drop its seconds and re-check the
+    // after the last), then on success drop its whole seconds and re-check the
     // rewards; last, raise onInitialize.
     engine::Routine InitializeDate();
 

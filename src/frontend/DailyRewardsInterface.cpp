@@ -160,6 +160,7 @@ void DailyRewardsInterface::SnapToReward() {
 void DailyRewardsInterface::Update() {
     if (readyToClaim) return;
     DailyRewards* rewards = DailyRewards::instance();
+    rewards->Advance();  // the shared object's own update may come later in the frame
     DateTime::Ticks due = (rewards->lastRewardTime - rewards->now) + std::chrono::hours(24);
     if (due <= DateTime::Ticks{0}) {
         readyToClaim = true;

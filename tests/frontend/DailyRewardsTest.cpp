@@ -80,7 +80,7 @@ TEST_F(DailyRewardsRules, TheDayOnOfferFollowsTheHoursSinceTheLastClaim) {
         {"47 hours ago", "2024-05-08T11:00:00Z", 3, 4, 3, "Last claim was 47 hours ago."},
         {"48 hours ago: the streak is lost", "2024-05-08T10:00:00Z", 3, 1, 0, "Prize reset "},
         {"after the last day, day 1", "2024-05-09T09:00:00Z", 7, 1, 0, nullptr},
-        {"a clock set back 30 hours counts a day", "2024-05-11T16:00:00Z", 2, 3, 2,
+        {"a clock set back 30 hours counts a day", "2024-05-11T16:00:30Z", 2, 3, 2,
          "Last claim was -30 hours ago."},
         {"a stored day outside the calendar starts a new cycle", "2024-05-09T09:00:00Z", 12, 1, 0, nullptr},
         {"an offset of its own", "2024-05-09T12:00:00+02:00", 1, 2, 1, nullptr},
@@ -165,11 +165,14 @@ TEST_F(DailyRewardsRules, TheGameClockRunsOnUnscaledAndFollowsTheDeviceClockWhen
         ++raised;
         gotError = error;
     });
-    DailyRewards& d = Start("2024-05-10T10:15:42Z");
+    DeviceClock::Set(at("2024-05-10T10:15:41.75Z"));
+    GameObject* o = world.CreateObject("DailyRewards");
+    auto& d = *o->AddComponent<DailyRewards>();
+    world.Frame(0.25);
     DailyRewards::onInitialize.RemoveListener(id);
     EXPECT_EQ(raised, 1);
     EXPECT_FALSE(gotError);
-    // The start-up drops the seconds.
+    // The start-up drops the whole seconds.
     EXPECT_EQ(rewarddates::FormatRoundTrip(d.now), "2024-05-10T10:15:00.0000000+00:00");
     world.setTimeScale(0.0f);
     for (int i = 0; i < 120; ++i) world.Frame(0.5);
