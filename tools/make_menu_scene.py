@@ -2,7 +2,8 @@
 """Writes the launch scene and the two menu scenes, with the templates they copy.
 
 - scenes/ZKV_Launch.json: build index 0, a loading screen whose scene loader
-  brings up the main menu "ZKV_Menu1", and the ad networks' set-up.
+  brings up the main menu "ZKV_Menu1", and the ad networks' set-up (which
+  the menu scenes have too, for a run that starts there).
 - scenes/ZKV_Menu1.json and scenes/ZKV_Menu.json: the same menu (the second is
   the one the level's next-level button of the front-end framework reaches;
   it opens on the level selection through isNextLevelCome).
@@ -767,8 +768,10 @@ def daily_reward_objects():
 # ---------------------------------------------------------------- the ad networks
 
 def ad_glue():
-    """Started once at launch; Lovin, VungleScript and Data then survive every
-    scene load. The identifiers come from the settings."""
+    """Started once a run, at launch; Lovin, VungleScript and Data then survive
+    every scene load. The menu scenes have them too, for a run that starts
+    there: copies made later remove themselves. The identifiers come from
+    the settings."""
     return [
         obj("AdsIds", [{"class": "AdsIds"}]),
         obj("Lovin", [{"class": "Lovin", "MenuSceneName": 1}]),
@@ -809,7 +812,7 @@ def menu_scene(name, rules):
     return {"comment": f"{name}: the main menu. Written by tools/make_menu_scene.py; do not edit by hand.",
             "objects": [main_menu_controller(), sound_manager(), achievement_system(), store_stage(), cameras(),
                         canvas, obj("FrameTime", [{"class": "FPSDisplay", "enabled": False}])]
-                       + daily_reward_objects()}
+                       + daily_reward_objects() + ad_glue()}
 
 
 def launch_scene():

@@ -1,6 +1,7 @@
 #pragma once
 // Holds the ad networks' identifiers and starts network A; hands network
-// B's SDK key to Lovin. In the launch scene, created before any start
+// B's SDK key to Lovin. In the launch scene (and the menu scenes, whose copy
+// does nothing once the networks are started), created before any start
 // callback of it runs, so Lovin finds the key when it starts.
 //
 // The identifiers are per-install settings ("adsServiceId",

@@ -1,5 +1,6 @@
 #include "ads/Data.h"
 
+#include "ads/RunningGlue.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
 #include "frontend/ZKV_InAppStore.h"
@@ -8,7 +9,13 @@ using namespace engine;
 
 WF_REFLECT(Data) { r.staticOp("RewardedAdWatched", &Data::RewardedAdWatched); }
 
-void Data::Start() { DontDestroyOnLoad(&gameObject()); }
+Handle<Data> Data::running_;
+
+void Data::Awake() { duplicate_ = !ClaimRunning(*this, running_); }
+
+void Data::Start() {
+    if (!duplicate_) DontDestroyOnLoad(&gameObject());
+}
 
 namespace {
 

@@ -16,6 +16,11 @@ class Data final : public engine::Component {
 public:
     static constexpr int kSingleVideoGold = 50;
 
+    void Awake() override;
     void Start() override;
     static void RewardedAdWatched();
+
+private:
+    static engine::Handle<Data> running_;
+    bool duplicate_ = false;
 };

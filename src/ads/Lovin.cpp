@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "ads/Data.h"
+#include "ads/RunningGlue.h"
 
 using namespace engine;
 
 std::string Lovin::sdkKey;
+Handle<Lovin> Lovin::running_;
 
 WF_REFLECT(Lovin) {
     r.field("MenuSceneName", &Lovin::MenuSceneName);
@@ -41,7 +43,10 @@ bool isNumber(const std::string& text) {
 
 }  // namespace
 
+void Lovin::Awake() { duplicate_ = !ClaimRunning(*this, running_); }
+
 void Lovin::Start() {
+    if (duplicate_) return;
     DontDestroyOnLoad(&gameObject());
     ads::NetworkB::SetSdkKey(sdkKey);
     ads::NetworkB::InitializeSdk();
@@ -50,6 +55,7 @@ void Lovin::Start() {
 }
 
 void Lovin::onAppLovinEventReceived(const std::string& ev) {
+    if (duplicate_) return;
     if (!Application::internetReachable()) return;
     if (SceneManager::GetActiveScene().buildIndex() == MenuSceneName) count = 0;
     if (ev.find("REWARDAPPROVEDINFO") != std::string::npos) {

@@ -19,6 +19,11 @@ public:
     // Reloads asked for after failed loads.
     int count = 0;
 
+    void Awake() override;
     void Start() override;
     void onAppLovinEventReceived(const std::string& ev);
+
+private:
+    static engine::Handle<Lovin> running_;
+    bool duplicate_ = false;
 };

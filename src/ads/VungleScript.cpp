@@ -1,6 +1,7 @@
 #include "ads/VungleScript.h"
 
 #include "ads/Data.h"
+#include "ads/RunningGlue.h"
 
 using namespace engine;
 
@@ -8,6 +9,7 @@ std::string VungleScript::key;
 std::string VungleScript::vunglePlacementID;
 bool VungleScript::rewardedAd = false;
 bool VungleScript::simpleAd = false;
+Handle<VungleScript> VungleScript::running_;
 
 WF_REFLECT(VungleScript) {
     r.staticField("rewardedAd", &VungleScript::rewardedAd);
@@ -15,7 +17,10 @@ WF_REFLECT(VungleScript) {
     r.op("onInitializeEvent", &VungleScript::onInitializeEvent);
 }
 
+void VungleScript::Awake() { duplicate_ = !ClaimRunning(*this, running_); }
+
 void VungleScript::Start() {
+    if (duplicate_) return;
     DontDestroyOnLoad(&gameObject());
     // Static settings: nothing in the game assigns them.
     key = Settings::Get("vungleAppKey");
@@ -25,6 +30,7 @@ void VungleScript::Start() {
 }
 
 void VungleScript::OnEnable() {
+    if (duplicate_) return;
     Handle<VungleScript> self(this);
     initialised_ = ads::NetworkC::onInitializeEvent().AddListener([self] {
         if (self) self->onInitializeEvent();

@@ -20,6 +20,7 @@ public:
     static bool rewardedAd;
     static bool simpleAd;
 
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -29,5 +30,7 @@ public:
     void onAdFinishedEvent(const std::string& placementID, const engine::ads::NetworkC::AdFinishedEventArgs& arg);
 
 private:
+    static engine::Handle<VungleScript> running_;
+    bool duplicate_ = false;
     int initialised_ = 0, started_ = 0, finished_ = 0;  // listener ids, 0 when not subscribed
 };
