@@ -77,6 +77,11 @@ void DailyRewardsInterface::Start() {
     if (Button* b = buttonClose.get()) b->onClick.AddListener([self] {
         if (self) self->OnButtonClose();
     });
+    // The date was known before this panel started (the menu loaded again
+    // in a run): its tiles show the calendar as it stands, for when a
+    // control shows the panel.
+    DailyRewards* rewards = DailyRewards::instance();
+    if (rewards->isInitialized && !rewards->isErrorConnect) UpdateUI();
 }
 
 // The tiles, one per day. Built at start, or at once when the date is known
