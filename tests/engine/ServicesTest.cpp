@@ -93,3 +93,11 @@ TEST(ServicesWorlds, EachWorldStartsFromTheDefaults) {
     EXPECT_TRUE(Application::internetReachable());
     EXPECT_EQ(Application::lastURL(), std::nullopt);
 }
+
+TEST(SettingsSecrets, AdIdentifiersAndKeysInAnyCaseAreSecret) {
+    for (const char* key : {"adsServiceId", "applovinSdkKey", "vungleAppKey", "vunglePlacementID", "api_token",
+                            "storePassword"})
+        EXPECT_TRUE(Settings::IsSecret(key)) << key;
+    for (const char* key : {"worldClockHost", "useWorldClockApi", "storeWebHost", "package_id", "adNetworkBReady"})
+        EXPECT_FALSE(Settings::IsSecret(key)) << key;
+}

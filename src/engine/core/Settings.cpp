@@ -1,5 +1,6 @@
 #include "engine/Settings.h"
 
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -61,8 +62,11 @@ bool IsSecret(std::string_view key) {
     for (std::string_view id : {"adsServiceId", "vunglePlacementID"}) {
         if (key == id) return true;
     }
+    // Names that say so, in any case ("applovinSdkKey", "api_token").
+    std::string lower(key);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (std::string_view marker : {"secret", "password", "key", "token"}) {
-        if (key.find(marker) != std::string_view::npos) return true;
+        if (lower.find(marker) != std::string::npos) return true;
     }
     return false;
 }
