@@ -43,7 +43,9 @@ struct KeyAndCert {
     KeyAndCert() = default;
     KeyAndCert(const KeyAndCert&) = delete;
     KeyAndCert& operator=(const KeyAndCert&) = delete;
-    KeyAndCert(KeyAndCert&& o) noexcept : key(o.key), cert(o.cert) { o.key = nullptr, o.cert = nullptr; }
+    KeyAndCert(KeyAndCert&& o) noexcept : key(o.key), cert(o.cert) {
+        o.key = nullptr, o.cert = nullptr;
+    }
     KeyAndCert& operator=(KeyAndCert&& o) noexcept {
         std::swap(key, o.key);
         std::swap(cert, o.cert);
@@ -94,10 +96,13 @@ public:
     const std::string& caFile() const { return caFile_; }
 
     // A server certificate for NAMES ("127.0.0.1" as an IP, others as DNS names).
-    KeyAndCert Issue(const std::vector<std::string>& names) const { return make(names.at(0), &ca_, names); }
+    KeyAndCert Issue(const std::vector<std::string>& names) const {
+        return make(names.at(0), &ca_, names);
+    }
 
 private:
-    static KeyAndCert make(const std::string& cn, const KeyAndCert* issuer, const std::vector<std::string>& names) {
+    static KeyAndCert make(const std::string& cn, const KeyAndCert* issuer,
+                           const std::vector<std::string>& names) {
         KeyAndCert k;
         k.key = EVP_EC_gen("P-256");
         check(k.key != nullptr, "key");
@@ -109,8 +114,8 @@ private:
         X509_gmtime_adj(X509_getm_notAfter(k.cert), 3600L * 24 * 30);
         X509_set_pubkey(k.cert, k.key);
         X509_NAME* name = X509_get_subject_name(k.cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.c_str()), -1,
-                                   -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
         X509* issuerCert = issuer ? issuer->cert : k.cert;
         X509_set_issuer_name(k.cert, X509_get_subject_name(issuerCert));
         addExtension(k.cert, issuerCert, NID_subject_key_identifier, "hash");
@@ -144,15 +149,20 @@ struct Behaviour {
     enum class Kind { Answer, Stall } kind = Kind::Answer;
     int status = 200;
     std::string body;
-    bool withLength = true;  // send a Content-Length (else the end of the body is the end of the connection)
+    bool withLength =
+        true;  // send a Content-Length (else the end of the body is the end of the connection)
 };
 
-inline Behaviour Answer(int status, std::string body) { return {Behaviour::Kind::Answer, status, std::move(body), true}; }
+inline Behaviour Answer(int status, std::string body) {
+    return {Behaviour::Kind::Answer, status, std::move(body), true};
+}
 inline Behaviour AnswerWithoutLength(std::string body) {
     return {Behaviour::Kind::Answer, 200, std::move(body), false};
 }
 // Takes the request and never answers (until the client gives up).
-inline Behaviour Stall() { return {Behaviour::Kind::Stall, 0, {}, true}; }
+inline Behaviour Stall() {
+    return {Behaviour::Kind::Stall, 0, {}, true};
+}
 
 // ------------------------------------------------------------ the server
 
@@ -257,7 +267,9 @@ private:
             std::lock_guard<std::mutex> lock(mutex_);
             std::size_t sp1 = request.find(' '), sp2 = request.find(' ', sp1 + 1);
             lastTarget_ = request.substr(sp1 + 1, sp2 - sp1 - 1);
-            if (!script_.empty()) b = script_[std::min<std::size_t>(static_cast<std::size_t>(requests_), script_.size() - 1)];
+            if (!script_.empty())
+                b = script_[std::min<std::size_t>(static_cast<std::size_t>(requests_),
+                                                  script_.size() - 1)];
             ++requests_;
         }
         if (b.kind == Behaviour::Kind::Stall) {
@@ -268,13 +280,15 @@ private:
             }
             return;
         }
-        std::string head = "HTTP/1.1 " + std::to_string(b.status) + " Whatever\r\nContent-Type: application/json\r\n";
+        std::string head = "HTTP/1.1 " + std::to_string(b.status) +
+                           " Whatever\r\nContent-Type: application/json\r\n";
         if (b.withLength) head += "Content-Length: " + std::to_string(b.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
         std::string all = head + b.body;
         std::size_t sent = 0;
         while (sent < all.size()) {
-            int n = SSL_write(ssl, all.data() + sent, static_cast<int>(std::min<std::size_t>(all.size() - sent, 16384)));
+            int n = SSL_write(ssl, all.data() + sent,
+                              static_cast<int>(std::min<std::size_t>(all.size() - sent, 16384)));
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
         }

@@ -21,7 +21,10 @@ public:
         if (::mkdtemp(pattern)) dir_ = pattern;
         // ctest names the program; run by hand, it sits beside the test.
         const char* bin = std::getenv("WILDFANG_TEST_BIN");
-        program_ = bin ? bin : (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "wildfang").string();
+        program_ =
+            bin ? bin
+                : (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "wildfang")
+                      .string();
     }
     ~ProgramRun() {
         std::error_code ec;

@@ -7,11 +7,15 @@
 
 using namespace engine;
 
-WF_REFLECT(Data) { r.staticOp("RewardedAdWatched", &Data::RewardedAdWatched); }
+WF_REFLECT(Data) {
+    r.staticOp("RewardedAdWatched", &Data::RewardedAdWatched);
+}
 
 Handle<Data> Data::running_;
 
-void Data::Awake() { duplicate_ = !ClaimRunning(*this, running_); }
+void Data::Awake() {
+    duplicate_ = !ClaimRunning(*this, running_);
+}
 
 void Data::Start() {
     if (!duplicate_) DontDestroyOnLoad(&gameObject());
@@ -33,21 +37,37 @@ void Data::RewardedAdWatched() {
     ZKV_InAppStore* shop = findShop();
     if (code >= 1 && code <= 7 && !shop) {
         log::Error("Data.RewardedAdWatched: reward code " + std::to_string(code) +
-                   " counts a video of a coin-shop offer, but no ZKV_InAppStore is loaded; nothing is paid");
+                   " counts a video of a coin-shop offer, but no ZKV_InAppStore is loaded; nothing "
+                   "is paid");
         return;
     }
     switch (code) {
-        case 1: shop->Watch1Success(); break;
-        case 2: shop->Watch2Success(); break;
-        case 3: shop->Watch3Success(); break;
-        case 4: shop->Watch4Success(); break;
-        case 5: shop->Watch5Success(); break;
-        case 6: shop->Watch6Success(); break;
-        case 7: shop->Watch7Success(); break;
+        case 1:
+            shop->Watch1Success();
+            break;
+        case 2:
+            shop->Watch2Success();
+            break;
+        case 3:
+            shop->Watch3Success();
+            break;
+        case 4:
+            shop->Watch4Success();
+            break;
+        case 5:
+            shop->Watch5Success();
+            break;
+        case 6:
+            shop->Watch6Success();
+            break;
+        case 7:
+            shop->Watch7Success();
+            break;
         case 0: {
             ZKV_GameData& data = ZKV_GameData::Instance();
             data.SetGold(data.GetGold() + kSingleVideoGold);
-            if (Text* label = shop ? shop->gold.get() : nullptr) label->SetText(std::to_string(data.GetGold()));
+            if (Text* label = shop ? shop->gold.get() : nullptr)
+                label->SetText(std::to_string(data.GetGold()));
             break;
         }
         default:

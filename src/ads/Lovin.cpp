@@ -26,7 +26,8 @@ std::vector<std::string> splitFields(const std::string& ev) {
     std::size_t from = 0;
     while (true) {
         std::size_t bar = ev.find('|', from);
-        fields.push_back(ev.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        fields.push_back(
+            ev.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
         if (bar == std::string::npos) return fields;
         from = bar + 1;
     }
@@ -43,7 +44,9 @@ bool isNumber(const std::string& text) {
 
 }  // namespace
 
-void Lovin::Awake() { duplicate_ = !ClaimRunning(*this, running_); }
+void Lovin::Awake() {
+    duplicate_ = !ClaimRunning(*this, running_);
+}
 
 void Lovin::Start() {
     if (duplicate_) return;
@@ -61,7 +64,8 @@ void Lovin::onAppLovinEventReceived(const std::string& ev) {
     if (ev.find("REWARDAPPROVEDINFO") != std::string::npos) {
         std::vector<std::string> fields = splitFields(ev);
         if (fields.size() < 2 || !isNumber(fields[1])) {
-            log::Warning("Lovin: reward event '" + ev + "' has no amount as its second field; ignored");
+            log::Warning("Lovin: reward event '" + ev +
+                         "' has no amount as its second field; ignored");
             return;
         }
         AudioListener::SetVolume(1.0f);

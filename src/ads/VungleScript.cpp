@@ -17,7 +17,9 @@ WF_REFLECT(VungleScript) {
     r.op("onInitializeEvent", &VungleScript::onInitializeEvent);
 }
 
-void VungleScript::Awake() { duplicate_ = !ClaimRunning(*this, running_); }
+void VungleScript::Awake() {
+    duplicate_ = !ClaimRunning(*this, running_);
+}
 
 void VungleScript::Start() {
     if (duplicate_) return;
@@ -51,11 +53,16 @@ void VungleScript::OnDisable() {
     initialised_ = started_ = finished_ = 0;
 }
 
-void VungleScript::onInitializeEvent() { log::Info("onInitializeEvent"); }
+void VungleScript::onInitializeEvent() {
+    log::Info("onInitializeEvent");
+}
 
-void VungleScript::onAdStartedEvent(const std::string&) { log::Info("onAdStartedEvent"); }
+void VungleScript::onAdStartedEvent(const std::string&) {
+    log::Info("onAdStartedEvent");
+}
 
-void VungleScript::onAdFinishedEvent(const std::string&, const ads::NetworkC::AdFinishedEventArgs& arg) {
+void VungleScript::onAdFinishedEvent(const std::string&,
+                                     const ads::NetworkC::AdFinishedEventArgs& arg) {
     if (arg.IsCompletedView && rewardedAd) Data::RewardedAdWatched();
     simpleAd = false;
     rewardedAd = false;

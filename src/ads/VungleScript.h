@@ -27,7 +27,8 @@ public:
 
     void onInitializeEvent();
     void onAdStartedEvent(const std::string& placementID);
-    void onAdFinishedEvent(const std::string& placementID, const engine::ads::NetworkC::AdFinishedEventArgs& arg);
+    void onAdFinishedEvent(const std::string& placementID,
+                           const engine::ads::NetworkC::AdFinishedEventArgs& arg);
 
 private:
     static engine::Handle<VungleScript> running_;

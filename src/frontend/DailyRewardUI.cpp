@@ -25,7 +25,8 @@ void DailyRewardUI::Initialize() {
     if (Text* t = textDay.get()) t->SetText("Day " + std::to_string(day));
     if (Text* t = textReward.get()) {
         if (reward.reward > 0) {
-            t->SetText(showRewardName ? std::to_string(reward.reward) + " " + reward.unit : std::to_string(reward.reward));
+            t->SetText(showRewardName ? std::to_string(reward.reward) + " " + reward.unit
+                                      : std::to_string(reward.reward));
         } else {
             t->SetText(reward.unit);
         }

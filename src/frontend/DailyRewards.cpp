@@ -21,7 +21,8 @@ void dateProperty(Reflector<C>& r, const char* name, DateTime C::*member) {
             if (rewarddates::ParseRoundTrip(text, t)) {
                 c.*member = t;
             } else {
-                log::Error(std::string(name) + ": '" + text + "' is not a date like 2024-03-01T09:30:00.0000000+00:00");
+                log::Error(std::string(name) + ": '" + text +
+                           "' is not a date like 2024-03-01T09:30:00.0000000+00:00");
             }
         });
 }
@@ -60,7 +61,9 @@ WF_REFLECT(DailyRewards) {
     r.op("Reset", &DailyRewards::Reset);
 }
 
-DailyRewards::DailyRewards() { lastRewardTime = rewarddates::MinValue(); }
+DailyRewards::DailyRewards() {
+    lastRewardTime = rewarddates::MinValue();
+}
 
 void DailyRewards::Start() {
     if (!isShared()) return;
@@ -69,8 +72,8 @@ void DailyRewards::Start() {
 
 const Reward* DailyRewards::GetReward(int day) const {
     if (day < 1 || day > static_cast<int>(rewards.size())) {
-        log::Error("DailyRewards: there is no reward for day " + std::to_string(day) + "; the calendar has " +
-                   std::to_string(rewards.size()) + " days");
+        log::Error("DailyRewards: there is no reward for day " + std::to_string(day) +
+                   "; the calendar has " + std::to_string(rewards.size()) + " days");
         return nullptr;
     }
     return &rewards[static_cast<std::size_t>(day - 1)];
@@ -89,7 +92,8 @@ void DailyRewards::CheckRewards() {
         // state stays as it is.
         if (stored != reportedBadTime_) {
             log::Error("DailyRewards: the stored LastRewardTime '" + stored +
-                       "' is not a date in the round-trip form; no reward can be claimed until it is reset");
+                       "' is not a date in the round-trip form; no reward can be claimed until it "
+                       "is reset");
             reportedBadTime_ = stored;
         }
         availableReward = 0;
@@ -131,7 +135,8 @@ void DailyRewards::ClaimPrize() {
             ZKV_GameData& data = ZKV_GameData::Instance();
             data.SetGold(data.GetGold() + reward.reward);
             if (reward.ItemIndex > 0) UnlockCreature(reward.ItemIndex);
-            Prefs::SetString(LAST_REWARD_TIME, rewarddates::FormatRoundTrip(rewarddates::WithoutSeconds(now)));
+            Prefs::SetString(LAST_REWARD_TIME,
+                             rewarddates::FormatRoundTrip(rewarddates::WithoutSeconds(now)));
         }
     }
     CheckRewards();

@@ -23,7 +23,8 @@ double timeoutSetting() {
     char* end = nullptr;
     double s = std::strtod(v.c_str(), &end);
     if (end == v.c_str() || *end != '\0' || !(s > 0.0)) {
-        log::Error("setting worldClockTimeoutSeconds is '" + v + "', not a positive number of seconds; using 5");
+        log::Error("setting worldClockTimeoutSeconds is '" + v +
+                   "', not a positive number of seconds; using 5");
         return kDefaultTimeoutSeconds;
     }
     return s;
@@ -56,7 +57,8 @@ bool DailyRewardsCore<T>::isShared() const {
 
 template <class T>
 void DailyRewardsCore<T>::Awake() {
-    if (Settings::Has("worldClockHost")) worldClockUrl = Settings::Get("worldClockHost") + kWorldClockPath;
+    if (Settings::Has("worldClockHost"))
+        worldClockUrl = Settings::Get("worldClockHost") + kWorldClockPath;
     if (Settings::Has("useWorldClockApi")) {
         std::string v = Settings::Get("useWorldClockApi");
         useWorldClockApi = v == "true" || v == "1";
@@ -95,7 +97,8 @@ void DailyRewardsCore<T>::Advance() {
         }
     }
     expectedAt_ = Time::unscaledTime();
-    now = anchor_ + std::chrono::round<DateTime::Ticks>(std::chrono::duration<double>(expectedAt_ - anchorAt_));
+    now = anchor_ + std::chrono::round<DateTime::Ticks>(
+                        std::chrono::duration<double>(expectedAt_ - anchorAt_));
     expected_ = now;
 }
 
@@ -117,7 +120,8 @@ std::string DailyRewardsCore<T>::TakeAnswer(const std::string& body) {
     if (answer.currentDateTime.empty()) return "the answer has no currentDateTime";
     DateTime t;
     if (!rewarddates::ParseWorldClock(answer.currentDateTime, t))
-        return "currentDateTime '" + answer.currentDateTime + "' is not a date in the form " + worldClockFMT;
+        return "currentDateTime '" + answer.currentDateTime + "' is not a date in the form " +
+               worldClockFMT;
     // The service gives whole minutes: the seconds come from the device.
     Started(t + std::chrono::seconds(rewarddates::Second(DeviceClock::Now())));
     log::Info("World Clock Time: " + rewarddates::FormatLogTime(now));
@@ -128,7 +132,9 @@ template <class T>
 Routine DailyRewardsCore<T>::InitializeDate() {
     // The date fetch.
     if (useWorldClockApi && worldClockUrl.empty()) {
-        log::Warning("DailyRewards: no world-clock address is set (setting worldClockHost); the device clock is used");
+        log::Warning(
+            "DailyRewards: no world-clock address is set (setting worldClockHost); the device "
+            "clock is used");
         useWorldClockApi = false;
     }
     if (!useWorldClockApi) {
@@ -151,7 +157,8 @@ Routine DailyRewardsCore<T>::InitializeDate() {
                 break;
             }
             ++connectrionRetries;
-            log::Error("Error Loading World Clock. Retrying connection " + std::to_string(connectrionRetries));
+            log::Error("Error Loading World Clock. Retrying connection " +
+                       std::to_string(connectrionRetries));
         }
     }
     // What the fetch found.

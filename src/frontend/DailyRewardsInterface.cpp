@@ -68,15 +68,18 @@ void DailyRewardsInterface::Start() {
     SetActive(panelDebug, isDebug);
     SetActive(buttonCloseGo, false);
     Handle<DailyRewardsInterface> self(this);
-    if (Button* b = buttonClaim.get()) b->onClick.AddListener([self] {
-        if (self) self->OnButtonClaim();
-    });
-    if (Button* b = buttonCloseReward.get()) b->onClick.AddListener([self] {
-        if (self) self->OnButtonCloseReward();
-    });
-    if (Button* b = buttonClose.get()) b->onClick.AddListener([self] {
-        if (self) self->OnButtonClose();
-    });
+    if (Button* b = buttonClaim.get())
+        b->onClick.AddListener([self] {
+            if (self) self->OnButtonClaim();
+        });
+    if (Button* b = buttonCloseReward.get())
+        b->onClick.AddListener([self] {
+            if (self) self->OnButtonCloseReward();
+        });
+    if (Button* b = buttonClose.get())
+        b->onClick.AddListener([self] {
+            if (self) self->OnButtonClose();
+        });
     // The date was known before this panel started (the menu loaded again
     // in a run): its tiles show the calendar as it stands, for when a
     // control shows the panel.
@@ -91,13 +94,16 @@ void DailyRewardsInterface::InitializeDailyRewardsUI() {
     tilesBuilt_ = true;
     DailyRewards* rewards = DailyRewards::instance();
     Transform* group = dailyRewardsGroup.get();
-    if (!group) log::Error("DailyRewardsInterface: dailyRewardsGroup is not set; the tiles go to the scene root");
+    if (!group)
+        log::Error(
+            "DailyRewardsInterface: dailyRewardsGroup is not set; the tiles go to the scene root");
     for (std::size_t i = 0; i < rewards->rewards.size(); ++i) {
         GameObject* copy = Instantiate(dailyRewardTemplate, Vec3(0.0f), Quat(1, 0, 0, 0), group);
         if (!copy) continue;  // the engine has said why
         DailyRewardUI* tile = copy->GetComponentInChildren<DailyRewardUI>(true);
         if (!tile) {
-            log::Error("DailyRewardsInterface: template '" + dailyRewardTemplate.name + "' has no DailyRewardUI");
+            log::Error("DailyRewardsInterface: template '" + dailyRewardTemplate.name +
+                       "' has no DailyRewardUI");
             Destroy(copy);
             continue;
         }
@@ -159,7 +165,8 @@ void DailyRewardsInterface::SnapToReward() {
     for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
         if (parent->GetChild(i) == &mine) sibling = i;
     }
-    scroll->SetVerticalNormalizedPosition(static_cast<float>(sibling) / static_cast<float>(content->ChildCount()));
+    scroll->SetVerticalNormalizedPosition(static_cast<float>(sibling) /
+                                          static_cast<float>(content->ChildCount()));
 }
 
 void DailyRewardsInterface::Update() {
@@ -175,8 +182,8 @@ void DailyRewardsInterface::Update() {
     }
     auto total = std::chrono::floor<std::chrono::seconds>(due).count();
     if (Text* t = textTimeDue.get()) {
-        t->SetText("Come back in " + twoDigits(total / 3600) + ":" + twoDigits(total / 60 % 60) + ":" +
-                   twoDigits(total % 60) + " for your next reward");
+        t->SetText("Come back in " + twoDigits(total / 3600) + ":" + twoDigits(total / 60 % 60) +
+                   ":" + twoDigits(total % 60) + " for your next reward");
     }
 }
 
@@ -202,7 +209,9 @@ void DailyRewardsInterface::OnButtonCloseReward() {
     SetActive(canvas, DailyRewards::instance()->keepOpen);
 }
 
-void DailyRewardsInterface::OnButtonClose() { SetActive(canvas, false); }
+void DailyRewardsInterface::OnButtonClose() {
+    SetActive(canvas, false);
+}
 
 void DailyRewardsInterface::OnResetClick() {
     DailyRewards* rewards = DailyRewards::instance();

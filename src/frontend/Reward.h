@@ -16,7 +16,5 @@ struct Reward {
     std::string sprite;
 
     // "250 Gold", or the unit alone when there is no amount.
-    std::string ToString() const {
-        return reward > 0 ? std::to_string(reward) + " " + unit : unit;
-    }
+    std::string ToString() const { return reward > 0 ? std::to_string(reward) + " " + unit : unit; }
 };

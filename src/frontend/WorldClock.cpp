@@ -14,13 +14,14 @@ WF_REFLECT_RECORD(WorldClock) {
 
 std::string WorldClock::FromJson(std::string_view text, WorldClock& out) {
     out = WorldClock{};
-    return engine::JsonUtility::FromJsonOverwrite(text, {
-        {"currentDateTime", &out.currentDateTime},
-        {"utcOffset", &out.utcOffset},
-        {"dayOfTheWeek", &out.dayOfTheWeek},
-        {"timeZoneName", &out.timeZoneName},
-        {"currentFileTime", &out.currentFileTime},
-        {"ordinalDate", &out.ordinalDate},
-        {"serviceResponse", &out.serviceResponse},
-    });
+    return engine::JsonUtility::FromJsonOverwrite(text,
+                                                  {
+                                                      {"currentDateTime", &out.currentDateTime},
+                                                      {"utcOffset", &out.utcOffset},
+                                                      {"dayOfTheWeek", &out.dayOfTheWeek},
+                                                      {"timeZoneName", &out.timeZoneName},
+                                                      {"currentFileTime", &out.currentFileTime},
+                                                      {"ordinalDate", &out.ordinalDate},
+                                                      {"serviceResponse", &out.serviceResponse},
+                                                  });
 }

@@ -344,4 +344,6 @@ void ZKV_InAppStore::ShowRewardedAd() {
     }
 }
 
-void ZKV_InAppStore::HandleShowResult(ads::NetworkA::ShowResult result) { networkAResult(result); }
+void ZKV_InAppStore::HandleShowResult(ads::NetworkA::ShowResult result) {
+    networkAResult(result);
+}

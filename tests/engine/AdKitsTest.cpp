@@ -39,7 +39,9 @@ protected:
 
 }  // namespace
 
-WF_REFLECT(AdEventProbe) { r.op("onAppLovinEventReceived", &AdEventProbe::onAppLovinEventReceived); }
+WF_REFLECT(AdEventProbe) {
+    r.op("onAppLovinEventReceived", &AdEventProbe::onAppLovinEventReceived);
+}
 
 TEST_F(AdKits, NetworkAReportsEachEndingThroughTheCallbackOfItsShow) {
     std::vector<NetworkA::ShowResult> got;
@@ -109,9 +111,12 @@ TEST_F(AdKits, NetworkBSendsItsEventsAsTextToTheNamedReceiver) {
     };
     const Case cases[] = {
         {Ending::Finished,
-         {"DISPLAYEDREWARDED", "VIDEOBEGAN", "VIDEOSTOPPED", "REWARDAPPROVEDINFO|1|coins", "HIDDENREWARDED"}},
-        {Ending::Skipped, {"DISPLAYEDREWARDED", "VIDEOBEGAN", "VIDEOSTOPPED", "USERCLOSEDEARLY", "HIDDENREWARDED"}},
-        {Ending::Failed, {"DISPLAYEDREWARDED", "VIDEOBEGAN", "VIDEOSTOPPED", "DISPLAYFAILED", "HIDDENREWARDED"}},
+         {"DISPLAYEDREWARDED", "VIDEOBEGAN", "VIDEOSTOPPED", "REWARDAPPROVEDINFO|1|coins",
+          "HIDDENREWARDED"}},
+        {Ending::Skipped,
+         {"DISPLAYEDREWARDED", "VIDEOBEGAN", "VIDEOSTOPPED", "USERCLOSEDEARLY", "HIDDENREWARDED"}},
+        {Ending::Failed,
+         {"DISPLAYEDREWARDED", "VIDEOBEGAN", "VIDEOSTOPPED", "DISPLAYFAILED", "HIDDENREWARDED"}},
     };
     for (const Case& c : cases) {
         probe.events.clear();
@@ -132,7 +137,8 @@ TEST_F(AdKits, NetworkBEventsWithoutAnActiveReceiverAreDropped) {
     DeliverNetworkBEvent("VIDEOBEGAN");
     EXPECT_TRUE(probe.events.empty());
     ASSERT_FALSE(log::Lines().empty());
-    EXPECT_EQ(log::Lines().back().text, "ad network B: no active object named 'AdReceiver' receives its events");
+    EXPECT_EQ(log::Lines().back().text,
+              "ad network B: no active object named 'AdReceiver' receives its events");
 }
 
 TEST_F(AdKits, NetworkCRaisesItsEventsToTheListenersSubscribed) {
@@ -142,7 +148,9 @@ TEST_F(AdKits, NetworkCRaisesItsEventsToTheListenersSubscribed) {
     NetworkC::onInitializeEvent().AddListener([&] { ++initialised; });
     NetworkC::onAdStartEvent().AddListener([&](std::string p) { started.push_back(p); });
     int finished = NetworkC::onAdFinishedEvent().AddListener(
-        [&](std::string p, NetworkC::AdFinishedEventArgs a) { completed.push_back(a.IsCompletedView); });
+        [&](std::string p, NetworkC::AdFinishedEventArgs a) {
+            completed.push_back(a.IsCompletedView);
+        });
     SetReady(Network::C, true);
     NetworkC::Init("app key", {"REWARDED"});
     EXPECT_EQ(initialised, 0);

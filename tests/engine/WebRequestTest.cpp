@@ -59,8 +59,10 @@ TEST_F(WebRequestTest, AnswersUpToTheBoundAreTakenAndLargerOnesAreAnError) {
     };
     const Case cases[] = {
         {"exactly the bound", testserver::Answer(200, std::string(1024, 'x')), true},
-        {"over the bound, length announced", testserver::Answer(200, std::string(1025, 'x')), false},
-        {"over the bound, length not announced", testserver::AnswerWithoutLength(std::string(50000, 'x')), false},
+        {"over the bound, length announced", testserver::Answer(200, std::string(1025, 'x')),
+         false},
+        {"over the bound, length not announced",
+         testserver::AnswerWithoutLength(std::string(50000, 'x')), false},
     };
     for (const Case& c : cases) {
         server.Script({c.behaviour});
@@ -92,7 +94,8 @@ TEST_F(WebRequestTest, ServersThatCannotBeTrustedOrReachedGiveAnError) {
     const Case cases[] = {
         {"a certificate for another host", otherHost.url(), Trusting(), "127.0.0.1"},
         {"an authority that is not trusted", rightHost.url(), systemTrust, "certificate"},
-        {"nothing listening", "https://127.0.0.1:" + std::to_string(testserver::RefusingPort()) + "/", Trusting(),
+        {"nothing listening",
+         "https://127.0.0.1:" + std::to_string(testserver::RefusingPort()) + "/", Trusting(),
          "onnect"},
         {"a server that never answers", stalling.url(), Trusting(0.5), "timed out"},
         {"plain http", "http://127.0.0.1:" + std::to_string(rightHost.port()) + "/", Trusting(),
@@ -126,8 +129,11 @@ TEST(JsonRecord, FieldsAreFilledByNameAndTheRestKeepTheirValues) {
     bool flag = false;
     std::string untouched = "kept";
     auto fill = [&](std::string_view json) {
-        return JsonUtility::FromJsonOverwrite(
-            json, {{"text", &text}, {"number", &number}, {"real", &real}, {"flag", &flag}, {"missing", &untouched}});
+        return JsonUtility::FromJsonOverwrite(json, {{"text", &text},
+                                                     {"number", &number},
+                                                     {"real", &real},
+                                                     {"flag", &flag},
+                                                     {"missing", &untouched}});
     };
     EXPECT_EQ(fill(R"({"text":"two","number":123456789012,"real":2,"flag":true,"other":[1]})"), "");
     EXPECT_EQ(text, "two");

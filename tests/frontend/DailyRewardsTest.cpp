@@ -38,10 +38,12 @@ protected:
         log::Clear();
         Settings::Clear();
         Settings::Set("useWorldClockApi", "false");
-        for (const char* k : {"LastRewardTime", "LastReward", "Gold", "PurchasedItem"}) Prefs::DeleteKey(k);
+        for (const char* k : {"LastRewardTime", "LastReward", "Gold", "PurchasedItem"})
+            Prefs::DeleteKey(k);
     }
     void TearDown() override {
-        for (const char* k : {"LastRewardTime", "LastReward", "Gold", "PurchasedItem"}) Prefs::DeleteKey(k);
+        for (const char* k : {"LastRewardTime", "LastReward", "Gold", "PurchasedItem"})
+            Prefs::DeleteKey(k);
         Settings::Clear();
     }
 
@@ -82,7 +84,8 @@ TEST_F(DailyRewardsRules, TheDayOnOfferFollowsTheHoursSinceTheLastClaim) {
         {"after the last day, day 1", "2024-05-09T09:00:00Z", 7, 1, 0, nullptr},
         {"a clock set back 30 hours counts a day", "2024-05-11T16:00:30Z", 2, 3, 2,
          "Last claim was -30 hours ago."},
-        {"a stored day outside the calendar starts a new cycle", "2024-05-09T09:00:00Z", 12, 1, 0, nullptr},
+        {"a stored day outside the calendar starts a new cycle", "2024-05-09T09:00:00Z", 12, 1, 0,
+         nullptr},
         {"an offset of its own", "2024-05-09T12:00:00+02:00", 1, 2, 1, nullptr},
     };
     for (const Case& c : cases) {
@@ -151,7 +154,8 @@ TEST_F(DailyRewardsRules, AStoredTimeThatDoesNotReadOffersNothingAndStaysAsItIs)
     d.CheckRewards();
     d.ClaimPrize();
     int errors = 0;
-    for (const auto& l : log::Lines()) errors += l.level == log::Level::Error && l.text.find("yesterday-ish") != std::string::npos;
+    for (const auto& l : log::Lines())
+        errors += l.level == log::Level::Error && l.text.find("yesterday-ish") != std::string::npos;
     EXPECT_EQ(errors, 1);  // said once, not at every check
     EXPECT_EQ(Prefs::GetString("LastRewardTime"), "yesterday-ish");
     EXPECT_EQ(Prefs::GetInt("LastReward"), 4);
@@ -222,7 +226,7 @@ TEST(RewardDates, RoundTripAndWorldClockForms) {
     ASSERT_TRUE(rewarddates::ParseWorldClock("2019-07-22T03:33-04:00", t));
     EXPECT_EQ(rewarddates::FormatLogTime(t), "2019/07/22 03:33:00");
     EXPECT_EQ(rewarddates::FormatRoundTrip(t), "2019-07-22T03:33:00.0000000-04:00");
-    for (const char* bad : {"2019-07-22T03:33", "2019-07-22T03:33:10-04:00", "2019-07-22 03:33-04:00",
-                            "2019-13-22T03:33-04:00", "x"})
+    for (const char* bad : {"2019-07-22T03:33", "2019-07-22T03:33:10-04:00",
+                            "2019-07-22 03:33-04:00", "2019-13-22T03:33-04:00", "x"})
         EXPECT_FALSE(rewarddates::ParseWorldClock(bad, t)) << bad;
 }

@@ -11,9 +11,11 @@
 namespace {
 
 std::vector<std::string> Options(const testserver::Authority& ca, int port) {
-    return {"--scene", "ZKV_Menu1", "--set", "useWorldClockApi=true",
-            "--set", "worldClockHost=https://127.0.0.1:" + std::to_string(port),
-            "--set", "worldClockCaFile=" + ca.caFile(), "--set", "worldClockTimeoutSeconds=1"};
+    return {"--scene", "ZKV_Menu1",
+            "--set",   "useWorldClockApi=true",
+            "--set",   "worldClockHost=https://127.0.0.1:" + std::to_string(port),
+            "--set",   "worldClockCaFile=" + ca.caFile(),
+            "--set",   "worldClockTimeoutSeconds=1"};
 }
 
 }  // namespace
@@ -23,7 +25,8 @@ TEST(WorldClockMenu, ThePanelOpensOnTheServicesDate) {
     ASSERT_TRUE(run.ready()) << run.program();
     testserver::Authority ca;
     testserver::Server server(ca, {"127.0.0.1"});
-    server.Script({testserver::Answer(200, R"({"currentDateTime":"2024-05-10T06:15-04:00","dayOfTheWeek":"Friday"})")});
+    server.Script({testserver::Answer(
+        200, R"({"currentDateTime":"2024-05-10T06:15-04:00","dayOfTheWeek":"Friday"})")});
     // Claimed 25 hours before the service's time: day 3 is next.
     EXPECT_EQ(run.Run("set pref LastReward int 2\n"
                       "set pref LastRewardTime string 2024-05-09T05:15:00.0000000-04:00\n"

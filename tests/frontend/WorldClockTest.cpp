@@ -48,7 +48,8 @@ protected:
         DeviceClock::Set(at("2024-05-10T10:15:42Z"));
         d = world.CreateObject("DailyRewards")->AddComponent<DailyRewards>();
         std::optional<std::pair<bool, std::string>> said;
-        int id = DailyRewards::onInitialize.AddListener([&](bool e, std::string m) { said.emplace(e, m); });
+        int id = DailyRewards::onInitialize.AddListener(
+            [&](bool e, std::string m) { said.emplace(e, m); });
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!said && std::chrono::steady_clock::now() < until) {
             world.Frame(1.0 / 60.0);
@@ -114,11 +115,20 @@ TEST_F(WorldClockTest, FourFailuresInARowEndTheStartUpWithTheError) {
     };
     const Case cases[] = {
         {"garbage", {testserver::Answer(200, "\x01\x02 not json")}, false, false, "not JSON"},
-        {"no currentDateTime", {testserver::Answer(200, R"({"utcOffset":"-04:00:00"})")}, false, false,
+        {"no currentDateTime",
+         {testserver::Answer(200, R"({"utcOffset":"-04:00:00"})")},
+         false,
+         false,
          "no currentDateTime"},
-        {"a date that does not read", {testserver::Answer(200, R"({"currentDateTime":"0001-01-01"})")}, false, false,
+        {"a date that does not read",
+         {testserver::Answer(200, R"({"currentDateTime":"0001-01-01"})")},
+         false,
+         false,
          "'0001-01-01' is not a date"},
-        {"over the size bound", {testserver::Answer(200, std::string(20000, ' ') + kAnswer)}, false, false,
+        {"over the size bound",
+         {testserver::Answer(200, std::string(20000, ' ') + kAnswer)},
+         false,
+         false,
          "larger than"},
         {"a stall past the time-out", {testserver::Stall()}, false, false, "timed out"},
         {"a certificate for another host", {}, true, false, "127.0.0.1"},
@@ -129,9 +139,12 @@ TEST_F(WorldClockTest, FourFailuresInARowEndTheStartUpWithTheError) {
         World w;
         server.Script(c.script);
         int before = server.requests();
-        int port = c.refused ? testserver::RefusingPort() : c.toOtherHost ? otherHost.port() : server.port();
+        int port = c.refused       ? testserver::RefusingPort()
+                   : c.toOtherHost ? otherHost.port()
+                                   : server.port();
         std::optional<std::pair<bool, std::string>> said;
-        int id = DailyRewards::onInitialize.AddListener([&](bool e, std::string m) { said.emplace(e, m); });
+        int id = DailyRewards::onInitialize.AddListener(
+            [&](bool e, std::string m) { said.emplace(e, m); });
         Settings::Set("worldClockHost", "https://127.0.0.1:" + std::to_string(port));
         auto* dr = w.CreateObject("DailyRewards")->AddComponent<DailyRewards>();
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

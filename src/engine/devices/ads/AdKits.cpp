@@ -17,9 +17,12 @@ namespace {
 
 const char* letter(Network n) {
     switch (n) {
-        case Network::A: return "A";
-        case Network::B: return "B";
-        case Network::C: return "C";
+        case Network::A:
+            return "A";
+        case Network::B:
+            return "B";
+        case Network::C:
+            return "C";
     }
     return "?";
 }
@@ -33,7 +36,8 @@ bool readBool(const std::string& key, bool fallback) {
     if (v.empty()) return fallback;
     if (v == "true" || v == "1") return true;
     if (v == "false" || v == "0") return false;
-    log::Error("setting " + key + " is '" + v + "', not true or false; using " + (fallback ? "true" : "false"));
+    log::Error("setting " + key + " is '" + v + "', not true or false; using " +
+               (fallback ? "true" : "false"));
     return fallback;
 }
 
@@ -43,7 +47,8 @@ double readSeconds(const std::string& key, double fallback) {
     char* end = nullptr;
     double s = std::strtod(v.c_str(), &end);
     if (end == v.c_str() || *end != '\0' || !(s == s)) {
-        log::Error("setting " + key + " is '" + v + "', not a number of seconds; using " + std::to_string(fallback));
+        log::Error("setting " + key + " is '" + v + "', not a number of seconds; using " +
+                   std::to_string(fallback));
         return fallback;
     }
     return s;
@@ -54,13 +59,14 @@ Ending readEnding(const std::string& key) {
     if (v == "finished") return Ending::Finished;
     if (v == "skipped") return Ending::Skipped;
     if (v == "failed") return Ending::Failed;
-    log::Error("setting " + key + " is '" + v + "', not finished, skipped or failed; using finished");
+    log::Error("setting " + key + " is '" + v +
+               "', not finished, skipped or failed; using finished");
     return Ending::Finished;
 }
 
 // ------------------------------------------------------------ the module
 
-constexpr double kLoadSeconds = 1.0;      // how long network B takes to answer a load
+constexpr double kLoadSeconds = 1.0;  // how long network B takes to answer a load
 constexpr double kDefaultVideoSeconds = 30.0;
 
 class AdsModule final : public WorldModule {
@@ -132,14 +138,15 @@ public:
         Flush();
         if (showing && net(showing->network).videoSeconds > 0.0) {
             showing->elapsed += unscaledDt;
-            if (showing->elapsed >= net(showing->network).videoSeconds) End(net(showing->network).outcome);
+            if (showing->elapsed >= net(showing->network).videoSeconds)
+                End(net(showing->network).outcome);
         }
     }
 
     bool Begin(Network n, std::string placement, NetworkA::ShowOptions options = {}) {
         if (showing) {
-            log::Warning(std::string("ad network ") + letter(n) + ": a video of network " + letter(showing->network) +
-                         " is showing; this one does not start");
+            log::Warning(std::string("ad network ") + letter(n) + ": a video of network " +
+                         letter(showing->network) + " is showing; this one does not start");
             return false;
         }
         showing = Showing{n, std::move(placement), 0.0, std::move(options)};
@@ -164,21 +171,25 @@ void deliverToReceiver(const std::string& text) {
         return true;
     });
     if (!target) {
-        log::Warning("ad network B: no active object named '" + m.receiver + "' receives its events");
+        log::Warning("ad network B: no active object named '" + m.receiver +
+                     "' receives its events");
         return;
     }
     // Every component of the receiver with the operation gets the text.
     Handle<GameObject> keep(target);
     std::vector<Handle<Component>> receivers;
     for (const auto& c : target->Components()) {
-        if (c && !c->destroyPending() && c->GetClass().Op(NetworkB::kReceiverOperation)) receivers.emplace_back(c.get());
+        if (c && !c->destroyPending() && c->GetClass().Op(NetworkB::kReceiverOperation))
+            receivers.emplace_back(c.get());
     }
     for (const auto& h : receivers) {
         Component* c = h.get();
         if (!c) continue;
         const OpInfo* op = c->GetClass().Op(NetworkB::kReceiverOperation);
         std::string err = reflect::Call(*c, *op, Value::String(text));
-        if (!err.empty()) log::Error("ad network B: " + c->GetClass().name + "." + std::string(NetworkB::kReceiverOperation) + ": " + err);
+        if (!err.empty())
+            log::Error("ad network B: " + c->GetClass().name + "." +
+                       std::string(NetworkB::kReceiverOperation) + ": " + err);
     }
 }
 
@@ -210,7 +221,9 @@ void AdsModule::End(Ending ending) {
             NetworkC::AdFinishedEventArgs args;
             args.IsCompletedView = ending == Ending::Finished;
             args.TimeWatched = s.elapsed;
-            Later([placement = s.placement, args] { AdsModule::Get().cFinished.Invoke(placement, args); });
+            Later([placement = s.placement, args] {
+                AdsModule::Get().cFinished.Invoke(placement, args);
+            });
             break;
         }
     }
@@ -226,7 +239,9 @@ void Initialize(std::string_view gameId, bool testMode) {
     AdsModule::Get().net(Network::A).initialised = true;
 }
 
-bool isInitialized() { return AdsModule::Get().net(Network::A).initialised; }
+bool isInitialized() {
+    return AdsModule::Get().net(Network::A).initialised;
+}
 
 bool IsReady(std::string_view placementId) {
     AdsModule& m = AdsModule::Get();
@@ -237,7 +252,8 @@ bool IsReady(std::string_view placementId) {
 void Show(std::string_view placementId, ShowOptions options) {
     AdsModule& m = AdsModule::Get();
     if (!IsReady(placementId)) {
-        log::Warning("ad network A: no video is ready for placement '" + std::string(placementId) + "'");
+        log::Warning("ad network A: no video is ready for placement '" + std::string(placementId) +
+                     "'");
         if (auto cb = options.resultCallback) m.Later([cb] { cb(ShowResult::Failed); });
         return;
     }
@@ -257,9 +273,13 @@ namespace NetworkB {
 // one included.
 void SetSdkKey(std::string_view) {}
 
-void InitializeSdk() { AdsModule::Get().net(Network::B).initialised = true; }
+void InitializeSdk() {
+    AdsModule::Get().net(Network::B).initialised = true;
+}
 
-bool isInitialized() { return AdsModule::Get().net(Network::B).initialised; }
+bool isInitialized() {
+    return AdsModule::Get().net(Network::B).initialised;
+}
 
 void LoadRewardedInterstitial() {
     AdsModule& m = AdsModule::Get();
@@ -282,7 +302,9 @@ void ShowRewardedInterstitial() {
     sendB("VIDEOBEGAN");
 }
 
-void SetEventReceiver(std::string_view objectName) { AdsModule::Get().receiver = std::string(objectName); }
+void SetEventReceiver(std::string_view objectName) {
+    AdsModule::Get().receiver = std::string(objectName);
+}
 
 }  // namespace NetworkB
 
@@ -297,7 +319,9 @@ void Init(std::string_view appId, const std::vector<std::string>& placements) {
     m.Later([] { AdsModule::Get().cInitialised.Invoke(); });
 }
 
-bool isInitialized() { return AdsModule::Get().net(Network::C).initialised; }
+bool isInitialized() {
+    return AdsModule::Get().net(Network::C).initialised;
+}
 
 bool IsAdvertAvailable(std::string_view placement) {
     AdsModule& m = AdsModule::Get();
@@ -318,17 +342,27 @@ void PlayAd(std::string_view placement) {
     m.Later([p = std::string(placement)] { AdsModule::Get().cStarted.Invoke(p); });
 }
 
-UIEvent<>& onInitializeEvent() { return AdsModule::Get().cInitialised; }
-UIEvent<std::string>& onAdStartEvent() { return AdsModule::Get().cStarted; }
-UIEvent<std::string, AdFinishedEventArgs>& onAdFinishedEvent() { return AdsModule::Get().cFinished; }
+UIEvent<>& onInitializeEvent() {
+    return AdsModule::Get().cInitialised;
+}
+UIEvent<std::string>& onAdStartEvent() {
+    return AdsModule::Get().cStarted;
+}
+UIEvent<std::string, AdFinishedEventArgs>& onAdFinishedEvent() {
+    return AdsModule::Get().cFinished;
+}
 
 }  // namespace NetworkC
 
 // ------------------------------------------------------------ the simulation
 
-void SetReady(Network network, bool ready) { AdsModule::Get().net(network).ready = ready; }
+void SetReady(Network network, bool ready) {
+    AdsModule::Get().net(network).ready = ready;
+}
 
-bool isReady(Network network) { return AdsModule::Get().net(network).ready; }
+bool isReady(Network network) {
+    return AdsModule::Get().net(network).ready;
+}
 
 bool VideoShowing(Network& network) {
     AdsModule& m = AdsModule::Get();

@@ -13,7 +13,8 @@ namespace engine {
 namespace {
 
 std::string adsCommand(runner::Context&, const std::vector<std::string>& a) {
-    const char* usage = "usage: ads ready NET... | ads none | ads finish | ads skip | ads fail | ads event TEXT";
+    const char* usage =
+        "usage: ads ready NET... | ads none | ads finish | ads skip | ads fail | ads event TEXT";
     if (a.empty()) return usage;
     const std::string& what = a[0];
     if (what == "ready" || what == "none") {
@@ -21,10 +22,14 @@ std::string adsCommand(runner::Context&, const std::vector<std::string>& a) {
         if (what == "ready" && a.size() < 2) return "usage: ads ready NET... (A, B or C)";
         bool want[3] = {false, false, false};
         for (std::size_t i = 1; i < a.size(); ++i) {
-            if (a[i] == "A" || a[i] == "a") want[0] = true;
-            else if (a[i] == "B" || a[i] == "b") want[1] = true;
-            else if (a[i] == "C" || a[i] == "c") want[2] = true;
-            else return "ads ready: '" + a[i] + "' is not a network (A, B or C)";
+            if (a[i] == "A" || a[i] == "a")
+                want[0] = true;
+            else if (a[i] == "B" || a[i] == "b")
+                want[1] = true;
+            else if (a[i] == "C" || a[i] == "c")
+                want[2] = true;
+            else
+                return "ads ready: '" + a[i] + "' is not a network (A, B or C)";
         }
         ads::SetReady(ads::Network::A, want[0]);
         ads::SetReady(ads::Network::B, want[1]);

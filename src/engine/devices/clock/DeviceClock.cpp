@@ -19,12 +19,13 @@ public:
     explicit ClockModule(World& w) : world(w) {}
     World& world;
     bool set = false;
-    DateTime setTo;        // the time it was set to,
-    double setAt = 0.0;    // at this unscaled time of the world
+    DateTime setTo;      // the time it was set to,
+    double setAt = 0.0;  // at this unscaled time of the world
     Ticks moved{0};
 
     DateTime Now() const {
-        return setTo + std::chrono::round<Ticks>(std::chrono::duration<double>(world.unscaledTime() - setAt));
+        return setTo + std::chrono::round<Ticks>(
+                           std::chrono::duration<double>(world.unscaledTime() - setAt));
     }
     static ClockModule& Get() { return World::Current().Module<ClockModule>(); }
 };
@@ -36,7 +37,8 @@ DateTime systemNow() {
     localtime_r(&t, &local);
     DateTime d;
     d.utc = std::chrono::time_point_cast<Ticks>(now);
-    d.offset = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::seconds(local.tm_gmtoff));
+    d.offset =
+        std::chrono::duration_cast<std::chrono::minutes>(std::chrono::seconds(local.tm_gmtoff));
     return d;
 }
 
@@ -70,15 +72,20 @@ void Set(const DateTime& time) {
     m.setAt = m.world.unscaledTime();
 }
 
-bool isSet() { return ClockModule::Get().set; }
+bool isSet() {
+    return ClockModule::Get().set;
+}
 
-Ticks Moved() { return ClockModule::Get().moved; }
+Ticks Moved() {
+    return ClockModule::Get().moved;
+}
 
 bool ParseIso8601(std::string_view s, DateTime& out) {
     std::size_t i = 0;
     int y, mo, d, h, mi, sec = 0;
-    if (!digits(s, i, 4, y) || i >= s.size() || s[i++] != '-' || !digits(s, i, 2, mo) || i >= s.size() ||
-        s[i++] != '-' || !digits(s, i, 2, d) || i >= s.size() || (s[i] != 'T' && s[i] != ' '))
+    if (!digits(s, i, 4, y) || i >= s.size() || s[i++] != '-' || !digits(s, i, 2, mo) ||
+        i >= s.size() || s[i++] != '-' || !digits(s, i, 2, d) || i >= s.size() ||
+        (s[i] != 'T' && s[i] != ' '))
         return false;
     ++i;
     if (!digits(s, i, 2, h) || i >= s.size() || s[i++] != ':' || !digits(s, i, 2, mi)) return false;
@@ -115,9 +122,11 @@ bool ParseIso8601(std::string_view s, DateTime& out) {
         }
     }
     if (i != s.size()) return false;
-    date::year_month_day ymd{date::year(y), date::month(static_cast<unsigned>(mo)), date::day(static_cast<unsigned>(d))};
+    date::year_month_day ymd{date::year(y), date::month(static_cast<unsigned>(mo)),
+                             date::day(static_cast<unsigned>(d))};
     if (!ymd.ok() || h > 23 || mi > 59 || sec > 59) return false;
-    auto local = date::sys_days(ymd) + std::chrono::hours(h) + std::chrono::minutes(mi) + std::chrono::seconds(sec);
+    auto local = date::sys_days(ymd) + std::chrono::hours(h) + std::chrono::minutes(mi) +
+                 std::chrono::seconds(sec);
     out.offset = std::chrono::minutes(offsetMinutes);
     out.utc = std::chrono::time_point_cast<Ticks>(local) + fraction - out.offset;
     return true;

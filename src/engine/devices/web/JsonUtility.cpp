@@ -1,7 +1,6 @@
 // Filling a record from a JSON object by field name.
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
 #include "engine/Web.h"
 

@@ -138,7 +138,9 @@ WebRequest::~WebRequest() {
     if (state_->worker.joinable()) state_->worker.join();
 }
 
-bool WebRequest::isDone() const { return state_->done.load(std::memory_order_acquire); }
+bool WebRequest::isDone() const {
+    return state_->done.load(std::memory_order_acquire);
+}
 
 const std::string& WebRequest::error() const {
     static const std::string none;
@@ -150,6 +152,8 @@ const std::string& WebRequest::text() const {
     return isDone() ? state_->text : none;
 }
 
-long WebRequest::responseCode() const { return isDone() ? state_->code : 0; }
+long WebRequest::responseCode() const {
+    return isDone() ? state_->code : 0;
+}
 
 }  // namespace engine

@@ -32,7 +32,9 @@ public:
 
     // Starts a GET of URL at once.
     static std::unique_ptr<WebRequest> Get(std::string url, Options options);
-    static std::unique_ptr<WebRequest> Get(std::string url) { return Get(std::move(url), Options{}); }
+    static std::unique_ptr<WebRequest> Get(std::string url) {
+        return Get(std::move(url), Options{});
+    }
 
     // Stops a transfer still going on and waits for its thread.
     ~WebRequest();
