@@ -80,6 +80,7 @@ const Reward* DailyRewards::GetReward(int day) const {
 }
 
 void DailyRewards::CheckRewards() {
+    Advance();  // a check between frames sees a device clock just moved
     lastReward = Prefs::GetInt(LAST_REWARD, 0);
     std::string stored = Prefs::GetString(LAST_REWARD_TIME, "");
     if (stored.empty()) {
