@@ -2,10 +2,14 @@
 # Installs every Debian package the build, the tests and the benchmarks need.
 # Idempotent: packages already installed are skipped; the package index is
 # refreshed once before anything is installed.
+#
+# When another package manager run holds apt's or dpkg's lock (an automatic
+# update on a fresh machine, another terminal), it says so and waits for
+# that run to finish, up to WILDFANG_SETUP_LOCK_WAIT seconds (default 300).
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev
   libhowardhinnant-date-dev libcurl4-openssl-dev libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -32,7 +36,44 @@ fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+LOCK_WAIT="${WILDFANG_SETUP_LOCK_WAIT:-300}"
+# Seconds between two attempts while the lock is held.
+LOCK_POLL=5
+
+# Runs apt-get with ARGS; while another run holds the lock, waits and tries
+# again. Any other failure ends the set-up with apt-get's own message.
+apt_get() {
+  local err waited=0 status
+  err="$(mktemp)"
+  while :; do
+    status=0
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$err" || status=$?
+    if [ "$status" -eq 0 ]; then
+      cat "$err" >&2
+      rm -f "$err"
+      return 0
+    fi
+    if ! grep -qiE "could not get lock|unable to lock|is another process using it" "$err"; then
+      cat "$err" >&2
+      rm -f "$err"
+      return "$status"
+    fi
+    if [ "$waited" -ge "$LOCK_WAIT" ]; then
+      cat "$err" >&2
+      echo "setup: another package manager run still holds the lock after ${LOCK_WAIT} s;" \
+           "let it finish (or stop it), then run this again" >&2
+      rm -f "$err"
+      return "$status"
+    fi
+    if [ "$waited" -eq 0 ]; then
+      echo "setup: another package manager run (apt, dpkg or an automatic update) holds the lock;" \
+           "waiting up to ${LOCK_WAIT} s for it to finish" >&2
+    fi
+    sleep "$LOCK_POLL"
+    waited=$((waited + LOCK_POLL))
+  done
+}
+
 echo "setup: installing ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
