@@ -15,20 +15,31 @@ made here from a few rules so that every level can be played and won:
 Every visible object carries a "look": a primitive shape, its size and a
 colour (a few parts for creatures and cars), for the windowed client.
 
-Run it from the repository root: python3 tools/make_level_scene.py
-The output is deterministic; tests/level checks it.
+The kill target of each level comes from the table in
+src/level/LevelRules.h, which GameManager plays by.
+
+Run it from anywhere: python3 tools/make_level_scene.py [--out DIR]
+It writes into scenes/ (or DIR/Gameplay.json and DIR/templates/). The
+output is deterministic; a test in tests/level regenerates it into a
+temporary folder and fails when the committed files differ.
 """
+import argparse
 import json
 import math
 import os
 import random
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from level_rules import read_level_rules  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "scenes")
-TEMPLATES = os.path.join(SCENES, "templates")
 
 LEVELS = 21
-KILL_TARGET = [i + 2 for i in range(LEVELS)]
+KILL_TARGET = [row["killTarget"] for row in read_level_rules()]
+assert len(KILL_TARGET) == LEVELS, "src/level/LevelRules.h holds one row per level"
 # town, beach or harbour, varied across the levels
 SETTINGS = ["town", "town", "beach", "town", "harbour", "town", "beach",
             "harbour", "town", "beach", "town", "harbour", "beach", "town",
@@ -1248,11 +1259,16 @@ def write(path, data):
 
 
 def main():
-    os.makedirs(TEMPLATES, exist_ok=True)
+    parser = argparse.ArgumentParser(description="Writes the level scene and the templates it copies.")
+    parser.add_argument("--out", default=SCENES,
+                        help="folder for Gameplay.json and templates/ (default: the repository's scenes/)")
+    out = parser.parse_args().out
+    templates = os.path.join(out, "templates")
+    os.makedirs(templates, exist_ok=True)
     for t in [person_template(), animal_template(), car_template(), boat_template(), swimmer_template(),
               blasted_car_template(), fire_template(), chase_cut_scene_template()] + creature_templates():
-        write(os.path.join(TEMPLATES, t["name"] + ".json"), window_template(t))
-    write(os.path.join(SCENES, "Gameplay.json"), window_layout(scene()))
+        write(os.path.join(templates, t["name"] + ".json"), window_template(t))
+    write(os.path.join(out, "Gameplay.json"), window_layout(scene()))
 
 
 if __name__ == "__main__":

@@ -10,34 +10,6 @@
 
 using namespace engine;
 
-// ------------------------------------------------------------ per-level tables
-
-namespace {
-constexpr float drainOf(int level) {
-    if (level <= 1) return 1.0f;
-    if (level <= 5) return 0.5f;
-    if (level <= 8) return 0.3f;
-    if (level == 9) return 0.2f;
-    if (level == 10) return 0.1f;
-    if (level <= 14) return 0.5f;
-    if (level <= 17) return 0.3f;
-    if (level == 18) return 0.2f;
-    if (level == 19) return 0.3f;
-    return 0.2f;
-}
-
-constexpr std::array<LevelRules, kLevelCount> makeRules() {
-    std::array<LevelRules, kLevelCount> r{};
-    for (int i = 0; i < kLevelCount; ++i) r[i] = LevelRules{i + 2, drainOf(i)};
-    return r;
-}
-}  // namespace
-
-const std::array<LevelRules, kLevelCount> kLevelRules = makeRules();
-static_assert(makeRules().size() == 21, "one entry per level index 0..20");
-static_assert(makeRules()[0].killTarget == 2 && makeRules()[20].killTarget == 22);
-static_assert(makeRules()[10].healthPerSecond == 0.1f && makeRules()[20].healthPerSecond == 0.2f);
-
 Handle<GameManager> GameManager::Instance;
 float GameManager::CrocoHealthValue = 100.0f;
 

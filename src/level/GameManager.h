@@ -1,15 +1,15 @@
 #pragma once
 // The controller of one level: reads the chosen level and creature, sets the
-// kill target and health drain from the per-level tables, places the
-// creature, drains health each frame, counts kills, pays gold, and ends the
-// level completed or failed. Also the level's in-play buttons.
+// kill target and health drain from the per-level table (LevelRules.h),
+// places the creature, drains health each frame, counts kills, pays gold,
+// and ends the level completed or failed. Also the level's in-play buttons.
 //
-// Sections of GameManager.cpp: per-level tables; set-up; the level loop;
-// completion and failure; fades and effects; buttons.
-#include <array>
+// Sections of GameManager.cpp: set-up; the level loop; completion and
+// failure; fades and effects; buttons.
 #include <set>
 
 #include "engine/Engine.h"
+#include "level/LevelRules.h"
 
 namespace engine {
 class Image;
@@ -17,14 +17,6 @@ class Slider;
 class Text;
 class MotionBlur;
 }  // namespace engine
-
-// Kill target and health lost per second of each level index 0..20.
-struct LevelRules {
-    int killTarget;
-    float healthPerSecond;
-};
-inline constexpr int kLevelCount = 21;
-extern const std::array<LevelRules, kLevelCount> kLevelRules;
 
 class GameManager final : public engine::Component {
     WF_COMPONENT(GameManager, engine::Component)
