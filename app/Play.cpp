@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <fmt/format.h>
 #include <iostream>
+#include <limits>
 
 #include "AppSetup.h"
+#include "CommandLine.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Engine.h"
@@ -14,6 +16,7 @@
 #include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/LevelObjective.h"
+#include "level/LevelRules.h"
 #include "level/TriggerSwitch.h"
 
 namespace wildfang::app {
@@ -88,23 +91,69 @@ const char* completion(const GameManager& gm) {
     return "complete by its kill target, its mission not done";
 }
 
+// "level 3, mission: rescue, creature 0, autopilot": what this run plays,
+// after any fallback the level made ("creature 0 (creature 7 was asked for;
+// ...)").
+std::string firstLine(const GameManager* gm) {
+    const int level = gm ? gm->level() : gPlay.level;
+    const int creature = gm ? gm->selectedplayer : gPlay.creature;
+    std::string line = fmt::format("level {}", level);
+    if (level != gPlay.level) line += fmt::format(" (level {} was asked for)", gPlay.level);
+    if (const MissionKind mission = MissionOf(level); mission != MissionKind::None) {
+        line += fmt::format(", mission: {}", MissionName(mission));
+    }
+    line += fmt::format(", creature {}", creature);
+    if (creature != gPlay.creature) {
+        const std::size_t count = gm->MainPlayers.size();
+        line += fmt::format(" (creature {} was asked for; this level scene has {} creature{})",
+                            gPlay.creature, count, count == 1 ? "" : "s");
+    }
+    if (gPlay.autopilot) line += ", autopilot";
+    return line;
+}
+
 }  // namespace
 
-void AddPlayCommand(CLI::App& app) {
+CLI::App* AddPlayCommand(CLI::App& app) {
     gPlay.cmd = app.add_subcommand("play", "Play a level without a window");
-    gPlay.cmd->add_option("--level", gPlay.level, "Level index 0..20 (default 0)")->check(CLI::Range(0, 20));
-    gPlay.cmd->add_option("--creature", gPlay.creature,
-                          "Creature index: 0 the dinosaur (default), 1 the crocodile, 2 the snake, 3 the second dinosaur")
-        ->check(CLI::NonNegativeNumber);
-    gPlay.cmd->add_option("--data-dir", gPlay.dataDir, "Folder of the saved game");
+    gPlay.cmd->footer(
+        "Prints a line per event and a summary. Exit status: 0 when the level completes,\n"
+        "1 when it fails or the time limit comes first, 2 when it cannot run (a mistake in\n"
+        "the command line, a level scene that does not load), 77 when --skip-unwinnable\n"
+        "finds that the autopilot cannot win.\n" +
+        DataDirHelp());
+    gPlay.cmd->add_option("--level", gPlay.level, "Level index 0..20 (default 0)")
+        ->type_name("N")
+        ->check(
+            IntegerIn("a level index 0.." + std::to_string(kLevelCount - 1), 0, kLevelCount - 1));
+    gPlay.cmd
+        ->add_option("--creature", gPlay.creature,
+                     "Creature index: 0 the dinosaur (default), 1 the crocodile, 2 the snake, 3 the "
+                     "second dinosaur; one the level scene lacks plays creature 0")
+        ->type_name("K")
+        ->check(IntegerIn("a creature index ≥ 0", 0, std::numeric_limits<int>::max()));
+    gPlay.cmd
+        ->add_option("--data-dir", gPlay.dataDir,
+                     "Folder of the saved game (created when missing; default below)")
+        ->type_name("DIR");
     gPlay.cmd->add_flag("--autopilot", gPlay.autopilot, "Steer the creature automatically");
     gPlay.cmd->add_flag("--skip-unwinnable", gPlay.skipUnwinnable,
-                        "With --autopilot: when it has no way to win this level with this creature, say why and "
-                        "exit 77 at once");
-    gPlay.cmd->add_option("--seconds", gPlay.seconds, "Stop after this much game time")->check(CLI::NonNegativeNumber);
+                        "With --autopilot: when it has no way to win this level with this "
+                        "creature, say why and exit 77 at once");
+    gPlay.cmd
+        ->add_option(
+            "--seconds", gPlay.seconds,
+            "Stop after S seconds of game time (default 0: no limit, play until the level ends)")
+        ->type_name("S")
+        ->check(RealAtLeast("a number of seconds ≥ 0", 0, true));
+    return gPlay.cmd;
 }
 
 int RunPlayCommand() {
+    // Error lines, from opening the saved game on, as "error: TEXT".
+    engine::log::SetSink([](engine::log::Level level, std::string_view text) {
+        if (level == engine::log::Level::Error) std::cerr << "error: " << text << "\n";
+    });
     Startup(gPlay.dataDir, {}, 1280, 720);
     ZKV_GameData& data = ZKV_GameData::Instance();
     // The chosen creature is the stored one; put the player's own choice
@@ -132,18 +181,20 @@ int RunPlayCommand() {
         if (!pressButton(world, "btnOk")) {
             if (GameManager* gm = GameManager::Instance.get()) gm->OkbtnClick();
         }
-        const MissionKind mission = MissionOf(gPlay.level);
-        std::printf("level %d%s%s, creature %d%s\n", gPlay.level, mission == MissionKind::None ? "" : ", mission: ",
-                    MissionName(mission), gPlay.creature, gPlay.autopilot ? ", autopilot" : "");
+        // What plays, after any fallback the level made.
+        const GameManager* manager = GameManager::Instance.get();
+        const int level = manager ? manager->level() : gPlay.level;
+        const int creature = manager ? manager->selectedplayer : gPlay.creature;
+        std::printf("%s\n", firstLine(manager).c_str());
         if (gPlay.autopilot && gPlay.skipUnwinnable) {
             if (std::string why = Autopilot::WhyItCannotWin(world); !why.empty()) {
-                std::printf("skipped: the autopilot cannot win level %d with creature %d: %s\n", gPlay.level,
-                            gPlay.creature, why.c_str());
+                std::printf("skipped: the autopilot cannot win level %d with creature %d: %s\n", level,
+                            creature, why.c_str());
                 engine::log::SetSink([](engine::log::Level, std::string_view) {});
                 status = kCannotWin;
             }
         }
-        int gold = startGold, target = GameManager::Instance ? GameManager::Instance->ActualTarget : 0;
+        int gold = startGold, target = manager ? manager->ActualTarget : 0;
         float health = GameManager::CrocoHealthValue;
         int catches = 0, strikes = 0;
         const char* outcome = "time limit reached";
@@ -198,7 +249,7 @@ int RunPlayCommand() {
         }
         if (status != kCannotWin) {
             std::printf("summary: level %d %s at %.2f s; %d caught, %d struck, %d gold earned, health %.1f\n",
-                        gPlay.level, outcome, world.time(), catches, strikes, data.GetGold() - startGold,
+                        level, outcome, world.time(), catches, strikes, data.GetGold() - startGold,
                         GameManager::CrocoHealthValue);
         }
         engine::log::SetSink([](engine::log::Level, std::string_view) {});

@@ -3,13 +3,14 @@
 // by hand as under ctest: options given on the command line win over the
 // header's, and a header's "# exit: N" makes a run that ends with N a success.
 #include <CLI/CLI.hpp>
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "AppSetup.h"
+#include "CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/Runner.h"
 
@@ -32,16 +33,41 @@ struct RunCommand {
     RunArgs args;
 } gRun;
 
-void addRunOptions(CLI::App& app, RunArgs& a) {
-    app.add_option("--data-dir", a.dataDir, "Folder of the saved game (created when missing)");
-    app.add_option("--dt", a.dt, "Length of every frame in seconds (default 1/60)")->check(CLI::PositiveNumber);
-    app.add_option("--scene", a.scene, "First scene, by name or build index (default: index 0)");
-    app.add_option("--screen", a.screen, "Screen size in pixels, WxH (default 1280x720)");
-    app.add_option("--set", a.sets, "Override one game setting, KEY=VALUE")->allow_extra_args(false);
+// "1280x720": both sides whole numbers of pixels, 1 to 16384.
+bool parseScreen(const std::string& s, int& w, int& h) {
+    const auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    const char* end = s.data() + s.size();
+    const auto [wEnd, wErr] = std::from_chars(s.data(), s.data() + x, w);
+    const auto [hEnd, hErr] = std::from_chars(s.data() + x + 1, end, h);
+    return wErr == std::errc() && hErr == std::errc() && wEnd == s.data() + x && hEnd == end &&
+           w > 0 && h > 0 && w <= 16384 && h <= 16384;
 }
 
-bool parseScreen(const std::string& s, int& w, int& h) {
-    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0;
+// The options, for the command line and for a script's '# args:' line alike.
+void addRunOptions(CLI::App& app, RunArgs& a) {
+    app.add_option("--data-dir", a.dataDir,
+                   "Folder of the saved game (created when missing; default below)")
+        ->type_name("DIR");
+    app.add_option("--dt", a.dt, "Length of every frame in seconds (default 1/60)")
+        ->type_name("SECONDS")
+        ->check(RealAtLeast("a frame length in seconds > 0", 0, false));
+    app.add_option("--scene", a.scene, "First scene, by name or build index (default: index 0)")
+        ->type_name("NAME|INDEX");
+    app.add_option("--screen", a.screen, "Screen size in pixels (default 1280x720)")
+        ->type_name("WxH")
+        ->check(
+            TextMatching("a screen size WxH in pixels, e.g. 1280x720", [](const std::string& s) {
+                int w = 0, h = 0;
+                return parseScreen(s, w, h);
+            }));
+    app.add_option("--set", a.sets, "Override one game setting (repeatable)")
+        ->type_name("KEY=VALUE")
+        ->allow_extra_args(false)
+        ->check(TextMatching("KEY=VALUE", [](const std::string& kv) {
+            const auto eq = kv.find('=');
+            return eq != std::string::npos && eq != 0;
+        }));
 }
 
 // Reads the script at PATH ("-": standard input). False, with WHY, when it
@@ -77,7 +103,8 @@ bool readScript(const std::string& path, std::string& text, std::string& why) {
 }
 
 // The runner's options from the header's ARGS, then those the command line gave.
-bool mergeOptions(const std::vector<std::string>& headerArgs, engine::runner::Options& opt, std::string& why) {
+bool mergeOptions(const std::vector<std::string>& headerArgs, engine::runner::Options& opt,
+                  std::string& why) {
     RunArgs header;
     CLI::App parser{"# args:"};
     addRunOptions(parser, header);
@@ -115,13 +142,23 @@ bool mergeOptions(const std::vector<std::string>& headerArgs, engine::runner::Op
 
 }  // namespace
 
-void AddRunCommand(CLI::App& app) {
-    gRun.cmd = app.add_subcommand("run", "Play the game headless, frame by frame, driven by a script");
+CLI::App* AddRunCommand(CLI::App& app) {
+    gRun.cmd =
+        app.add_subcommand("run", "Play the game headless, frame by frame, driven by a script");
+    gRun.cmd->footer(
+        "A script may start with '# args: OPTIONS' (options given here win) and '# exit: N' (the "
+        "exit\n"
+        "status it expects). Exit status: 0 when every check passed, 1 when one failed, 2 when "
+        "the\n"
+        "script cannot run.\n" +
+        DataDirHelp());
     addRunOptions(*gRun.cmd, gRun.args);
-    gRun.cmd->add_option("script", gRun.args.script, "Script file, or - for standard input");
+    gRun.cmd
+        ->add_option("script", gRun.args.script,
+                     "Script file, or - for standard input (the default)")
+        ->type_name("SCRIPT");
+    return gRun.cmd;
 }
-
-bool RunCommandChosen() { return gRun.cmd && *gRun.cmd; }
 
 int RunRunCommand() {
     std::string text, why;
@@ -146,8 +183,8 @@ int RunRunCommand() {
     engine::log::SetSink({});
     if (header.expectedExit < 0) return status;
     if (status == header.expectedExit) return 0;
-    std::cerr << "error: the script expects exit status " << header.expectedExit << " ('# exit:'); the run ended with "
-              << status << "\n";
+    std::cerr << "error: the script expects exit status " << header.expectedExit
+              << " ('# exit:'); the run ended with " << status << "\n";
     return 1;
 }
 

@@ -1,0 +1,167 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+#include "engine/Prefs.h"
+
+namespace wildfang::app {
+
+namespace {
+
+std::string got(const std::string& expected, const std::string& text) {
+    return "expected " + expected + ", got '" + text + "'";
+}
+
+// The whole of TEXT as a number of type T, or nothing.
+template <typename T>
+std::optional<T> parseWhole(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+// Letters to change to turn A into B (for "did you mean").
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The first word that is not an option names the command: the program's
+// own options (--help, --version) take no value.
+std::optional<std::string> commandWord(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--")
+            return i + 1 < argc ? std::optional<std::string>(argv[i + 1]) : std::nullopt;
+        if (!word.starts_with("-")) return word;
+    }
+    return std::nullopt;
+}
+
+std::string commandList(const CLI::App& app) {
+    std::string list;
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        if (!list.empty()) list += ", ";
+        list += sub->get_name();
+    }
+    return list;
+}
+
+// An unknown command, named as such, with the nearest known one.
+std::optional<int> checkCommand(CLI::App& app, int argc, char** argv) {
+    const std::optional<std::string> word = commandWord(argc, argv);
+    if (!word) return std::nullopt;
+    std::string nearest;
+    std::size_t best = 3;  // suggest only near misses
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        if (sub->check_name(*word)) return std::nullopt;
+        const std::size_t d = editDistance(*word, sub->get_name());
+        if (d < best) {
+            best = d;
+            nearest = sub->get_name();
+        }
+    }
+    std::cerr << "error: '" << *word << "' is not a wildfang command"
+              << (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)")
+              << "; the commands are " << commandList(app)
+              << "\nRun 'wildfang --help' for what each does.\n";
+    return 2;
+}
+
+// Plainer words for two of CLI11's messages: "--level: 1 required N
+// missing" (an option without its value) and "The following argument was
+// not expected: --nope".
+std::string reword(const std::string& message) {
+    const auto colon = message.find(": ");
+    if (colon != std::string::npos && message.starts_with("-") && message.ends_with(" missing") &&
+        message.find(" required ", colon) != std::string::npos) {
+        return message.substr(0, colon) + ": needs a value";
+    }
+    const std::string extra = "The following argument was not expected: ";
+    if (message.starts_with(extra)) {
+        const std::string word = message.substr(extra.size());
+        return (word.starts_with("-") ? "unknown option '" : "unexpected argument '") + word + "'";
+    }
+    const std::string extras = "The following arguments were not expected: ";
+    if (message.starts_with(extras))
+        return "unexpected arguments: " + message.substr(extras.size());
+    return message;
+}
+
+}  // namespace
+
+CLI::Validator RealAtLeast(const std::string& expected, double min, bool inclusive) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const std::optional<double> v = parseWhole<double>(text);
+            if (!v || !std::isfinite(*v) || *v < min || (!inclusive && *v == min))
+                return got(expected, text);
+            return {};
+        },
+        "");
+}
+
+CLI::Validator IntegerIn(const std::string& expected, long min, long max) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const std::optional<long> v = parseWhole<long>(text);
+            if (!v || *v < min || *v > max) return got(expected, text);
+            return {};
+        },
+        "");
+}
+
+CLI::Validator TextMatching(const std::string& expected,
+                            std::function<bool(const std::string&)> ok) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            return ok(text) ? std::string() : got(expected, text);
+        },
+        "");
+}
+
+std::string DataDirHelp() {
+    return "Saved game: " + engine::Prefs::DefaultDataDir() +
+           "\n  (the XDG data folder: $XDG_DATA_HOME/wildfang, or ~/.local/share/wildfang when it "
+           "is unset)."
+           "\n  To start fresh, delete that folder, or give --data-dir a new folder.";
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+    if (std::optional<int> status = checkCommand(app, argc, argv)) return status;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::string where = "wildfang";
+        for (const CLI::App* sub : app.get_subcommands()) where += " " + sub->get_name();
+        std::cerr << "error: " << reword(e.what()) << "\nRun '" << where
+                  << " --help' for the options.\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace wildfang::app

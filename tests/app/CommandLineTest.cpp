@@ -1,0 +1,147 @@
+// The wildfang command line, run as a newcomer runs it: mistakes are
+// answered in words with exit status 2, the help says what the defaults mean
+// and where the saved game lives, and `play` says what it really plays.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The program under test: ctest names it; run by hand, the one built next
+// to this test binary.
+std::string program() {
+    if (const char* bin = std::getenv("WILDFANG_TEST_BIN"); bin && *bin) return bin;
+    return (fs::read_symlink("/proc/self/exe").parent_path() / "wildfang").string();
+}
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::string text;
+    if (FILE* f = std::fopen(p.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/wildfang-cli-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Runs `wildfang ARGS` with XDG_DATA_HOME set to a folder of its own, so
+// that no run touches the real saved game.
+class CommandLine : public ::testing::Test {
+protected:
+    Result Run(const std::string& args) {
+        const fs::path out = dir.path() / "out", err = dir.path() / "err";
+        const std::string command = "XDG_DATA_HOME='" + xdg().string() + "' '" + program() + "' " +
+                                    args + " >'" + out.string() + "' 2>'" + err.string() +
+                                    "' </dev/null";
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+    fs::path xdg() const { return dir.path() / "xdg"; }
+
+    TempDir dir;
+};
+
+TEST_F(CommandLine, MistakesAreAnsweredInWordsWithStatus2) {
+    struct Case {
+        const char* args;
+        const char* says;  // on standard error
+    };
+    const Case cases[] = {
+        {"play --seconds abc", "--seconds: expected a number of seconds ≥ 0, got 'abc'"},
+        {"play --seconds -1", "--seconds: expected a number of seconds ≥ 0, got '-1'"},
+        {"play --seconds inf", "--seconds: expected a number of seconds ≥ 0, got 'inf'"},
+        {"play --level 21", "--level: expected a level index 0..20, got '21'"},
+        {"play --level 1.5", "--level: expected a level index 0..20, got '1.5'"},
+        {"play --creature -1", "--creature: expected a creature index ≥ 0, got '-1'"},
+        {"play --creature 99999999999",
+         "--creature: expected a creature index ≥ 0, got '99999999999'"},
+        {"play --level", "--level: needs a value"},
+        {"play --nope", "unknown option '--nope'"},
+        {"run --dt 0", "--dt: expected a frame length in seconds > 0, got '0'"},
+        {"run --dt -0.5", "--dt: expected a frame length in seconds > 0, got '-0.5'"},
+        {"run --screen 1280",
+         "--screen: expected a screen size WxH in pixels, e.g. 1280x720, got '1280'"},
+        {"run --screen 0x720",
+         "--screen: expected a screen size WxH in pixels, e.g. 1280x720, got '0x720'"},
+        {"run --set novalue", "--set: expected KEY=VALUE, got 'novalue'"},
+        {"paly", "'paly' is not a wildfang command (did you mean 'play'?)"},
+        {"launch", "'launch' is not a wildfang command; the commands are run, play"},
+        {"", "no command given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(std::string("error: ") + c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << "points to the help: " << r.err;
+        EXPECT_FALSE(std::regex_search(r.err, std::regex("[0-9]{12,}[.]")))
+            << "a bound in full: " << r.err;
+        EXPECT_FALSE(fs::exists(xdg())) << "a mistake opened the saved game";
+    }
+}
+
+TEST_F(CommandLine, HelpSaysWhatTheDefaultsMeanAndWhereTheSavedGameIs) {
+    for (const char* args : {"--help", "play --help", "run --help"}) {
+        SCOPED_TRACE(args);
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find((xdg() / "wildfang").string()), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("To start fresh, delete that folder"), std::string::npos) << r.out;
+    }
+    const Result play = Run("play --help");
+    EXPECT_NE(play.out.find("--seconds S"), std::string::npos) << play.out;
+    EXPECT_NE(play.out.find("0: no limit"), std::string::npos) << play.out;
+}
+
+TEST_F(CommandLine, PlaySaysWhichCreaturePlaysAfterAFallback) {
+    const std::string data = (dir.path() / "data").string();
+    Result r = Run("play --creature 7 --seconds 0.1 --data-dir '" + data + "'");
+    EXPECT_EQ(r.status, 1) << "the time limit came first";
+    const std::string first = r.out.substr(0, r.out.find('\n'));
+    EXPECT_TRUE(std::regex_match(
+        first,
+        std::regex(
+            R"(level 0, creature 0 \(creature 7 was asked for; this level scene has \d+ creatures?\))")))
+        << first;
+    EXPECT_NE(r.err.find("error: creature index 7"), std::string::npos) << r.err;
+
+    r = Run("play --level 4 --creature 0 --autopilot --seconds 0.1 --data-dir '" + data + "'");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "level 4, creature 0, autopilot");
+}
+
+}  // namespace
