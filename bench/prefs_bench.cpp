@@ -1,8 +1,11 @@
 // Preference store benchmarks.
 //
-//   BM_DurableWrites* 100,000 writes, each committed before it returns:
-//                     writes/s (time spent in the writes) and the latency
-//                     percentiles as counters; one unbroken stream, and bursts.
+//   BM_DurableWrites* writes, each committed before it returns: writes/s
+//                     (time spent in the writes), the latency percentiles,
+//                     and the size the write-ahead log reached, as counters;
+//                     100,000 in one unbroken stream, and 20,000 in bursts.
+//                     Goals for the unbroken stream: wal_max_bytes under
+//                     8 MB and p99.9_us under 2,000.
 //   BM_Read*          reads, served from memory.
 //   BM_CrashKills     kills a counting writer with SIGKILL at random moments
 //                     and checks every reopen; 50 kills by default, set
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
 #include <vector>
@@ -60,6 +64,10 @@ void MeasureWrites(benchmark::State& state, int bursts, int perBurst,
         int i = 0;
         int restarts = 0;
         int lastFrames = 0;
+        int maxFrames = 0;
+        std::uint64_t lastTails = 0;
+        double tailMaxUs = 0;
+        double tailSumUs = 0;
         for (int burst = 0; burst < bursts; ++burst) {
             if (burst > 0) std::this_thread::sleep_for(pause);
             for (int k = 0; k < perBurst; ++k, ++i) {
@@ -69,15 +77,36 @@ void MeasureWrites(benchmark::State& state, int bursts, int perBurst,
                 } else {
                     Prefs::SetInt(kIntKeys[i % 6], i);
                 }
-                micros.push_back(
-                    std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+                const double us =
+                    std::chrono::duration<double, std::micro>(Clock::now() - before).count();
+                micros.push_back(us);
+                // The writes that ran the log's tail checkpoint themselves.
+                const std::uint64_t tails = engine::prefs::TailCheckpointsRun();
+                if (tails != lastTails) {
+                    tailMaxUs = std::max(tailMaxUs, us);
+                    tailSumUs += us;
+                    lastTails = tails;
+                }
                 const int frames = engine::prefs::WalFrames();
                 if (frames < lastFrames) ++restarts;
                 lastFrames = frames;
+                maxFrames = std::max(maxFrames, frames);
             }
         }
         state.counters["log_restarts"] = restarts;
         state.counters["checkpoints"] = static_cast<double>(engine::prefs::CheckpointsRun());
+        state.counters["tail_checkpoints"] =
+            static_cast<double>(engine::prefs::TailCheckpointsRun());
+        state.counters["wal_max_frames"] = maxFrames;
+        state.counters["tail_max_us"] = tailMaxUs;
+        state.counters["tail_mean_us"] =
+            lastTails ? tailSumUs / static_cast<double>(lastTails) : 0.0;
+        // The log file never shrinks while the store is open: its size now is
+        // the most it held.
+        std::error_code ec;
+        const auto walBytes = std::filesystem::file_size(
+            engine::prefs::DatabaseFile(dir.path()).string() + "-wal", ec);
+        state.counters["wal_max_bytes"] = ec ? 0.0 : static_cast<double>(walBytes);
         Prefs::Close();
     }
     for (double us : micros) busySeconds += us / 1e6;
@@ -90,7 +119,8 @@ void MeasureWrites(benchmark::State& state, int bursts, int perBurst,
 }
 
 // One unbroken stream of 100,000 writes: the worst case for the log, which
-// cannot start over until the stream pauses.
+// the background thread never finds a pause to restart; the writer restarts
+// it when it reaches its limit.
 void BM_DurableWrites(benchmark::State& state) {
     MeasureWrites(state, 1, 100'000, std::chrono::microseconds(0));
 }

@@ -352,13 +352,38 @@ TEST_F(PrefStoreTest, FailedWritesLogOnceKeepValuesAndAreSavedWhenWritingWorksAg
 
 // --- Background checkpoints -------------------------------------------------
 
-TEST_F(PrefStoreTest, CommitsNeverCheckpointOnTheCallersThread) {
+TEST_F(PrefStoreTest, CommitsBelowTheLogLimitNeverCheckpointOnTheCallersThread) {
     engine::prefs::SetCheckpointThreshold(1 << 30);  // the background thread is never asked
     Reopen();
     // SQLite's own automatic checkpoint would have run at 1000 frames.
     for (int i = 0; i < 3000; ++i) Prefs::SetInt("Gold", i);
     EXPECT_GE(engine::prefs::WalFrames(), 3000);
     EXPECT_EQ(engine::prefs::CheckpointsRun(), 0u);
+    EXPECT_EQ(engine::prefs::TailCheckpointsRun(), 0u);
+}
+
+TEST_F(PrefStoreTest, AnUnbrokenStreamOfWritesKeepsTheLogWithinItsLimit) {
+    constexpr int kThreshold = 64;  // the writer finishes at 128 frames, waits at 192
+    engine::prefs::SetCheckpointThreshold(kThreshold);
+    Reopen();
+    int most = 0;
+    int restarts = 0;
+    int last = 0;
+    for (int i = 1; i <= 4000; ++i) {
+        Prefs::SetInt("Gold", i);
+        const int frames = engine::prefs::WalFrames();
+        most = std::max(most, frames);
+        if (frames < last) ++restarts;
+        last = frames;
+    }
+    // A commit whose restart met a background pass appends a few more.
+    EXPECT_LE(most, 3 * kThreshold + 16);
+    EXPECT_GE(restarts, 4000 / (3 * kThreshold + 16));
+    EXPECT_GT(engine::prefs::TailCheckpointsRun(), 0u);
+    const auto walBytes = fs::file_size(File().string() + "-wal");
+    EXPECT_LE(walBytes, (3u * kThreshold + 16u) * (1024u + 24u) + 32u);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("Gold"), 4000);
 }
 
 TEST_F(PrefStoreTest, BackgroundCheckpointsLetTheLogStartOver) {

@@ -16,9 +16,11 @@ constexpr auto kRetryPause = std::chrono::milliseconds(10);
 // After a checkpoint that failed (a full disk), wait longer before the next.
 constexpr auto kFailurePause = std::chrono::milliseconds(1000);
 // A span without commits that counts as a pause, and how long to wait for one
-// before checkpointing anyway (which still copies most of the log).
+// before checkpointing anyway (which still copies most of the log). Play
+// pauses between its events far more often than that; an unbroken stream
+// never does, and its log should not grow meanwhile.
 constexpr auto kQuietSpan = std::chrono::microseconds(500);
-constexpr auto kMaxQuietWait = std::chrono::microseconds(50'000);
+constexpr auto kMaxQuietWait = std::chrono::microseconds(5'000);
 
 }  // namespace
 
@@ -27,6 +29,7 @@ void PrefCheckpointer::Start(const std::filesystem::path& file) {
     stop_ = false;
     pending_ = false;
     completed_ = 0;
+    copiedFrames_ = 0;
     walFrames_ = 0;
     nextRequestAt_ = threshold_;
     lastFrames_ = 0;
@@ -97,12 +100,17 @@ void PrefCheckpointer::Run(std::filesystem::path file) {
 
         int logFrames = 0;
         int copiedFrames = 0;
-        const int result = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                                     &logFrames, &copiedFrames);
+        int result = SQLITE_OK;
+        {
+            std::lock_guard<std::mutex> pass(passMutex_);
+            result = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                               &logFrames, &copiedFrames);
+        }
         // Complete only if nothing was committed meanwhile: the log must be
         // copied up to its current end for the next commit to start it over.
         incomplete = result != SQLITE_OK ||
                      copiedFrames < std::max(logFrames, walFrames_.load(std::memory_order_relaxed));
+        if (result == SQLITE_OK) copiedFrames_.store(copiedFrames, std::memory_order_relaxed);
         completed_.fetch_add(1, std::memory_order_release);
 
         retryPause = result == SQLITE_OK ? kRetryPause : kFailurePause;

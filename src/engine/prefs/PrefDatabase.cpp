@@ -24,11 +24,13 @@ constexpr int kSchemaVersion = 1;
 // takes it; a second copy of the game on the same data directory holds it
 // for the microseconds of each of its commits.
 constexpr int kBusyTimeoutMs = 500;
-// The log file is never cut back while the store is open: SQLite would do it
-// in the first commit after the log starts over, on the caller's thread, and
-// freeing a large file takes tens of milliseconds. Closing the store removes
-// the file.
-constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=-1";
+// The log restarts long before it reaches this size (see PrefStore.cpp), so
+// the file is normally never cut back: SQLite would do it in the first commit
+// after the log starts over, on the caller's thread, and freeing a large file
+// takes milliseconds. Only a log that grew past it anyway (another program
+// held a read open on the file, so the log could not start over) is cut back
+// to it then. Closing the store removes the file.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=4194304";  // 4 MiB
 
 enum class ValueType : int { Int = 0, Float = 1, String = 2 };
 
@@ -413,6 +415,19 @@ void PrefDatabase::Rollback() {
 
 std::string PrefDatabase::LastError() const {
     return lastError_;
+}
+
+bool PrefDatabase::Checkpoint() {
+    if (!db_) return false;
+    int logFrames = 0;
+    int copiedFrames = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                             &logFrames, &copiedFrames);
+    if (rc != SQLITE_OK) {
+        lastError_ = sqlite3_errmsg(db_.get());
+        return false;
+    }
+    return copiedFrames >= logFrames;
 }
 
 void PrefDatabase::SetWalHook(WalHook hook) {

@@ -3,7 +3,8 @@
 //
 // One table holds every entry as (key, type, value). The write connection
 // commits each change in its own transaction in WAL mode; automatic
-// checkpoints are off on it, the store runs them from PrefCheckpointer.
+// checkpoints are off on it, the store runs them (PrefCheckpointer, and
+// Checkpoint() when the log reaches its limit).
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -79,6 +80,12 @@ public:
     bool Begin();
     bool Commit();
     void Rollback();
+
+    // Copies the whole write-ahead log into the database file and syncs
+    // both, on this connection (a passive checkpoint: it takes no lock a
+    // writer needs). True when all of the log was copied, so that the next
+    // commit starts it over from the beginning.
+    bool Checkpoint();
 
     std::string LastError() const;
     void SetWalHook(WalHook hook);

@@ -6,11 +6,23 @@
 // fails (read-only directory, full disk), the value stays in the map for the
 // run, the key is remembered as unsaved, one error line is logged, and each
 // later change tries to save the unsaved keys together with itself.
+//
+// The write-ahead log stays small: a background thread checkpoints it (see
+// PrefCheckpointer.h) and it starts over in the next pause of the writes. An
+// unbroken stream of writes has no such pause. There, past the checkpoint
+// threshold, the writer checkpoints the rest itself right after a commit,
+// as soon as a background pass has left little of the log to copy and sync
+// (about a millisecond), or in any case once the log holds twice the
+// threshold; its next commit starts the log over. The commit itself is
+// complete before any of this. With the default threshold the log file
+// stays under 4 MiB however the writes come.
 #include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -48,6 +60,7 @@ public:
     bool IsPersistent() const { return database_.IsOpen(); }
     int WalFrames() const { return walFrames_; }
     std::uint64_t CheckpointsRun() const { return checkpointer_.Completed(); }
+    std::uint64_t TailCheckpointsRun() const { return tailCheckpoints_; }
 
 private:
     bool OpenDatabase(prefs::LoadResult& loaded);
@@ -55,12 +68,24 @@ private:
     void Persist(const std::string& key, const Prefs::Stored* value);
     bool PersistOne(const std::string& key, const Prefs::Stored* value);
     bool FlushUnsaved();
+    void AfterCommit();
 
     prefs::ValueMap values_;
     prefs::PrefDatabase database_;
     prefs::PrefCheckpointer checkpointer_;
     fs::path file_;
     int walFrames_ = 0;
+    // The log's limit, in frames: from finishAt_ on, the writer checkpoints
+    // after a commit when no background pass is running; from hardAt_ on, it
+    // waits for one that is. nextFinishAt_ backs off after a checkpoint that
+    // could not copy the whole log (another program reading the file).
+    int threshold_ = INT_MAX;
+    int finishAt_ = INT_MAX;
+    int hardAt_ = INT_MAX;
+    int nextFinishAt_ = INT_MAX;
+    std::uint64_t tailCheckpoints_ = 0;
+    int lastFrames_ = 0;
+    std::uint64_t passesAtRestart_ = 0;  // background passes before this log began
     // Keys whose current value (or absence) has not reached the file.
     std::set<std::string, std::less<>> unsaved_;
     bool failureLogged_ = false;
@@ -101,6 +126,16 @@ void Store::Open(const fs::path& dir) {
     });
     checkpointer_.SetThreshold(gCheckpointThreshold);
     checkpointer_.Start(file_);
+    const auto times = [](int frames, int k) {
+        return static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(frames) * k));
+    };
+    threshold_ = gCheckpointThreshold;
+    finishAt_ = times(gCheckpointThreshold, 2);
+    hardAt_ = times(gCheckpointThreshold, 3);
+    nextFinishAt_ = finishAt_;
+    tailCheckpoints_ = 0;
+    lastFrames_ = 0;
+    passesAtRestart_ = 0;
 }
 
 // Opens the file for writing; on a damaged file, moves it aside and starts a
@@ -167,7 +202,10 @@ void Store::Erase(std::string_view key) {
 void Store::Persist(const std::string& key, const Prefs::Stored* value) {
     if (!database_.IsOpen()) return;  // in memory only; said so when opening
     if (unsaved_.empty()) {
-        if (PersistOne(key, value)) return;
+        if (PersistOne(key, value)) {
+            AfterCommit();
+            return;
+        }
         database_.Rollback();
         unsaved_.insert(key);
     } else {
@@ -177,6 +215,7 @@ void Store::Persist(const std::string& key, const Prefs::Stored* value) {
                       " changes kept in memory are now saved");
             unsaved_.clear();
             failureLogged_ = false;
+            AfterCommit();
             return;
         }
     }
@@ -189,6 +228,40 @@ void Store::Persist(const std::string& key, const Prefs::Stored* value) {
 
 bool Store::PersistOne(const std::string& key, const Prefs::Stored* value) {
     return value ? database_.Put(key, *value) : database_.Erase(key);
+}
+
+// Keeps the log within its limit (see the top of this file). The change is
+// committed already; a checkpoint that fails costs nothing but a later retry.
+void Store::AfterCommit() {
+    if (walFrames_ < lastFrames_) passesAtRestart_ = checkpointer_.Completed();  // it started over
+    lastFrames_ = walFrames_;
+    if (walFrames_ < threshold_) {
+        nextFinishAt_ = finishAt_;
+        return;
+    }
+    // Past the threshold, finish as soon as a background pass of this log
+    // has left little to copy; at the limit, finish anyway.
+    const bool littleLeft =
+        checkpointer_.Completed() > passesAtRestart_ &&
+        walFrames_ - checkpointer_.CopiedFrames() <= std::max(16, threshold_ / 4);
+    if (walFrames_ < nextFinishAt_ && !littleLeft) return;
+    std::unique_lock<std::mutex> pass(checkpointer_.PassMutex(), std::defer_lock);
+    if (walFrames_ >= hardAt_) {
+        pass.lock();
+    } else if (!pass.try_lock()) {
+        return;  // a background pass is copying the log: try after the next commit
+    }
+    ++tailCheckpoints_;
+    if (database_.Checkpoint()) {
+        passesAtRestart_ = checkpointer_.Completed();
+    } else {
+        // Something holds the log (another program reading the file): try
+        // again once it has grown by half the threshold.
+        const long long next =
+            std::max<long long>(walFrames_, nextFinishAt_) + std::max(1, threshold_ / 2);
+        nextFinishAt_ = static_cast<int>(std::min<long long>(INT_MAX, next));
+        passesAtRestart_ = checkpointer_.Completed();  // and after a new pass
+    }
 }
 
 // Saves every unsaved key as it is now in memory, in one transaction.
@@ -288,6 +361,9 @@ std::vector<std::pair<std::string, Prefs::Stored>> AllValues() {
     return all;
 }
 
+std::uint64_t TailCheckpointsRun() {
+    return store().TailCheckpointsRun();
+}
 bool IsPersistent() {
     return store().IsPersistent();
 }

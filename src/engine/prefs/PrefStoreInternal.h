@@ -15,9 +15,11 @@ namespace engine::prefs {
 std::filesystem::path DatabaseFile(const std::filesystem::path& dataDir);
 
 // Growth of the write-ahead log, in frames (pages), after which the
-// background thread is asked for a checkpoint. Takes effect at the next Open.
-// A new file has pages of 1 KiB, so the default is 4 MiB of log.
-inline constexpr int kDefaultCheckpointFrames = 4096;
+// background thread is asked for a checkpoint; at twice this the writer
+// checkpoints the rest itself. Takes effect at the next Open. A new file has
+// pages of 1 KiB (a frame is 1,048 bytes), so by default the background
+// starts at 1 MiB of log and the log starts over before it reaches 3 MiB.
+inline constexpr int kDefaultCheckpointFrames = 1024;
 void SetCheckpointThreshold(int frames);
 
 // Frames in the write-ahead log after the last commit (0 before any).
@@ -25,6 +27,9 @@ int WalFrames();
 
 // Checkpoints the background thread has run since the store was opened.
 std::uint64_t CheckpointsRun();
+
+// Checkpoints the writer ran itself because the log reached its limit.
+std::uint64_t TailCheckpointsRun();
 
 // True while the store writes to a database file; false before Open, after
 // Close, and when it keeps changes in memory only.
