@@ -11,6 +11,8 @@
 #include <regex>
 #include <string>
 
+#include "TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,23 +40,6 @@ std::string slurp(const fs::path& p) {
     return text;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/wildfang-cli-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 // Runs `wildfang ARGS` with XDG_DATA_HOME set to a folder of its own, so
 // that no run touches the real saved game.
 class CommandLine : public ::testing::Test {
@@ -73,7 +58,7 @@ protected:
     }
     fs::path xdg() const { return dir.path() / "xdg"; }
 
-    TempDir dir;
+    testsupport::TempDir dir{"wildfang-cli"};
 };
 
 TEST_F(CommandLine, MistakesAreAnsweredInWordsWithStatus2) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "level/LevelRules.h"
 
 namespace fs = std::filesystem;
@@ -47,27 +48,10 @@ std::string readFile(const fs::path& p) {
     return text.str();
 }
 
-class TempDir {
-public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/wildfang-scene-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 }  // namespace
 
 TEST(GeneratedScene, CommittedLevelSceneAndTemplatesEqualTheGeneratorsOutput) {
-    TempDir out;
+    testsupport::TempDir out{"wildfang-scene"};
     ASSERT_FALSE(out.path().empty());
     const Output run = runShell("python3 " + quoted(kSource / "tools" / "make_level_scene.py") +
                                 " --out " + quoted(out.path()));
