@@ -43,16 +43,22 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-// The first word that is not an option names the command: the program's
-// own options (--help, --version) take no value.
-std::optional<std::string> commandWord(int argc, char** argv) {
+// Where the command word is: after the program's own options (flags
+// without a value). OPTION is set when another option comes first.
+struct CommandWord {
+    std::optional<std::string> word;
+    std::string option;
+};
+
+CommandWord findCommandWord(const CLI::App& app, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word == "--")
-            return i + 1 < argc ? std::optional<std::string>(argv[i + 1]) : std::nullopt;
-        if (!word.starts_with("-")) return word;
+        if (!word.starts_with("-")) return {word, {}};
+        const CLI::Option* own = app.get_option_no_throw(word.substr(0, word.find('=')));
+        if (own == nullptr || own->get_items_expected_max() != 0)
+            return {std::nullopt, word.substr(0, word.find('='))};
     }
-    return std::nullopt;
+    return {};
 }
 
 std::string commandList(const CLI::App& app) {
@@ -64,21 +70,35 @@ std::string commandList(const CLI::App& app) {
     return list;
 }
 
-// An unknown command, named as such, with the nearest known one.
+// An unknown command, named as such, with the nearest known one; a
+// command's option given before the command, with where it goes.
 std::optional<int> checkCommand(CLI::App& app, int argc, char** argv) {
-    const std::optional<std::string> word = commandWord(argc, argv);
-    if (!word) return std::nullopt;
+    const CommandWord found = findCommandWord(app, argc, argv);
+    if (!found.option.empty()) {
+        for (const CLI::App* sub : app.get_subcommands({})) {
+            if (sub->get_option_no_throw(found.option) == nullptr) continue;
+            std::cerr << "error: " << found.option
+                      << " is an option of a command: put it after the command, e.g. "
+                      << "'wildfang " << sub->get_name() << " " << found.option
+                      << " ...'\nRun 'wildfang " << sub->get_name()
+                      << " --help' for the options.\n";
+            return 2;
+        }
+        return std::nullopt;  // unknown: the parser says so
+    }
+    if (!found.word) return std::nullopt;
+    const std::string& word = *found.word;
     std::string nearest;
     std::size_t best = 3;  // suggest only near misses
     for (const CLI::App* sub : app.get_subcommands({})) {
-        if (sub->check_name(*word)) return std::nullopt;
-        const std::size_t d = editDistance(*word, sub->get_name());
+        if (sub->check_name(word)) return std::nullopt;
+        const std::size_t d = editDistance(word, sub->get_name());
         if (d < best) {
             best = d;
             nearest = sub->get_name();
         }
     }
-    std::cerr << "error: '" << *word << "' is not a wildfang command"
+    std::cerr << "error: '" << word << "' is not a wildfang command"
               << (nearest.empty() ? "" : " (did you mean '" + nearest + "'?)")
               << "; the commands are " << commandList(app)
               << "\nRun 'wildfang --help' for what each does.\n";

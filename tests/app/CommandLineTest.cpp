@@ -86,6 +86,8 @@ TEST_F(CommandLine, MistakesAreAnsweredInWordsWithStatus2) {
         {"run --set novalue", "--set: expected KEY=VALUE, got 'novalue'"},
         {"paly", "'paly' is not a wildfang command (did you mean 'play'?)"},
         {"launch", "'launch' is not a wildfang command; the commands are run, play"},
+        {"--seconds 5 play",
+         "--seconds is an option of a command: put it after the command, e.g. 'wildfang play"},
         {"", "no command given"},
     };
     for (const Case& c : cases) {
