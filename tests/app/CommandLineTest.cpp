@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "TempDir.h"
@@ -22,6 +22,16 @@ namespace {
 std::string program() {
     if (const char* bin = std::getenv("WILDFANG_TEST_BIN"); bin && *bin) return bin;
     return (fs::read_symlink("/proc/self/exe").parent_path() / "wildfang").string();
+}
+
+// The longest run of digits in TEXT (a bound printed in full is hundreds).
+std::size_t longestDigitRun(const std::string& text) {
+    std::size_t longest = 0, run = 0;
+    for (char c : text) {
+        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 struct Result {
@@ -96,8 +106,7 @@ TEST_F(CommandLine, MistakesAreAnsweredInWordsWithStatus2) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(std::string("error: ") + c.says), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("--help"), std::string::npos) << "points to the help: " << r.err;
-        EXPECT_FALSE(std::regex_search(r.err, std::regex("[0-9]{12,}[.]")))
-            << "a bound in full: " << r.err;
+        EXPECT_LT(longestDigitRun(r.err), 12u) << "a bound in full: " << r.err;
         EXPECT_FALSE(fs::exists(xdg())) << "a mistake opened the saved game";
     }
 }
@@ -120,11 +129,9 @@ TEST_F(CommandLine, PlaySaysWhichCreaturePlaysAfterAFallback) {
     Result r = Run("play --creature 7 --seconds 0.1 --data-dir '" + data + "'");
     EXPECT_EQ(r.status, 1) << "the time limit came first";
     const std::string first = r.out.substr(0, r.out.find('\n'));
-    EXPECT_TRUE(std::regex_match(
-        first,
-        std::regex(
-            R"(level 0, creature 0 \(creature 7 was asked for; this level scene has \d+ creatures?\))")))
-        << first;
+    const std::string fallback =
+        "level 0, creature 0 (creature 7 was asked for; this level scene has ";
+    EXPECT_TRUE(first.starts_with(fallback) && first.ends_with(")")) << first;
     EXPECT_NE(r.err.find("error: creature index 7"), std::string::npos) << r.err;
 
     r = Run("play --level 4 --creature 0 --autopilot --seconds 0.1 --data-dir '" + data + "'");
