@@ -146,11 +146,9 @@ CLI::App* AddRunCommand(CLI::App& app) {
     gRun.cmd =
         app.add_subcommand("run", "Play the game headless, frame by frame, driven by a script");
     gRun.cmd->footer(
-        "A script may start with '# args: OPTIONS' (options given here win) and '# exit: N' (the "
-        "exit\n"
-        "status it expects). Exit status: 0 when every check passed, 1 when one failed, 2 when "
-        "the\n"
-        "script cannot run.\n" +
+        "A script may start with '# args: OPTIONS' (the command line's own win over them)\n"
+        "and '# exit: N' (the exit status it expects). Exit status: 0 when every check\n"
+        "passed, 1 when one failed, 2 when the script cannot run.\n" +
         DataDirHelp());
     addRunOptions(*gRun.cmd, gRun.args);
     gRun.cmd
