@@ -39,16 +39,12 @@ sys.dont_write_bytecode = True
 
 
 def level_rules():
-    """The per-level table the game plays by (kill target, maybe a mission kind)."""
-    try:
-        from level_rules import read_level_rules
-    except ImportError:
-        # Until the table has its own header, the level design's targets and
-        # missions (those of MissionOf in src/level/LevelObjective.cpp; a test
-        # in tests/level checks that the menu agrees with the level).
-        missions = {3: "Rescue", 9: "Rescue", 5: "Escape", 13: "Escape", 7: "Chase", 16: "Chase"}
-        return [{"killTarget": i + 2, "mission": missions.get(i, "None")} for i in range(LEVELS)]
-    return read_level_rules()
+    """The per-level table the game plays by (kill target, maybe a mission kind),
+    read from src/level/LevelRules.h."""
+    from level_rules import read_level_rules
+    rules = read_level_rules()
+    assert len(rules) == LEVELS, "src/level/LevelRules.h holds one row per level"
+    return rules
 
 
 # The roster: the same index in the store's Items and the level's MainPlayers.
