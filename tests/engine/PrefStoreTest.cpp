@@ -390,17 +390,20 @@ TEST_F(PrefStoreTest, BackgroundCheckpointsLetTheLogStartOver) {
     constexpr int kThreshold = 32;
     engine::prefs::SetCheckpointThreshold(kThreshold);
     Reopen();
-    for (int i = 0; i < 20 * kThreshold; ++i) Prefs::SetInt("Gold", i);
+    // Past the threshold, but short of the writer's own limit (twice it).
+    constexpr int kStream = kThreshold + kThreshold / 2;
+    for (int i = 1; i <= kStream; ++i) Prefs::SetInt("Gold", i);
 
     // Once the checkpointer has copied the whole log in a pause of the
     // writes, the next commit starts the log over from the beginning.
     // (Each write stores a new value: rewriting the same one adds nothing.)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int gold = 0;
+    int gold = kStream;  // the value stored last
     while (engine::prefs::WalFrames() >= kThreshold &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        Prefs::SetInt("Gold", --gold);
+        gold = gold > 0 ? -1 : gold - 1;
+        Prefs::SetInt("Gold", gold);
     }
     EXPECT_LT(engine::prefs::WalFrames(), kThreshold);
     EXPECT_GT(engine::prefs::CheckpointsRun(), 0u);
