@@ -43,22 +43,38 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-// Where the command word is: after the program's own options (flags
-// without a value). OPTION is set when another option comes first.
+// Where the command word is: after the program's own options (and their
+// values). OPTION is set when an option the program itself lacks comes
+// first; ROOT names the first of the program's own options, other than
+// --help and --version, that came before the word.
 struct CommandWord {
     std::optional<std::string> word;
     std::string option;
+    std::string root;
 };
 
 CommandWord findCommandWord(const CLI::App& app, int argc, char** argv) {
+    CommandWord found;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (!word.starts_with("-")) return {word, {}};
-        const CLI::Option* own = app.get_option_no_throw(word.substr(0, word.find('=')));
-        if (own == nullptr || own->get_items_expected_max() != 0)
-            return {std::nullopt, word.substr(0, word.find('='))};
+        if (word == "--") break;
+        if (!word.starts_with("-")) {
+            found.word = word;
+            break;
+        }
+        const std::string name = word.substr(0, word.find('='));
+        const CLI::Option* own = app.get_option_no_throw(name);
+        if (own == nullptr) {
+            found.option = name;
+            break;
+        }
+        if (found.root.empty() && own != app.get_help_ptr() && own != app.get_version_ptr()) {
+            found.root = name;
+        }
+        // Its value, unless written as --name=value.
+        if (own->get_items_expected_max() != 0 && name.size() == word.size()) ++i;
     }
-    return {};
+    return found;
 }
 
 std::string commandList(const CLI::App& app) {
@@ -70,8 +86,8 @@ std::string commandList(const CLI::App& app) {
     return list;
 }
 
-// An unknown command, named as such, with the nearest known one; a
-// command's option given before the command, with where it goes.
+// An unknown command, named as such, with the nearest known one; an option
+// of a command given before the command, with where it goes.
 std::optional<int> checkCommand(CLI::App& app, int argc, char** argv) {
     const CommandWord found = findCommandWord(app, argc, argv);
     if (!found.option.empty()) {
@@ -88,10 +104,27 @@ std::optional<int> checkCommand(CLI::App& app, int argc, char** argv) {
     }
     if (!found.word) return std::nullopt;
     const std::string& word = *found.word;
+    const std::vector<CLI::App*> subs = app.get_subcommands({});
+    const auto named = std::find_if(subs.begin(), subs.end(),
+                                    [&](const CLI::App* sub) { return sub->check_name(word); });
+    if (named != subs.end()) {
+        if (found.root.empty()) return std::nullopt;
+        // The program's own options belong to 'wildfang' alone; before a
+        // command they would be ignored.
+        const std::string cmd = (*named)->get_name();
+        if ((*named)->get_option_no_throw(found.root) != nullptr) {
+            std::cerr << "error: " << found.root << " goes after the command: 'wildfang " << cmd
+                      << " " << found.root << " ...'\n";
+        } else {
+            std::cerr << "error: " << found.root
+                      << " is an option of 'wildfang' alone, not of 'wildfang " << cmd << "'\n";
+        }
+        std::cerr << "Run 'wildfang " << cmd << " --help' for the options.\n";
+        return 2;
+    }
     std::string nearest;
     std::size_t best = 3;  // suggest only near misses
-    for (const CLI::App* sub : app.get_subcommands({})) {
-        if (sub->check_name(word)) return std::nullopt;
+    for (const CLI::App* sub : subs) {
         const std::size_t d = editDistance(word, sub->get_name());
         if (d < best) {
             best = d;
@@ -155,6 +188,23 @@ CLI::Validator TextMatching(const std::string& expected,
             return ok(text) ? std::string() : got(expected, text);
         },
         "");
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    const auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    const char* end = s.data() + s.size();
+    const auto [wEnd, wErr] = std::from_chars(s.data(), s.data() + x, w);
+    const auto [hEnd, hErr] = std::from_chars(s.data() + x + 1, end, h);
+    return wErr == std::errc() && hErr == std::errc() && wEnd == s.data() + x && hEnd == end &&
+           w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+CLI::Validator SizeInPixels(const std::string& expected) {
+    return TextMatching(expected, [](const std::string& text) {
+        int w = 0, h = 0;
+        return ParseSize(text, w, h);
+    });
 }
 
 std::string DataDirHelp() {

@@ -25,6 +25,12 @@ CLI::Validator IntegerIn(const std::string& expected, long min, long max);
 CLI::Validator TextMatching(const std::string& expected,
                             std::function<bool(const std::string&)> ok);
 
+// "1280x720" into W and H: both whole numbers of pixels, 1 to 16384.
+bool ParseSize(const std::string& text, int& w, int& h);
+
+// A WxH size in pixels; EXPECTED names it in the error.
+CLI::Validator SizeInPixels(const std::string& expected);
+
 // The help lines on the saved game: where it is and how to start fresh.
 std::string DataDirHelp();
 

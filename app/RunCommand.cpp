@@ -3,7 +3,6 @@
 // by hand as under ctest: options given on the command line win over the
 // header's, and a header's "# exit: N" makes a run that ends with N a success.
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,17 +32,6 @@ struct RunCommand {
     RunArgs args;
 } gRun;
 
-// "1280x720": both sides whole numbers of pixels, 1 to 16384.
-bool parseScreen(const std::string& s, int& w, int& h) {
-    const auto x = s.find('x');
-    if (x == std::string::npos) return false;
-    const char* end = s.data() + s.size();
-    const auto [wEnd, wErr] = std::from_chars(s.data(), s.data() + x, w);
-    const auto [hEnd, hErr] = std::from_chars(s.data() + x + 1, end, h);
-    return wErr == std::errc() && hErr == std::errc() && wEnd == s.data() + x && hEnd == end &&
-           w > 0 && h > 0 && w <= 16384 && h <= 16384;
-}
-
 // The options, for the command line and for a script's '# args:' line alike.
 void addRunOptions(CLI::App& app, RunArgs& a) {
     app.add_option("--data-dir", a.dataDir,
@@ -56,11 +44,7 @@ void addRunOptions(CLI::App& app, RunArgs& a) {
         ->type_name("NAME|INDEX");
     app.add_option("--screen", a.screen, "Screen size in pixels (default 1280x720)")
         ->type_name("WxH")
-        ->check(
-            TextMatching("a screen size WxH in pixels, e.g. 1280x720", [](const std::string& s) {
-                int w = 0, h = 0;
-                return parseScreen(s, w, h);
-            }));
+        ->check(SizeInPixels("a screen size WxH in pixels, e.g. 1280x720"));
     app.add_option("--set", a.sets, "Override one game setting (repeatable)")
         ->type_name("KEY=VALUE")
         ->allow_extra_args(false)
@@ -123,7 +107,7 @@ bool mergeOptions(const std::vector<std::string>& headerArgs, engine::runner::Op
     opt.dt = pick("--dt", given.dt, header.dt);
     opt.scene = pick("--scene", given.scene, header.scene);
     const std::string screen = pick("--screen", given.screen, header.screen);
-    if (!parseScreen(screen, opt.screenWidth, opt.screenHeight)) {
+    if (!ParseSize(screen, opt.screenWidth, opt.screenHeight)) {
         why = "--screen takes WxH, e.g. 1280x720, not '" + screen + "'";
         return false;
     }

@@ -4,8 +4,10 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include "AppSetup.h"
+#include "CommandLine.h"
 #include "client/Window.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
@@ -31,21 +33,25 @@ WindowArgs gRoot, gSub;
 CLI::App* gWindowCmd = nullptr;
 
 void addOptions(CLI::App& cmd, WindowArgs& a) {
-    cmd.add_option("--level", a.level, "Open this level (0..20) instead of the launch scene")->check(CLI::Range(0, 20));
+    cmd.add_option("--level", a.level, "Open this level (0..20) instead of the launch scene")
+        ->check(IntegerIn("a level index 0.." + std::to_string(kLevelCount - 1), 0, kLevelCount - 1));
     cmd.add_option("--creature", a.creature, "Play this creature (index, default the stored one)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(IntegerIn("a creature index ≥ 0", 0, std::numeric_limits<int>::max()));
     cmd.add_option("--scene", a.scene, "Open this scene (name or build index) after the launch scene");
     cmd.add_option("--data-dir", a.dataDir, "Folder of the saved game (created when missing)");
-    cmd.add_option("--size", a.size, "Window size in pixels, WxH (default 1280x720)");
+    cmd.add_option("--size", a.size, "Window size in pixels, WxH (default 1280x720)")
+        ->check(SizeInPixels("a window size WxH in pixels, e.g. 1280x720"));
     cmd.add_flag("--fullscreen", a.fullscreen, "Fill the screen");
-    cmd.add_option("--quality", a.quality, "Graphics quality 0..2 (shadows from 1 up)")->check(CLI::Range(0, 2));
+    cmd.add_option("--quality", a.quality, "Graphics quality 0..2 (shadows from 1 up)")
+        ->check(IntegerIn("a quality level 0..2", 0, 2));
     cmd.add_option("--record", a.record, "Write the session to FILE as a `wildfang run` script");
     cmd.add_option("--screenshot", a.screenshot, "Draw --frames frames in a hidden window, write the last to FILE (PNG)");
     cmd.add_option("--click", a.clicks, "Press the button named NAME after the first frame (repeatable)")
         ->allow_extra_args(false);
-    cmd.add_option("--frames", a.frames, "Close after this many frames")->check(CLI::PositiveNumber);
+    cmd.add_option("--frames", a.frames, "Close after this many frames")
+        ->check(IntegerIn("a number of frames ≥ 1", 1, std::numeric_limits<long>::max()));
     cmd.add_option("--dt", a.dt, "Run every frame this many seconds long instead of the real frame time")
-        ->check(CLI::PositiveNumber);
+        ->check(RealAtLeast("a frame length in seconds > 0", 0, false));
 }
 
 std::string number(double v) {
@@ -87,7 +93,7 @@ void AddWindowCommand(CLI::App& app) {
 int RunWindowCommand() {
     const WindowArgs& a = gWindowCmd && *gWindowCmd ? gSub : gRoot;
     engine::client::WindowOptions opt;
-    if (std::sscanf(a.size.c_str(), "%dx%d", &opt.width, &opt.height) != 2 || opt.width <= 0 || opt.height <= 0) {
+    if (!ParseSize(a.size, opt.width, opt.height)) {
         std::cerr << "error: --size takes WxH, e.g. 1280x720\n";
         return 2;
     }

@@ -96,9 +96,13 @@ TEST_F(CommandLine, MistakesAreAnsweredInWordsWithStatus2) {
         {"run --set novalue", "--set: expected KEY=VALUE, got 'novalue'"},
         {"paly", "'paly' is not a wildfang command (did you mean 'play'?)"},
         {"launch", "'launch' is not a wildfang command; the commands are run, play"},
+        {"--level 3 play", "--level goes after the command: 'wildfang play --level ...'"},
+        {"--level 30", "--level: expected a level index 0..20, got '30'"},
+        {"window --frames 0", "--frames: expected a number of frames ≥ 1, got '0'"},
+        {"window --size 640",
+         "--size: expected a window size WxH in pixels, e.g. 1280x720, got '640'"},
         {"--seconds 5 play",
          "--seconds is an option of a command: put it after the command, e.g. 'wildfang play"},
-        {"", "no command given"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
