@@ -363,7 +363,7 @@ TEST_F(PrefStoreTest, CommitsBelowTheLogLimitNeverCheckpointOnTheCallersThread) 
 }
 
 TEST_F(PrefStoreTest, AnUnbrokenStreamOfWritesKeepsTheLogWithinItsLimit) {
-    constexpr int kThreshold = 64;  // the writer finishes at 128 frames, waits at 192
+    constexpr int kThreshold = 64;  // the writer finishes from 128 frames, waits at 320
     engine::prefs::SetCheckpointThreshold(kThreshold);
     Reopen();
     int most = 0;
@@ -377,11 +377,11 @@ TEST_F(PrefStoreTest, AnUnbrokenStreamOfWritesKeepsTheLogWithinItsLimit) {
         last = frames;
     }
     // A commit whose restart met a background pass appends a few more.
-    EXPECT_LE(most, 3 * kThreshold + 16);
-    EXPECT_GE(restarts, 4000 / (3 * kThreshold + 16));
+    EXPECT_LE(most, 5 * kThreshold + 16);
+    EXPECT_GE(restarts, 4000 / (5 * kThreshold + 16));
     EXPECT_GT(engine::prefs::TailCheckpointsRun(), 0u);
     const auto walBytes = fs::file_size(File().string() + "-wal");
-    EXPECT_LE(walBytes, (3u * kThreshold + 16u) * (1024u + 24u) + 32u);
+    EXPECT_LE(walBytes, (5u * kThreshold + 16u) * (1024u + 24u) + 32u);
     Reopen();
     EXPECT_EQ(Prefs::GetInt("Gold"), 4000);
 }

@@ -30,7 +30,7 @@ constexpr int kBusyTimeoutMs = 500;
 // takes milliseconds. Only a log that grew past it anyway (another program
 // held a read open on the file, so the log could not start over) is cut back
 // to it then. Closing the store removes the file.
-constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=4194304";  // 4 MiB
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=6291456";  // 6 MiB
 
 enum class ValueType : int { Int = 0, Float = 1, String = 2 };
 

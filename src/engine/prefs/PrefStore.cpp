@@ -12,10 +12,12 @@
 // unbroken stream of writes has no such pause. There, past the checkpoint
 // threshold, the writer checkpoints the rest itself right after a commit,
 // as soon as a background pass has left little of the log to copy and sync
-// (about a millisecond), or in any case once the log holds twice the
-// threshold; its next commit starts the log over. The commit itself is
-// complete before any of this. With the default threshold the log file
-// stays under 4 MiB however the writes come.
+// (about a millisecond), or else once the log holds twice the threshold
+// and no background pass is running; its next commit starts the log over.
+// Only at five times the threshold does it wait for a pass that is running
+// (a pass slowed down by a busy disk). The commit itself is complete before
+// any of this. With the default threshold the log file stays under 6 MiB
+// however the writes come.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -131,7 +133,7 @@ void Store::Open(const fs::path& dir) {
     };
     threshold_ = gCheckpointThreshold;
     finishAt_ = times(gCheckpointThreshold, 2);
-    hardAt_ = times(gCheckpointThreshold, 3);
+    hardAt_ = times(gCheckpointThreshold, 5);
     nextFinishAt_ = finishAt_;
     tailCheckpoints_ = 0;
     lastFrames_ = 0;
@@ -356,8 +358,10 @@ std::uint64_t CheckpointsRun() {
     return store().CheckpointsRun();
 }
 std::vector<std::pair<std::string, Prefs::Stored>> AllValues() {
-    std::vector<std::pair<std::string, Prefs::Stored>> all(store().Values().begin(), store().Values().end());
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::string, Prefs::Stored>> all(store().Values().begin(),
+                                                           store().Values().end());
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     return all;
 }
 

@@ -15,10 +15,11 @@ namespace engine::prefs {
 std::filesystem::path DatabaseFile(const std::filesystem::path& dataDir);
 
 // Growth of the write-ahead log, in frames (pages), after which the
-// background thread is asked for a checkpoint; at twice this the writer
-// checkpoints the rest itself. Takes effect at the next Open. A new file has
-// pages of 1 KiB (a frame is 1,048 bytes), so by default the background
-// starts at 1 MiB of log and the log starts over before it reaches 3 MiB.
+// background thread is asked for a checkpoint; from twice this the writer
+// checkpoints the rest itself, and at five times it waits to (PrefStore.cpp).
+// Takes effect at the next Open. A new file has pages of 1 KiB (a frame is
+// 1,048 bytes), so by default the background starts at 1 MiB of log, which
+// usually starts over before 2.1 MB and always before 5.4 MB.
 inline constexpr int kDefaultCheckpointFrames = 1024;
 void SetCheckpointThreshold(int frames);
 
