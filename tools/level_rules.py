@@ -1,13 +1,14 @@
 """Reads the per-level table of src/level/LevelRules.h for the scene generators.
 
-The table is the one place the kill target and the health drain of each
-level index live; generators read it from the header instead of restating
-it. Each row is one line `{.field = value, ...}` inside `kLevelRules`; a
+The table is the one place the kill target, the health drain and the
+mission of each level index live; generators read it from the header
+instead of restating it. Each row is one line `{.field = value, ...}` inside `kLevelRules`; a
 field added to the struct (with a number, `true`/`false` or an enumerator
 such as `MissionKind::Rescue`) is read the same way.
 
     from level_rules import read_level_rules
-    rules = read_level_rules()      # [{"killTarget": 2, "healthPerSecond": 1.0}, ...]
+    rules = read_level_rules()
+    # [{"killTarget": 2, "healthPerSecond": 1.0, "mission": "None"}, ...]
 """
 import os
 import re

@@ -620,12 +620,12 @@ def creature_content(index, base, groups):
 # Some levels end by a mission as well as by the kill target: a rescue
 # (pick up a patient, carry them to the hospital), an escape from the police
 # to a safe zone, or a police chase of a thief's car that ends in a crash
-# cut-scene. The kinds are those of MissionOf in src/level/LevelObjective.cpp
-# (tests/level checks that the scene agrees). Mission places lie between the
-# ring road (55 m out) and the outer road (90 m out), clear of every route's
-# waypoints, so that the mission vehicles keep to their own routes.
+# cut-scene. The kinds come from the level table of src/level/LevelRules.h.
+# Mission places lie between the ring road (55 m out) and the outer road
+# (90 m out), clear of every route's waypoints, so that the mission vehicles
+# keep to their own routes.
 
-MISSIONS = {3: "Rescue", 9: "Rescue", 5: "Escape", 13: "Escape", 7: "Chase", 16: "Chase"}
+MISSIONS = {k: row["mission"] for k, row in enumerate(read_level_rules()) if row["mission"] != "None"}
 RESCUE_LEVELS = 11  # the rescue switch's arrays: one entry per level index 0..10
 MISSION_COLORS = {
     "police": [0.1, 0.2, 0.7], "police_top": [0.95, 0.95, 0.95], "siren": [0.2, 0.4, 1.0],

@@ -1,27 +1,15 @@
 #include "level/LevelObjective.h"
 
-#include <array>
-
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Localization.h"
 #include "level/GameManager.h"
 
 using namespace engine;
 
-namespace {
-constexpr auto kMissions = [] {
-    std::array<MissionKind, kLevelCount> m{};
-    m[3] = m[9] = MissionKind::Rescue;
-    m[5] = m[13] = MissionKind::Escape;
-    m[7] = m[16] = MissionKind::Chase;
-    return m;
-}();
-}  // namespace
-
 WF_REFLECT(LevelObjective) {}
 
 MissionKind MissionOf(int level) {
-    return level >= 0 && level < kLevelCount ? kMissions[level] : MissionKind::None;
+    return level >= 0 && level < kLevelCount ? kLevelRules[level].mission : MissionKind::None;
 }
 
 const char* MissionName(MissionKind kind) {

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-
-enum class MissionKind { None, Rescue, Escape, Chase };
+#include "level/LevelRules.h"
 
 // The mission of level index LEVEL (None outside 0..20).
 MissionKind MissionOf(int level);

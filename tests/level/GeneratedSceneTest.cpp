@@ -87,17 +87,23 @@ TEST(GeneratedScene, GeneratorReadsTheLevelTableTheGamePlaysBy) {
         runShell("python3 -c \"import sys; sys.dont_write_bytecode = True; sys.path.insert(0, " +
                  quoted(kSource / "tools") +
                  "); from level_rules import read_level_rules; "
-                 "[print(r['killTarget'], r['healthPerSecond']) for r in read_level_rules()]\"");
+                 "[print(r['killTarget'], r['healthPerSecond'], r['mission']) for r in "
+                 "read_level_rules()]\"");
     ASSERT_EQ(run.status, 0) << run.text;
     std::istringstream rows(run.text);
+    const char* const kMissionNames[] = {"None", "Rescue", "Escape",
+                                         "Chase"};  // MissionKind's order
     int level = 0;
     int target = 0;
     float drain = 0;
-    while (rows >> target >> drain) {
+    std::string mission;
+    while (rows >> target >> drain >> mission) {
         ASSERT_LT(level, kLevelCount)
             << "tools/level_rules.py reads more rows than src/level/LevelRules.h holds";
         EXPECT_EQ(target, kLevelRules[level].killTarget) << "level " << level;
         EXPECT_FLOAT_EQ(drain, kLevelRules[level].healthPerSecond) << "level " << level;
+        EXPECT_EQ(mission, kMissionNames[static_cast<int>(kLevelRules[level].mission)])
+            << "level " << level;
         ++level;
     }
     EXPECT_EQ(level, kLevelCount) << run.text;
