@@ -3,7 +3,7 @@
 namespace engine {
 
 HandleTable& HandleTable::table() {
-    static HandleTable t;
+    static HandleTable& t = *new HandleTable;  // outlives every static that holds a handle
     return t;
 }
 
@@ -16,6 +16,7 @@ HandleTable::Id HandleTable::Add(void* target) {
     } else {
         index = static_cast<std::uint32_t>(t.slots_.size());
         t.slots_.push_back(Slot{});
+        view_ = View{t.slots_.data(), static_cast<std::uint32_t>(t.slots_.size())};
     }
     Slot& s = t.slots_[index];
     s.target = target;

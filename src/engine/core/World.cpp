@@ -105,13 +105,17 @@ void World::runPhase(PhaseList list, Fn fn) {
     // asked for already.
     const std::size_t bulk = n > kPrefetchAhead ? n - kPrefetchAhead : 0;
     std::size_t i = 0;
+    // An empty entry (a component gone this frame) has no reference and one
+    // line at null; asking for that is harmless, so no stage tests for it.
     for (; i < bulk; ++i) {
-        if (const PhaseEntry& far = items[i + kPrefetchAhead]; far.c) PrefetchLines(far.c, far.lines);
-        if (const PhaseEntry& mid = items[i + kPrefetchEntry]; mid.c && mid.firstReference >= 0) {
+        const PhaseEntry& far = items[i + kPrefetchAhead];
+        __builtin_prefetch(far.c);
+        if (far.lines > 1) PrefetchLines(reinterpret_cast<const char*>(far.c) + kCacheLine, far.lines - 1);
+        if (const PhaseEntry& mid = items[i + kPrefetchEntry]; mid.firstReference >= 0) {
             PrefetchLines(&mid.c->transform(), kTransformLines);
             __builtin_prefetch(HandleTable::EntryAddress(referenceAt(mid.c, mid.firstReference)));
         }
-        if (const PhaseEntry& near = items[i + kPrefetchNamed]; near.c && near.firstReference >= 0) {
+        if (const PhaseEntry& near = items[i + kPrefetchNamed]; near.firstReference >= 0) {
             if (auto* named = static_cast<const GameObject*>(HandleTable::Get(referenceAt(near.c, near.firstReference))))
                 PrefetchLines(&named->transform, kTransformLines);
         }

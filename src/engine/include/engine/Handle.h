@@ -23,14 +23,10 @@ public:
     static void Remove(Id id);
     // Where ID's entry lies (null when ID names no entry), for the engine to
     // ask for it ahead of a Get.
-    static const void* EntryAddress(Id id) {
-        auto& slots = table().slots_;
-        return id.index < slots.size() ? &slots[id.index] : nullptr;
-    }
+    static const void* EntryAddress(Id id) { return id.index < view_.size ? view_.slots + id.index : nullptr; }
     static void* Get(Id id) {
-        auto& slots = table().slots_;
-        if (id.generation == 0 || id.index >= slots.size()) return nullptr;
-        const Slot& s = slots[id.index];
+        if (id.generation == 0 || id.index >= view_.size) return nullptr;
+        const Slot& s = view_.slots[id.index];
         return s.generation == id.generation ? s.target : nullptr;
     }
 
@@ -39,6 +35,15 @@ private:
         void* target = nullptr;
         std::uint32_t generation = 1;
     };
+    // Every handle read goes through Get, so it reads the slots from a plain
+    // view that needs no call and no guard; Add refreshes it when the slots
+    // move. The table itself is never destroyed, so the view stays good
+    // through the end of the process.
+    struct View {
+        const Slot* slots;
+        std::uint32_t size;
+    };
+    static inline constinit View view_{nullptr, 0};
     static HandleTable& table();
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
