@@ -2,13 +2,17 @@
 // The level and creature choices and the end state a recording checks are
 // the game's; the window itself is the client library's.
 #include <CLI/CLI.hpp>
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 
 #include "AppSetup.h"
 #include "CommandLine.h"
 #include "client/Window.h"
+#include "client/WindowModule.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Engine.h"
@@ -82,6 +86,30 @@ std::vector<std::string> endState() {
     return lines;
 }
 
+// Loads the window module that lies next to this program and runs the
+// window through it; 3 (no window) when the module cannot be had.
+int runWindowModule(const engine::client::WindowOptions& options, engine::client::WindowHooks hooks) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path module = (ec ? std::filesystem::path(".") : self.parent_path()) / engine::client::kWindowModuleFile;
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        std::cerr << "error: no window: the window module " << module.string() << " cannot be loaded ("
+                  << (why ? why : "unknown reason") << ")\n";
+        return 3;
+    }
+    auto entry = reinterpret_cast<engine::client::WindowModuleEntry>(dlsym(handle, engine::client::kWindowModuleEntry));
+    if (!entry) {
+        std::cerr << "error: no window: " << module.string() << " has no entry point "
+                  << engine::client::kWindowModuleEntry << "\n";
+        return 3;
+    }
+    // The module stays loaded to the end: sound and display threads of its
+    // libraries may outlive the window by a moment.
+    return entry(&options, &hooks);
+}
+
 }  // namespace
 
 void AddWindowCommand(CLI::App& app) {
@@ -137,7 +165,7 @@ int RunWindowCommand() {
         return lines;
     };
     hooks.endState = endState;
-    const int status = engine::client::RunWindow(opt, hooks);
+    const int status = runWindowModule(opt, std::move(hooks));
     // The creature chosen for this session only; the player's own choice stays.
     if (a.creature >= 0) data.SetCurrentGunIndex(savedCreature);
     engine::log::SetSink({});

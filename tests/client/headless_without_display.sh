@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `wildfang run` and `wildfang play` never reach for a display or OpenGL:
 # with DISPLAY unset and no GL driver to be found they run as ever, and no
-# GL, EGL or Vulkan library is even looked for. The window itself, asked for
+# GL, EGL or Vulkan library is even looked for; nor SDL or libcurl, which
+# only a window and a web request load. The window itself, asked for
 # without a display, says so and exits 3.
 # usage: headless_without_display.sh WILDFANG
 set -u
@@ -12,8 +13,8 @@ trap 'rm -rf "$tmp"' EXIT
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-if readelf -d "$bin" | grep -E 'NEEDED.*lib(GL|EGL|GLX|OpenGL|vulkan)' >&2; then
-  fail "$bin links a GL library"
+if readelf -d "$bin" | grep -E 'NEEDED.*lib(GL|EGL|GLX|OpenGL|vulkan|SDL2|curl)' >&2; then
+  fail "$bin links a GL, SDL or web library"
 fi
 
 # No display, and nowhere for a GL driver to come from.
@@ -22,7 +23,7 @@ headless() {
       __GLX_VENDOR_LIBRARY_NAME=none LD_DEBUG=libs LD_DEBUG_OUTPUT="$tmp/ld-$1" "${@:2}"
 }
 looked_for_gl() {
-  cat "$tmp"/ld-"$1".* 2>/dev/null | grep -E 'find library=lib(GL|EGL|GLX|OpenGL|vulkan)|_dri\.so' | head -n 3
+  cat "$tmp"/ld-"$1".* 2>/dev/null | grep -E 'find library=lib(GL|EGL|GLX|OpenGL|vulkan|SDL2|curl)|_dri\.so' | head -n 3
 }
 
 out="$(printf 'load Gameplay\nframes 30\nexpect time.frame == 30\nexpect tag:Player.active == true\n' |

@@ -48,8 +48,10 @@ struct FileCache {
     std::unordered_map<std::string, bool> templateExists;
     std::unordered_map<const json*, std::string> looks;  // a "look" as text, by its node in a parsed file
 };
+// Never destroyed: freeing a run's parsed scenes node by node at exit costs
+// more than the whole first frame, and the process is ending anyway.
 FileCache& cache() {
-    static FileCache c;
+    static FileCache& c = *new FileCache;
     return c;
 }
 

@@ -2,7 +2,13 @@
 // the transfer; the game's thread reads the results only after the done
 // flag is set (release / acquire), and the destructor stops the transfer
 // through the progress callback and joins the thread.
+//
+// libcurl is loaded with the first request, not with the program: it brings
+// some thirty libraries (TLS, compression, directory and Kerberos clients)
+// whose loading would cost every start of the game, and most runs never ask
+// the web for anything.
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -27,9 +33,49 @@ struct WebRequest::State {
 
 namespace {
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The few libcurl calls the requests make, looked up once.
+struct CurlApi {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+    std::string error;  // why it could not be had; empty when it could
+};
+
+template <class Fn>
+bool lookUp(void* lib, const char* name, Fn& fn, std::string& error) {
+    fn = reinterpret_cast<Fn>(dlsym(lib, name));
+    if (!fn && error.empty()) error = std::string("the web library has no ") + name;
+    return fn != nullptr;
+}
+
+const CurlApi& curlApi() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        void* lib = nullptr;
+        for (const char* file : {"libcurl.so.4", "libcurl.so"}) {
+            if ((lib = dlopen(file, RTLD_NOW | RTLD_LOCAL))) break;
+        }
+        if (!lib) {
+            const char* why = dlerror();
+            a.error = std::string("the web library libcurl.so.4 cannot be loaded (") + (why ? why : "not found") + ")";
+            return a;
+        }
+        // Stays loaded for the rest of the run.
+        bool ok = lookUp(lib, "curl_global_init", a.globalInit, a.error);
+        ok = lookUp(lib, "curl_easy_init", a.easyInit, a.error) && ok;
+        ok = lookUp(lib, "curl_easy_setopt", a.easySetopt, a.error) && ok;
+        ok = lookUp(lib, "curl_easy_perform", a.easyPerform, a.error) && ok;
+        ok = lookUp(lib, "curl_easy_getinfo", a.easyGetinfo, a.error) && ok;
+        ok = lookUp(lib, "curl_easy_cleanup", a.easyCleanup, a.error) && ok;
+        ok = lookUp(lib, "curl_easy_strerror", a.easyStrerror, a.error) && ok;
+        if (ok && a.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) a.error = "the web library cannot be set up";
+        return a;
+    }();
+    return api;
 }
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -66,7 +112,12 @@ std::string tooLargeText(std::size_t bound) {
 }
 
 void perform(WebRequest::State& s) {
-    CURL* curl = curl_easy_init();
+    const CurlApi& api = curlApi();
+    if (!api.error.empty()) {
+        s.error = api.error;
+        return;
+    }
+    CURL* curl = api.easyInit();
     if (!curl) {
         s.error = "the web request cannot be set up";
         return;
@@ -75,29 +126,29 @@ void perform(WebRequest::State& s) {
     const std::string noProxy = noProxyList();
     auto ms = static_cast<long>(s.options.timeoutSeconds * 1000.0);
     if (ms < 1) ms = 1;
-    curl_easy_setopt(curl, CURLOPT_URL, s.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!s.options.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, s.options.caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.options.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Wildfang");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &s);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &s);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    api.easySetopt(curl, CURLOPT_URL, s.url.c_str());
+    api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    api.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    api.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!s.options.caFile.empty()) api.easySetopt(curl, CURLOPT_CAINFO, s.options.caFile.c_str());
+    api.easySetopt(curl, CURLOPT_TIMEOUT_MS, ms);
+    api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+    api.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.options.maxBytes));
+    api.easySetopt(curl, CURLOPT_USERAGENT, "Wildfang");
+    api.easySetopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    api.easySetopt(curl, CURLOPT_WRITEDATA, &s);
+    api.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api.easySetopt(curl, CURLOPT_XFERINFODATA, &s);
+    api.easySetopt(curl, CURLOPT_ERRORBUFFER, errbuf);
 
-    CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &s.code);
-    curl_easy_cleanup(curl);
+    CURLcode rc = api.easyPerform(curl);
+    api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &s.code);
+    api.easyCleanup(curl);
 
     if (s.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         s.error = tooLargeText(s.options.maxBytes);
@@ -105,7 +156,7 @@ void perform(WebRequest::State& s) {
     } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
         s.error = "the request was stopped";
     } else if (rc != CURLE_OK) {
-        s.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+        s.error = errbuf[0] ? std::string(errbuf) : std::string(api.easyStrerror(rc));
     } else if (s.code < 200 || s.code > 299) {
         s.error = "HTTP " + std::to_string(s.code);
     }
@@ -114,7 +165,6 @@ void perform(WebRequest::State& s) {
 }  // namespace
 
 std::unique_ptr<WebRequest> WebRequest::Get(std::string url, Options options) {
-    globalInit();
     auto state = std::make_shared<State>();
     state->url = std::move(url);
     state->options = std::move(options);
