@@ -188,9 +188,9 @@ void World::ClearMovedTransforms() {
 
 // ------------------------------------------------------------ lifecycle plumbing
 
-World::Places& World::placesOf(const Component* c) {
+inline World::Places& World::placesOf(const Component* c) {
     const std::uint32_t i = c->id_.index;
-    if (i >= places_.size()) places_.resize(std::max<std::size_t>(i + 1, places_.size() * 2));
+    if (i >= places_.size()) [[unlikely]] places_.resize(std::max<std::size_t>(i + 1, places_.size() * 2));
     return places_[i];
 }
 
@@ -395,17 +395,22 @@ void World::flushDestruction() {
             if (GameObject* o = h.get()) destroyNow(o);
     }
     if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        for (std::size_t i = 0; i < components_.size(); ++i) placesOf(components_[i]).list = static_cast<std::uint32_t>(i);
+        // Close the gaps; only what lies after the first gap has moved, so
+        // only that is told its new place.
+        auto compact = [](auto& list, auto isGap, auto tell) {
+            auto first = std::find_if(list.begin(), list.end(), isGap);
+            auto from = static_cast<std::size_t>(first - list.begin());
+            list.erase(std::remove_if(first, list.end(), isGap), list.end());
+            for (std::size_t i = from; i < list.size(); ++i) tell(list[i], static_cast<std::uint32_t>(i));
+        };
+        auto noComponent = [](const Component* c) { return c == nullptr; };
+        compact(components_, noComponent, [this](Component* c, std::uint32_t i) { placesOf(c).list = i; });
         for (int l = 0; l < kPhaseLists; ++l) {
-            auto& list = phaseLists_[l];
-            std::erase_if(list, [](const PhaseEntry& e) { return e.c == nullptr; });
-            for (std::size_t i = 0; i < list.size(); ++i) placesOf(list[i].c).phase[l] = static_cast<std::uint32_t>(i);
+            compact(phaseLists_[l], [](const PhaseEntry& e) { return e.c == nullptr; },
+                    [this, l](const PhaseEntry& e, std::uint32_t i) { placesOf(e.c).phase[l] = i; });
         }
-        for (auto& [cls, list] : byClass_) {
-            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-            for (std::size_t i = 0; i < list.size(); ++i) placesOf(list[i]).cls = static_cast<std::uint32_t>(i);
-        }
+        for (auto& [cls, list] : byClass_)
+            compact(list, noComponent, [this](Component* c, std::uint32_t i) { placesOf(c).cls = i; });
         componentsDirty_ = false;
     }
 }
