@@ -13,10 +13,13 @@ namespace wildfang::app {
 
 // Loads config/settings.json, applies the overrides, opens the preference
 // store in DATADIR (the game's normal data directory when empty) and sets
-// the screen size.
-void Startup(const std::string& dataDir,
+// the screen size. False when the saved game is held by another program, so
+// that nothing the run changed would be saved: the error is written to
+// standard error (after the store's own error line) and the command stops
+// with exit status 2. WHAT prefixes the error ("script 0: " for a run).
+bool Startup(const std::string& dataDir,
              const std::vector<std::pair<std::string, std::string>>& settings, int screenWidth,
-             int screenHeight);
+             int screenHeight, const std::string& what = "");
 void Shutdown();
 
 // `wildfang play`: adds the command and its options; RunPlayCommand runs it

@@ -190,6 +190,16 @@ CLI::Validator TextMatching(const std::string& expected,
         "");
 }
 
+CLI::Validator CreatureIndex() {
+    return IntegerIn("a creature index 0.." + std::to_string(kCreatureCount - 1), 0,
+                     kCreatureCount - 1);
+}
+
+CLI::Validator DataDir() {
+    return TextMatching("a folder for the saved game",
+                        [](const std::string& text) { return !text.empty(); });
+}
+
 bool ParseSize(const std::string& s, int& w, int& h) {
     const auto x = s.find('x');
     if (x == std::string::npos) return false;

@@ -25,6 +25,19 @@ CLI::Validator IntegerIn(const std::string& expected, long min, long max);
 CLI::Validator TextMatching(const std::string& expected,
                             std::function<bool(const std::string&)> ok);
 
+// The creatures of the level scene's roster (GameManager's MainPlayers, as
+// tools/make_level_scene.py writes it): 0 the dinosaur, 1 the crocodile, 2
+// the snake, 3 the second dinosaur.
+inline constexpr int kCreatureCount = 4;
+
+// A creature index of the roster. Checked with the command line, before the
+// choice is stored as the player's creature.
+CLI::Validator CreatureIndex();
+
+// A data directory: any path but the empty one, which would otherwise mean
+// the game's normal saved game (an unset variable in `--data-dir "$DIR"`).
+CLI::Validator DataDir();
+
 // "1280x720" into W and H: both whole numbers of pixels, 1 to 16384.
 bool ParseSize(const std::string& text, int& w, int& h);
 

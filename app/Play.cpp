@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fmt/format.h>
 #include <iostream>
-#include <limits>
 
 #include "AppSetup.h"
 #include "CommandLine.h"
@@ -129,13 +128,14 @@ CLI::App* AddPlayCommand(CLI::App& app) {
     gPlay.cmd
         ->add_option("--creature", gPlay.creature,
                      "Creature index: 0 the dinosaur (default), 1 the crocodile, 2 the snake, 3 the "
-                     "second dinosaur; one the level scene lacks plays creature 0")
+                     "second dinosaur")
         ->type_name("K")
-        ->check(IntegerIn("a creature index ≥ 0", 0, std::numeric_limits<int>::max()));
+        ->check(CreatureIndex());
     gPlay.cmd
         ->add_option("--data-dir", gPlay.dataDir,
                      "Folder of the saved game (created when missing; default below)")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(DataDir());
     gPlay.cmd->add_flag("--autopilot", gPlay.autopilot, "Steer the creature automatically");
     gPlay.cmd->add_flag("--skip-unwinnable", gPlay.skipUnwinnable,
                         "With --autopilot: when it has no way to win this level with this "
@@ -151,10 +151,14 @@ CLI::App* AddPlayCommand(CLI::App& app) {
 
 int RunPlayCommand() {
     // Error lines, from opening the saved game on, as "error: TEXT".
-    engine::log::SetSink([](engine::log::Level level, std::string_view text) {
+    const auto errorsOnly = [](engine::log::Level level, std::string_view text) {
         if (level == engine::log::Level::Error) std::cerr << "error: " << text << "\n";
-    });
-    Startup(gPlay.dataDir, {}, 1280, 720);
+    };
+    engine::log::SetSink(errorsOnly);
+    if (!Startup(gPlay.dataDir, {}, 1280, 720)) {
+        engine::log::SetSink({});
+        return 2;
+    }
     ZKV_GameData& data = ZKV_GameData::Instance();
     // The chosen creature is the stored one; put the player's own choice
     // back when the run ends.
@@ -170,8 +174,10 @@ int RunPlayCommand() {
         engine::log::SetSink([&missions](engine::log::Level level, std::string_view text) { missions.Log(level, text); });
         if (!world.LoadNow("Gameplay")) {
             std::cerr << "error: the level scene cannot be loaded\n";
-            engine::log::SetSink({});
+            data.SetCurrentGunIndex(savedCreature);
+            engine::log::SetSink(errorsOnly);
             Shutdown();
+            engine::log::SetSink({});
             return 2;
         }
         const double dt = 1.0 / 60.0;
@@ -254,9 +260,10 @@ int RunPlayCommand() {
         }
         engine::log::SetSink([](engine::log::Level, std::string_view) {});
     }
-    engine::log::SetSink({});
+    engine::log::SetSink(errorsOnly);
     data.SetCurrentGunIndex(savedCreature);
     Shutdown();
+    engine::log::SetSink({});
     return status;
 }
 

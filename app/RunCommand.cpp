@@ -36,7 +36,8 @@ struct RunCommand {
 void addRunOptions(CLI::App& app, RunArgs& a) {
     app.add_option("--data-dir", a.dataDir,
                    "Folder of the saved game (created when missing; default below)")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(DataDir());
     app.add_option("--dt", a.dt, "Length of every frame in seconds (default 1/60)")
         ->type_name("SECONDS")
         ->check(RealAtLeast("a frame length in seconds > 0", 0, false));
@@ -158,9 +159,17 @@ int RunRunCommand() {
     // Everything the run logs, from the opening of the saved game on, comes
     // out in the runner's form.
     engine::runner::InstallLogSink(std::cout);
-    Startup(opt.dataDir, opt.settings, opt.screenWidth, opt.screenHeight);
+    if (!Startup(opt.dataDir, opt.settings, opt.screenWidth, opt.screenHeight, "script 0: ")) {
+        engine::log::SetSink({});
+        return 2;
+    }
     std::istringstream script(text);
     const int status = engine::runner::Run(opt, script, std::cout, std::cerr);
+    // The summary stays the last line of the output: what closing the saved
+    // game has to say (changes that could not be saved) goes to standard error.
+    engine::log::SetSink([](engine::log::Level level, std::string_view text) {
+        if (level == engine::log::Level::Error) std::cerr << "error: " << text << "\n";
+    });
     Shutdown();
     engine::log::SetSink({});
     if (header.expectedExit < 0) return status;

@@ -40,9 +40,10 @@ void addOptions(CLI::App& cmd, WindowArgs& a) {
     cmd.add_option("--level", a.level, "Open this level (0..20) instead of the launch scene")
         ->check(IntegerIn("a level index 0.." + std::to_string(kLevelCount - 1), 0, kLevelCount - 1));
     cmd.add_option("--creature", a.creature, "Play this creature (index, default the stored one)")
-        ->check(IntegerIn("a creature index ≥ 0", 0, std::numeric_limits<int>::max()));
+        ->check(CreatureIndex());
     cmd.add_option("--scene", a.scene, "Open this scene (name or build index) after the launch scene");
-    cmd.add_option("--data-dir", a.dataDir, "Folder of the saved game (created when missing)");
+    cmd.add_option("--data-dir", a.dataDir, "Folder of the saved game (created when missing)")
+        ->check(DataDir());
     cmd.add_option("--size", a.size, "Window size in pixels, WxH (default 1280x720)")
         ->check(SizeInPixels("a window size WxH in pixels, e.g. 1280x720"));
     cmd.add_flag("--fullscreen", a.fullscreen, "Fill the screen");
@@ -139,7 +140,7 @@ int RunWindowCommand() {
         if (opt.fixedDt <= 0) opt.fixedDt = 1.0 / 60.0;
     }
 
-    Startup(a.dataDir, {}, opt.width, opt.height);
+    if (!Startup(a.dataDir, {}, opt.width, opt.height)) return 2;
     // A session may last hours and some components log every frame: the
     // lines go to the terminal only.
     engine::log::SetKeep(false);

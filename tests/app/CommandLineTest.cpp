@@ -82,9 +82,13 @@ TEST_F(CommandLine, MistakesAreAnsweredInWordsWithStatus2) {
         {"play --seconds inf", "--seconds: expected a number of seconds ≥ 0, got 'inf'"},
         {"play --level 21", "--level: expected a level index 0..20, got '21'"},
         {"play --level 1.5", "--level: expected a level index 0..20, got '1.5'"},
-        {"play --creature -1", "--creature: expected a creature index ≥ 0, got '-1'"},
+        {"play --creature -1", "--creature: expected a creature index 0..3, got '-1'"},
+        {"play --creature 5", "--creature: expected a creature index 0..3, got '5'"},
         {"play --creature 99999999999",
-         "--creature: expected a creature index ≥ 0, got '99999999999'"},
+         "--creature: expected a creature index 0..3, got '99999999999'"},
+        {"window --creature 4", "--creature: expected a creature index 0..3, got '4'"},
+        {"play --data-dir ''", "--data-dir: expected a folder for the saved game, got ''"},
+        {"run --data-dir ''", "--data-dir: expected a folder for the saved game, got ''"},
         {"play --level", "--level: needs a value"},
         {"play --nope", "unknown option '--nope'"},
         {"run --dt 0", "--dt: expected a frame length in seconds > 0, got '0'"},
@@ -128,18 +132,26 @@ TEST_F(CommandLine, HelpSaysWhatTheDefaultsMeanAndWhereTheSavedGameIs) {
     EXPECT_NE(play.out.find("0: no limit"), std::string::npos) << play.out;
 }
 
-TEST_F(CommandLine, PlaySaysWhichCreaturePlaysAfterAFallback) {
+TEST_F(CommandLine, PlaySaysWhatPlaysAndKeepsThePlayersOwnCreature) {
     const std::string data = (dir.path() / "data").string();
-    Result r = Run("play --creature 7 --seconds 0.1 --data-dir '" + data + "'");
-    EXPECT_EQ(r.status, 1) << "the time limit came first";
-    const std::string first = r.out.substr(0, r.out.find('\n'));
-    const std::string fallback =
-        "level 0, creature 0 (creature 7 was asked for; this level scene has ";
-    EXPECT_TRUE(first.starts_with(fallback) && first.ends_with(")")) << first;
-    EXPECT_NE(r.err.find("error: creature index 7"), std::string::npos) << r.err;
+    const fs::path script = dir.path() / "script.wfs";
+    const auto storedCreature = [&](const char* check) {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        std::fprintf(f, "%s\n", check);
+        std::fclose(f);
+        return Run("run --data-dir '" + data + "' '" + script.string() + "'").status;
+    };
+    ASSERT_EQ(storedCreature("set pref currentGun int 1"), 0);
 
+    Result r = Run("play --creature 3 --seconds 0.1 --data-dir '" + data + "'");
+    EXPECT_EQ(r.status, 1) << "the time limit came first";
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "level 0, creature 3") << "the whole roster plays";
     r = Run("play --level 4 --creature 0 --autopilot --seconds 0.1 --data-dir '" + data + "'");
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "level 4, creature 0, autopilot");
+    r = Run("play --creature 5 --data-dir '" + data + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(storedCreature("expect pref currentGun == 1"), 0)
+        << "the player's own choice is stored again, and a rejected one never";
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST_F(PrefStoreTest, ADamagedFileIsMovedAsideAndTheGameStartsOnAFreshStore) {
     struct Damage {
         const char* what;
         std::function<void(const fs::path& file)> apply;
-        bool withLog;  // also leave a -wal file next to it
+        bool withLog;  // also leave -wal and -shm files next to it
     };
     const std::vector<Damage> damages = {
         {"text that is not a database",
@@ -235,7 +235,10 @@ TEST_F(PrefStoreTest, ADamagedFileIsMovedAsideAndTheGameStartsOnAFreshStore) {
         preftest::TempDir data;
         const fs::path file = MakeStore(data);
         damage.apply(file);
-        if (damage.withLog) WriteBytes(fs::path(file.string() + "-wal"), "log of the damaged file");
+        if (damage.withLog) {
+            WriteBytes(fs::path(file.string() + "-wal"), "log of the damaged file");
+            WriteBytes(fs::path(file.string() + "-shm"), "index of that log");
+        }
         const std::string original = Bytes(file);
 
         engine::log::Clear();
@@ -249,6 +252,8 @@ TEST_F(PrefStoreTest, ADamagedFileIsMovedAsideAndTheGameStartsOnAFreshStore) {
         if (damage.withLog) {
             EXPECT_TRUE(Bytes(aside[0].string() + "-wal") == "log of the damaged file")
                 << "the log next to the damaged file was changed";
+            // (Its index is SQLite's to rebuild from the log, and may be.)
+            EXPECT_TRUE(fs::exists(aside[0].string() + "-shm")) << "the log's index stayed behind";
         }
         EXPECT_FALSE(Prefs::HasKey("key1"));
         EXPECT_TRUE(engine::prefs::IsPersistent());
@@ -348,6 +353,48 @@ TEST_F(PrefStoreTest, FailedWritesLogOnceKeepValuesAndAreSavedWhenWritingWorksAg
     EXPECT_EQ(Prefs::GetString("LastRewardTime"), "today");
     EXPECT_FALSE(Prefs::HasKey("old"));
     EXPECT_EQ(Prefs::GetInt("coins"), 3);
+}
+
+TEST_F(PrefStoreTest, ChangesStillUnsavedWhenTheStoreClosesAreTriedOnceMoreThenCounted) {
+    struct Case {
+        const char* what;
+        bool writableAtClose;
+        const char* line;  // the last line closing writes
+        engine::log::Level level;
+    };
+    const Case cases[] = {
+        {"the disk still refuses", false, "prefs: 3 changes of this run were not saved to ",
+         engine::log::Level::Error},
+        {"the disk takes them again", true,
+         "prefs: saving works again; 3 changes kept in memory are now saved",
+         engine::log::Level::Info},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        preftest::TempDir data;
+        Prefs::Open(data.str());
+        Prefs::SetInt("Gold", 1);
+        std::optional<FileWritesFail> full;
+        full.emplace();
+        Prefs::SetInt("Gold", 2);
+        Prefs::SetString("LastRewardTime", "today");
+        Prefs::DeleteKey("Gold");
+        Prefs::SetInt("coins", 4);
+        if (c.writableAtClose) full.reset();
+        engine::log::Clear();
+        Prefs::Close();
+        full.reset();
+        ASSERT_EQ(engine::log::Lines().size(), 1u);
+        EXPECT_EQ(engine::log::Lines()[0].level, c.level);
+        EXPECT_TRUE(engine::log::Lines()[0].text.starts_with(c.line))
+            << engine::log::Lines()[0].text;
+
+        Prefs::Open(data.str());
+        EXPECT_EQ(Prefs::HasKey("Gold"), !c.writableAtClose);
+        EXPECT_EQ(Prefs::GetInt("coins"), c.writableAtClose ? 4 : 0);
+        EXPECT_EQ(Prefs::HasKey("LastRewardTime"), c.writableAtClose);
+        Prefs::Close();
+    }
 }
 
 // --- Background checkpoints -------------------------------------------------

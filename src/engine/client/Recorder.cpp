@@ -56,7 +56,12 @@ void Recorder::Close(const std::vector<std::string>& endLines) {
     flushFrames();
     if (!endLines.empty()) std::fprintf(file_, "# the state the session ended in\n");
     for (const auto& l : endLines) std::fprintf(file_, "%s\n", l.c_str());
-    if (std::fclose(file_) != 0) log::Error("the recording could not be written to the end");
+    // A write refused on the way (a full disk, a file-size limit) shows in
+    // the stream's error flag; fclose reports only the last one.
+    const bool failed = std::ferror(file_) != 0;
+    if (std::fclose(file_) != 0 || failed) {
+        log::Error("the recording could not be written to the end");
+    }
     file_ = nullptr;
 }
 

@@ -1,17 +1,22 @@
 #include "engine/prefs/PrefDatabase.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace engine::prefs {
 namespace {
@@ -39,22 +44,51 @@ bool isDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+bool isBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// SQLite's message for the last failure on DB, with what the system says
+// of a failed file operation when it is known, and the process's file-size
+// limit when it has one: "disk I/O error: File too large; ulimit -f limits
+// files to 65536 bytes". A full disk reads "database or disk is full".
+std::string describe(sqlite3* db, int rc) {
+    if (db == nullptr) return sqlite3_errstr(rc);
+    std::string text = sqlite3_errmsg(db);
+    const int primary = rc & 0xff;
+    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN) return text;
+    if (const int err = sqlite3_system_errno(db); err != 0) {
+        text += std::string(": ") + std::strerror(err);
+    }
+    rlimit limit{};
+    if (primary == SQLITE_IOERR && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+        limit.rlim_cur != RLIM_INFINITY) {
+        text += "; ulimit -f limits files to " + std::to_string(limit.rlim_cur) + " bytes";
+    }
+    return text;
+}
+
 OpenResult failure(int rc, sqlite3* db, std::string_view what) {
     OpenResult result;
-    result.status = isDamage(rc) ? OpenStatus::Damaged : OpenStatus::Unavailable;
-    result.reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    result.status = isDamage(rc) ? OpenStatus::Damaged
+                    : isBusy(rc) ? OpenStatus::Busy
+                                 : OpenStatus::Unavailable;
+    result.reason = std::string(what) + ": " + describe(db, rc);
     return result;
 }
 
 // Polls for the lock in short steps first, so that a wait lasts about as
 // long as the holder needs it rather than SQLite's default 1 ms and up.
-int onBusy(void*, int attempts) {
+// LIMIT points to the longest wait in milliseconds.
+int onBusy(void* limit, int attempts) {
     constexpr int kShortSteps = 200;  // 50 us each: the first 10 ms
+    const int limitMs = *static_cast<const int*>(limit);
     if (attempts < kShortSteps) {
         ::usleep(50);
         return 1;
     }
-    if (attempts < kShortSteps + kBusyTimeoutMs - 10) {
+    if (attempts < kShortSteps + limitMs - 10) {
         ::usleep(1000);
         return 1;
     }
@@ -250,9 +284,51 @@ OpenResult recognise(sqlite3* db, bool& isNew) {
     return {OpenStatus::Ready, {}};
 }
 
+// Creates the table in a file that holds none. Another copy of the game
+// started at the same moment may be doing the same: the check and the
+// creation are one write transaction, so whichever copy gets the write lock
+// first creates the table and the other finds it made.
+OpenResult createTable(sqlite3* db) {
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failure(rc, db, "cannot create its table");
+    const auto rollback = [db](OpenResult result) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return result;
+    };
+    int appId = 0;
+    int version = 0;
+    int objects = 0;
+    if ((rc = queryInt(db, "PRAGMA application_id", appId)) != SQLITE_OK ||
+        (rc = queryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
+        (rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK) {
+        return rollback(failure(rc, db, "cannot read it"));
+    }
+    if (appId == kApplicationId) {
+        if (version > kSchemaVersion) {
+            return rollback(
+                {OpenStatus::Unavailable, "it was written by a newer version of the game"});
+        }
+        return rollback({OpenStatus::Ready, {}});  // created by the other copy
+    }
+    if (appId != 0 || objects != 0) {
+        return rollback(
+            damaged("it is not a preference database (it holds another program's tables)"));
+    }
+    const std::string create =
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+        " value) WITHOUT ROWID;"
+        "PRAGMA application_id=" +
+        std::to_string(kApplicationId) + ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+        ";COMMIT;";
+    if ((rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return rollback(failure(rc, db, "cannot create its table"));
+    }
+    return {OpenStatus::Ready, {}};
+}
+
 // Switches the file to WAL with commits that return once written, and
-// creates the table in a new file.
-OpenResult configure(sqlite3* db, bool isNew) {
+// creates the table in a new file. Locks are waited for until DEADLINE.
+OpenResult configure(sqlite3* db, bool isNew, std::chrono::steady_clock::time_point deadline) {
     if (isNew) {
         // Each commit appends every changed page to the log, and an entry is
         // tens of bytes: small pages keep both the write and the log small.
@@ -260,9 +336,16 @@ OpenResult configure(sqlite3* db, bool isNew) {
         sqlite3_exec(db, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
     }
     // (A file system without shared memory keeps the rollback journal:
-    // commits stay durable, only slower.)
+    // commits stay durable, only slower.) Switching a new file writes its
+    // header, and SQLite gives up at once rather than wait when another
+    // connection reads the header at that moment (another copy of the game
+    // opening the file too): the switch is tried again until the deadline.
     std::string mode;
-    int rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
+    int rc = SQLITE_OK;
+    while (isBusy(rc = queryText(db, "PRAGMA journal_mode=WAL", mode)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        ::usleep(1000);
+    }
     if (rc != SQLITE_OK) return failure(rc, db, "cannot switch to WAL");
     // With WAL, a commit appends to the log with write() and returns; the
     // data is then in the kernel's page cache, which outlives a crash or a
@@ -278,27 +361,16 @@ OpenResult configure(sqlite3* db, bool isNew) {
     // Checkpoints are run by the store's background thread, never inside a
     // commit on the caller's thread.
     sqlite3_wal_autocheckpoint(db, 0);
-    if (!isNew) return {OpenStatus::Ready, {}};
-
-    const std::string setup =
-        "BEGIN IMMEDIATE;"
-        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
-        " WITHOUT ROWID;"
-        "PRAGMA application_id=" +
-        std::to_string(kApplicationId) + ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +
-        ";COMMIT;";
-    if ((rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
-        OpenResult result = failure(rc, db, "cannot create its table");
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return result;
-    }
-    return {OpenStatus::Ready, {}};
+    return isNew ? createTable(db) : OpenResult{OpenStatus::Ready, {}};
 }
 
 }  // namespace
 
-OpenResult PrefDatabase::Open(const std::filesystem::path& file, LoadResult& loaded) {
+OpenResult PrefDatabase::Open(const std::filesystem::path& file, LoadResult& loaded,
+                              std::chrono::milliseconds wait) {
     Close();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    busyLimitMs_ = static_cast<int>(std::clamp<long long>(wait.count(), 10, INT_MAX));
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw,
@@ -306,7 +378,7 @@ OpenResult PrefDatabase::Open(const std::filesystem::path& file, LoadResult& loa
     DbHandle db(raw);
     if (rc != SQLITE_OK) return failure(rc, db.get(), "cannot open");
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_handler(db.get(), &onBusy, nullptr);
+    sqlite3_busy_handler(db.get(), &onBusy, &busyLimitMs_);
     // Until the file has passed the checks, closing must not checkpoint
     // (which would write into a damaged file, or clear the log next to it):
     // a damaged file is moved aside exactly as it was found.
@@ -314,7 +386,9 @@ OpenResult PrefDatabase::Open(const std::filesystem::path& file, LoadResult& loa
 
     bool isNew = false;
     if (OpenResult r = recognise(db.get(), isNew); r.status != OpenStatus::Ready) return r;
-    if (OpenResult r = configure(db.get(), isNew); r.status != OpenStatus::Ready) return r;
+    if (OpenResult r = configure(db.get(), isNew, deadline); r.status != OpenStatus::Ready) {
+        return r;
+    }
     db_ = std::move(db);
     if (OpenResult r = PrepareAndLoad(loaded); r.status != OpenStatus::Ready) {
         Close();
@@ -322,6 +396,7 @@ OpenResult PrefDatabase::Open(const std::filesystem::path& file, LoadResult& loa
     }
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_wal_hook(db_.get(), &PrefDatabase::OnWalCommit, this);
+    busyLimitMs_ = kBusyTimeoutMs;
     return {OpenStatus::Ready, {}};
 }
 
@@ -362,10 +437,9 @@ void PrefDatabase::Close() {
 
 bool PrefDatabase::Step(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) lastError_ = describe(db_.get(), rc);  // before the reset clears it
     sqlite3_reset(stmt);
-    if (rc == SQLITE_DONE) return true;
-    lastError_ = sqlite3_errmsg(db_.get());
-    return false;
+    return rc == SQLITE_DONE;
 }
 
 bool PrefDatabase::Put(std::string_view key, const Prefs::Stored& value) {
@@ -424,7 +498,7 @@ bool PrefDatabase::Checkpoint() {
     const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                              &logFrames, &copiedFrames);
     if (rc != SQLITE_OK) {
-        lastError_ = sqlite3_errmsg(db_.get());
+        lastError_ = describe(db_.get(), rc);
         return false;
     }
     return copiedFrames >= logFrames;
@@ -455,15 +529,22 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
         const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (pathTaken(name) || pathTaken(name + "-wal") || pathTaken(name + "-shm")) continue;
         // The log goes with its database: left behind, SQLite would apply it
-        // to the fresh file created in its place.
+        // to the fresh file created in its place. When one of them cannot be
+        // moved, those already moved are put back, so the three stay together.
+        std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moved;
         for (const char* suffix : {"", "-wal", "-shm"}) {
             const std::filesystem::path from = file.string() + suffix;
+            const std::filesystem::path to = name + suffix;
             if (!pathTaken(from)) continue;
-            if (const int err = renameNoReplace(from, name + suffix); err != 0) {
-                error = "cannot rename " + from.string() + " to " + name + suffix + ": " +
+            if (const int err = renameNoReplace(from, to); err != 0) {
+                error = "cannot rename " + from.string() + " to " + to.string() + ": " +
                         std::strerror(err);
+                for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+                    renameNoReplace(it->second, it->first);
+                }
                 return std::nullopt;
             }
+            moved.emplace_back(from, to);
         }
         return std::filesystem::path(name);
     }

@@ -7,6 +7,7 @@
 // Checkpoint() when the log reaches its limit).
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -42,7 +43,8 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 enum class OpenStatus {
     Ready,        // open for writing, every entry loaded
     Damaged,      // not a database, damaged, or not a preference database
-    Unavailable,  // cannot be opened for writing (permissions, missing directory, locks)
+    Unavailable,  // cannot be opened for writing (permissions, missing directory, full disk)
+    Busy,         // another program kept it locked for the whole wait
 };
 
 struct OpenResult {
@@ -68,8 +70,12 @@ public:
     PrefDatabase& operator=(const PrefDatabase&) = delete;
 
     // Opens FILE for writing (creating it when missing), switches it to WAL,
-    // checks its structure and loads every entry into LOADED.
-    OpenResult Open(const std::filesystem::path& file, LoadResult& loaded);
+    // checks its structure and loads every entry into LOADED. Safe against
+    // another copy of the game opening or creating the same file at the same
+    // moment: each lock it needs is waited for up to WAIT, and the table is
+    // created only by whichever copy gets the write lock first.
+    OpenResult Open(const std::filesystem::path& file, LoadResult& loaded,
+                    std::chrono::milliseconds wait);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
 
@@ -103,6 +109,9 @@ private:
     StatementHandle commit_;
     WalHook walHook_;
     std::string lastError_;
+    // How long one lock is waited for (read by the busy handler): the open's
+    // wait while opening, then the writes' short one.
+    int busyLimitMs_ = 0;
 };
 
 // Reads every entry of FILE without writing to it or its directory. Used when

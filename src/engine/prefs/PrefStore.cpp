@@ -3,9 +3,11 @@
 //
 // Writes: the map is updated first, then the change is committed to the
 // database (one small WAL transaction, tens of microseconds). If the commit
-// fails (read-only directory, full disk), the value stays in the map for the
-// run, the key is remembered as unsaved, one error line is logged, and each
-// later change tries to save the unsaved keys together with itself.
+// fails (full disk, file-size limit, a lock held too long), the value stays
+// in the map for the run, the key is remembered as unsaved, one error line
+// is logged, and each later change tries to save the unsaved keys together
+// with itself. Closing tries once more and counts what is still unsaved in
+// an error line; so does a run whose file could not be opened for writing.
 //
 // The write-ahead log stays small: a background thread checkpoints it (see
 // PrefCheckpointer.h) and it starts over in the next pause of the writes. An
@@ -19,10 +21,13 @@
 // any of this. With the default threshold the log file stays under 6 MiB
 // however the writes come.
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -40,15 +45,43 @@ namespace {
 namespace fs = std::filesystem;
 
 int gCheckpointThreshold = prefs::kDefaultCheckpointFrames;
+std::chrono::milliseconds gOpenWait = prefs::kDefaultOpenWait;
+
+// A write past the process's file-size limit raises SIGXFSZ, whose default
+// action ends the process at once, without a word. Ignored, the write fails
+// with EFBIG instead, which the store handles as it handles a full disk. A
+// handler the program installed itself is left alone.
+void ignoreFileSizeSignal() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
+        ::signal(SIGXFSZ, SIG_IGN);
+    }
+}
+
+// "5 s", "0.2 s".
+std::string fmtSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
+std::string changes(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " change" : " changes");
+}
 
 class Store {
 public:
     Store() = default;
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
-    ~Store() { Close(); }
+    // Quietly: the log may be gone by the time statics are destroyed.
+    ~Store() {
+        checkpointer_.Stop();
+        database_.Close();
+    }
 
-    void Open(const fs::path& dir);
+    Prefs::Opened Open(const fs::path& dir);
     void Close();
     void Write(std::string_view key, Prefs::Stored value);
     void Erase(std::string_view key);
@@ -65,7 +98,7 @@ public:
     std::uint64_t TailCheckpointsRun() const { return tailCheckpoints_; }
 
 private:
-    bool OpenDatabase(prefs::LoadResult& loaded);
+    Prefs::Opened OpenDatabase(prefs::LoadResult& loaded);
     void KeepInMemory(const std::string& why, std::optional<prefs::LoadResult> loaded);
     void Persist(const std::string& key, const Prefs::Stored* value);
     bool PersistOne(const std::string& key, const Prefs::Stored* value);
@@ -75,7 +108,7 @@ private:
     prefs::ValueMap values_;
     prefs::PrefDatabase database_;
     prefs::PrefCheckpointer checkpointer_;
-    fs::path file_;
+    fs::path file_;  // empty before Open and after Close
     int walFrames_ = 0;
     // The log's limit, in frames: from finishAt_ on, the writer checkpoints
     // after a commit when no background pass is running; from hardAt_ on, it
@@ -88,7 +121,8 @@ private:
     std::uint64_t tailCheckpoints_ = 0;
     int lastFrames_ = 0;
     std::uint64_t passesAtRestart_ = 0;  // background passes before this log began
-    // Keys whose current value (or absence) has not reached the file.
+    // Keys whose current value (or absence) has not reached the file; in a
+    // run kept in memory only, every key changed.
     std::set<std::string, std::less<>> unsaved_;
     bool failureLogged_ = false;
 };
@@ -98,13 +132,14 @@ Store& store() {
     return instance;
 }
 
-void Store::Open(const fs::path& dir) {
+Prefs::Opened Store::Open(const fs::path& dir) {
     Close();
     values_.clear();
     unsaved_.clear();
     failureLogged_ = false;
     walFrames_ = 0;
     file_ = prefs::DatabaseFile(dir);
+    ignoreFileSizeSignal();
 
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -112,11 +147,13 @@ void Store::Open(const fs::path& dir) {
         failureLogged_ = true;
         log::Error("prefs: cannot create the data directory " + dir.string() + " (" + ec.message() +
                    "); this run keeps preferences in memory only");
-        return;
+        return Prefs::Opened::MemoryOnly;
     }
 
     prefs::LoadResult loaded;
-    if (!OpenDatabase(loaded)) return;
+    if (const Prefs::Opened opened = OpenDatabase(loaded); opened != Prefs::Opened::Saving) {
+        return opened;
+    }
     values_ = std::move(loaded.values);
     if (loaded.skippedRows > 0) {
         log::Error("prefs: " + std::to_string(loaded.skippedRows) + " entries of " +
@@ -138,38 +175,48 @@ void Store::Open(const fs::path& dir) {
     tailCheckpoints_ = 0;
     lastFrames_ = 0;
     passesAtRestart_ = 0;
+    return Prefs::Opened::Saving;
 }
 
 // Opens the file for writing; on a damaged file, moves it aside and starts a
-// fresh one. Returns false when the store ends up in memory only.
-bool Store::OpenDatabase(prefs::LoadResult& loaded) {
-    prefs::OpenResult result = database_.Open(file_, loaded);
+// fresh one. Anything but Saving leaves the store in memory only.
+Prefs::Opened Store::OpenDatabase(prefs::LoadResult& loaded) {
+    prefs::OpenResult result = database_.Open(file_, loaded, gOpenWait);
     if (result.status == prefs::OpenStatus::Damaged) {
         const std::string damage = file_.string() + " is damaged (" + result.reason + ")";
         std::string moveError;
         const std::optional<fs::path> moved = prefs::MoveAside(file_, moveError);
         if (!moved) {
             KeepInMemory(damage + " and cannot be moved aside (" + moveError + ")", std::nullopt);
-            return false;
+            return Prefs::Opened::MemoryOnly;
         }
         loaded = {};
-        result = database_.Open(file_, loaded);
+        result = database_.Open(file_, loaded, gOpenWait);
         if (result.status != prefs::OpenStatus::Ready) {
             KeepInMemory(damage + "; moved it to " + moved->string() +
                              ", but cannot create a fresh store (" + result.reason + ")",
                          std::nullopt);
-            return false;
+            return result.status == prefs::OpenStatus::Busy ? Prefs::Opened::InUse
+                                                            : Prefs::Opened::MemoryOnly;
         }
         log::Error("prefs: " + damage + "; moved it to " + moved->string() +
                    " and started with fresh preferences");
-        return true;
+        return Prefs::Opened::Saving;
+    }
+    if (result.status == prefs::OpenStatus::Busy) {
+        // Reading it now could meet a change half made: nothing is loaded.
+        const auto seconds = std::chrono::duration<double>(gOpenWait).count();
+        KeepInMemory(file_.string() + " is in use by another program: it stayed locked for " +
+                         fmtSeconds(seconds) + " (" + result.reason + ")",
+                     std::nullopt);
+        return Prefs::Opened::InUse;
     }
     if (result.status == prefs::OpenStatus::Unavailable) {
         KeepInMemory("cannot write to " + file_.string() + " (" + result.reason + ")",
                      prefs::LoadReadOnly(file_));
-        return false;
+        return Prefs::Opened::MemoryOnly;
     }
-    return true;
+    return Prefs::Opened::Saving;
 }
 
 void Store::KeepInMemory(const std::string& why, std::optional<prefs::LoadResult> loaded) {
@@ -182,7 +229,20 @@ void Store::KeepInMemory(const std::string& why, std::optional<prefs::LoadResult
 
 void Store::Close() {
     checkpointer_.Stop();
+    if (database_.IsOpen() && !unsaved_.empty() && FlushUnsaved()) {
+        log::Info("prefs: saving works again; " + changes(unsaved_.size()) +
+                  " kept in memory are now saved");
+        unsaved_.clear();
+    }
+    if (!unsaved_.empty()) {
+        const std::string reason = database_.IsOpen() ? " (" + database_.LastError() + ")" : "";
+        log::Error("prefs: " + changes(unsaved_.size()) + " of this run " +
+                   (unsaved_.size() == 1 ? "was" : "were") + " not saved to " + file_.string() +
+                   reason + " and " + (unsaved_.size() == 1 ? "is" : "are") + " lost");
+    }
     database_.Close();
+    unsaved_.clear();
+    file_.clear();
 }
 
 void Store::Write(std::string_view key, Prefs::Stored value) {
@@ -202,7 +262,11 @@ void Store::Erase(std::string_view key) {
 }
 
 void Store::Persist(const std::string& key, const Prefs::Stored* value) {
-    if (!database_.IsOpen()) return;  // in memory only; said so when opening
+    if (!database_.IsOpen()) {
+        // In memory only, as said when opening; counted when the store closes.
+        if (!file_.empty()) unsaved_.insert(key);
+        return;
+    }
     if (unsaved_.empty()) {
         if (PersistOne(key, value)) {
             AfterCommit();
@@ -213,8 +277,8 @@ void Store::Persist(const std::string& key, const Prefs::Stored* value) {
     } else {
         unsaved_.insert(key);
         if (FlushUnsaved()) {
-            log::Info("prefs: saving works again; " + std::to_string(unsaved_.size()) +
-                      " changes kept in memory are now saved");
+            log::Info("prefs: saving works again; " + changes(unsaved_.size()) +
+                      " kept in memory are now saved");
             unsaved_.clear();
             failureLogged_ = false;
             AfterCommit();
@@ -323,8 +387,8 @@ std::optional<Prefs::Stored> Prefs::Get(std::string_view key) {
     return v ? std::optional<Stored>(*v) : std::nullopt;
 }
 
-void Prefs::Open(const std::string& dataDir) {
-    store().Open(dataDir);
+Prefs::Opened Prefs::Open(const std::string& dataDir) {
+    return store().Open(dataDir);
 }
 void Prefs::Close() {
     store().Close();
@@ -350,6 +414,9 @@ fs::path DatabaseFile(const fs::path& dataDir) {
 }
 void SetCheckpointThreshold(int frames) {
     gCheckpointThreshold = frames > 0 ? frames : 1;
+}
+void SetOpenWait(std::chrono::milliseconds wait) {
+    gOpenWait = std::max(wait, std::chrono::milliseconds(10));
 }
 int WalFrames() {
     return store().WalFrames();

@@ -1,6 +1,7 @@
 #pragma once
 // Knobs and readings of the preference store for its tests and benchmarks.
 // Game code has no use for these.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,11 @@ std::filesystem::path DatabaseFile(const std::filesystem::path& dataDir);
 // usually starts over before 2.1 MB and always before 5.4 MB.
 inline constexpr int kDefaultCheckpointFrames = 1024;
 void SetCheckpointThreshold(int frames);
+
+// How long Open waits for the locks another copy of the game (or another
+// program) holds on the file. Takes effect at the next Open.
+inline constexpr std::chrono::milliseconds kDefaultOpenWait{5000};
+void SetOpenWait(std::chrono::milliseconds wait);
 
 // Frames in the write-ahead log after the last commit (0 before any).
 int WalFrames();

@@ -28,19 +28,40 @@ public:
     // The stored value with its type, or nothing when the key is absent.
     static std::optional<Stored> Get(std::string_view key);
 
+    // How Open went.
+    enum class Opened {
+        Saving,      // every write reaches the file
+        MemoryOnly,  // the file cannot be written: changes are kept in memory for the run
+        InUse,       // another program kept the file locked for the whole wait
+    };
+
     // Opens (or creates) the store in DIR. Until Open is called the store is
     // in memory only. Reopening closes the previous store.
     //
     // The store is the file prefs.sqlite in DIR (DIR is created when
     // missing). Open replaces what is in memory with what that file holds. A
     // file that is damaged or not a preference database is moved aside under
-    // a timestamped name and the store starts empty; a directory or file that
-    // cannot be written is read if possible, and changes are then kept in
-    // memory for the run. Each of these writes one error line.
-    static void Open(const std::string& dataDir);
+    // a timestamped name (with its -wal and -shm files) and the store starts
+    // empty; a directory or file that cannot be written is read if possible,
+    // and changes are then kept in memory for the run. Each of these writes
+    // one error line.
+    //
+    // Several copies of the game may open one data directory at once, a new
+    // one too: each waits for the locks the others hold (a few seconds at
+    // most) and all of them save. A file still locked after that wait
+    // (another program holding a long transaction on it) gives InUse, with
+    // its error line: a game should not start on it, since nothing it
+    // changes would be saved.
+    //
+    // A write refused by a file-size limit (ulimit -f) is handled like one
+    // on a full disk: Open has the process ignore SIGXFSZ, unless the
+    // program handles that signal itself.
+    static Opened Open(const std::string& dataDir);
     // Closes the file; the values stay readable and later writes stay in
-    // memory. Call it before fork() in a process that has opened the store:
-    // the store runs a background thread.
+    // memory. Changes that could not be saved are tried once more; those
+    // still not saved are counted in one error line. Call it before fork()
+    // in a process that has opened the store: the store runs a background
+    // thread.
     static void Close();
 
     // $XDG_DATA_HOME/wildfang, else $HOME/.local/share/wildfang.
