@@ -254,10 +254,23 @@ OpenResult schemaFailure(int rc, sqlite3* db, std::string_view what) {
 // Reads the header and checks the file before anything is written to it:
 // not a database, damaged, another program's, or from a newer build.
 OpenResult recognise(sqlite3* db, bool& isNew) {
+    // One read transaction, so that every check sees the same state of the
+    // file: another copy of the game may create the table meanwhile, and a
+    // file read as new before and as holding a table after would pass for
+    // another program's.
+    struct ReadTransaction {
+        sqlite3* db;
+        ~ReadTransaction() {
+            if (!sqlite3_get_autocommit(db)) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+        }
+    } transaction{db};
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failure(rc, db, "cannot read it");
     int appId = 0;
     int version = 0;
     int objects = 0;
-    int rc = SQLITE_OK;
     if ((rc = queryInt(db, "PRAGMA application_id", appId)) != SQLITE_OK ||
         (rc = queryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
         (rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK) {

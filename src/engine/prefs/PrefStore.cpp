@@ -20,11 +20,14 @@
 // (a pass slowed down by a busy disk). The commit itself is complete before
 // any of this. With the default threshold the log file stays under 6 MiB
 // however the writes come.
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -58,6 +61,38 @@ void ignoreFileSizeSignal() {
         ::signal(SIGXFSZ, SIG_IGN);
     }
 }
+
+// Copies of the game opening one data directory at the same moment take
+// turns while they open the store: the one that comes second finds the file
+// the first created, or moved aside and replaced, instead of judging it in
+// the middle, and never moves aside a file another copy has just started
+// on. Copies already running are not held up: only opening takes a turn.
+// A turn not given within WAIT (a copy stuck while opening), or a directory
+// that cannot be locked (some network file systems), goes without: the
+// file's own locks still keep every write whole.
+class OpenTurn {
+public:
+    OpenTurn(const fs::path& dir, std::chrono::milliseconds wait) {
+        fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) ||
+                std::chrono::steady_clock::now() >= deadline) {
+                break;
+            }
+            ::usleep(1000);
+        }
+    }
+    ~OpenTurn() {
+        if (fd_ >= 0) ::close(fd_);  // which ends the turn
+    }
+    OpenTurn(const OpenTurn&) = delete;
+    OpenTurn& operator=(const OpenTurn&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 // "5 s", "0.2 s".
 std::string fmtSeconds(double seconds) {
@@ -151,8 +186,11 @@ Prefs::Opened Store::Open(const fs::path& dir) {
     }
 
     prefs::LoadResult loaded;
-    if (const Prefs::Opened opened = OpenDatabase(loaded); opened != Prefs::Opened::Saving) {
-        return opened;
+    {
+        const OpenTurn turn(dir, gOpenWait);
+        if (const Prefs::Opened opened = OpenDatabase(loaded); opened != Prefs::Opened::Saving) {
+            return opened;
+        }
     }
     values_ = std::move(loaded.values);
     if (loaded.skippedRows > 0) {
