@@ -169,8 +169,8 @@ int RunWindowCommand() {
     const int status = runWindowModule(opt, std::move(hooks));
     // The creature chosen for this session only; the player's own choice stays.
     if (a.creature >= 0) data.SetCurrentGunIndex(savedCreature);
+    Shutdown();  // its error lines (changes not saved) still in the terminal's form
     engine::log::SetSink({});
-    Shutdown();
     return status;
 }
 
