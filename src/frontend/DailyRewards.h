@@ -50,3 +50,6 @@ private:
     // The stored time last reported as unreadable (one error line each).
     std::string reportedBadTime_;
 };
+
+// Made once, in DailyRewardsCore.cpp, with its shared onInitialize event.
+extern template class DailyRewardsCore<DailyRewards>;

@@ -11,6 +11,41 @@ namespace {
 
 using Ticks = DateTime::Ticks;
 
+// Whether TEXT starts with SHAPE, where 'D' stands for a digit and every
+// other character for itself.
+bool startsWithShape(std::string_view text, std::string_view shape) {
+    if (text.size() < shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == 'D' ? !digit : text[i] != shape[i]) return false;
+    }
+    return true;
+}
+
+bool offsetShape(std::string_view t) {
+    return t.size() == 6 && (t[0] == '+' || t[0] == '-') && startsWithShape(t.substr(1), "DD:DD");
+}
+
+// The date library is handed only text of the forms it is asked to read:
+// it misreads some others (a time without its seconds gives a NaN second,
+// undefined behaviour), and it reads years of five digits or more that
+// overflow the ticks.
+bool roundTripShape(std::string_view t) {
+    if (!startsWithShape(t, "DDDD-DD-DDTDD:DD:DD")) return false;
+    t.remove_prefix(19);
+    if (!t.empty() && t[0] == '.') {
+        std::size_t n = 1;
+        while (n < t.size() && t[n] >= '0' && t[n] <= '9') ++n;
+        if (n == 1 || n > 8) return false;  // one to seven digits of the second
+        t.remove_prefix(n);
+    }
+    return t.empty() || t == "Z" || offsetShape(t);
+}
+
+bool worldClockShape(std::string_view t) {
+    return t.size() == 22 && startsWithShape(t, "DDDD-DD-DDTDD:DD") && offsetShape(t.substr(16));
+}
+
 bool parseWith(std::string_view text, const char* fmt, bool withOffset, DateTime& out) {
     std::istringstream in{std::string(text)};
     date::sys_time<Ticks> tp;
@@ -48,11 +83,13 @@ std::string FormatRoundTrip(const DateTime& t) {
 }
 
 bool ParseRoundTrip(std::string_view text, DateTime& out) {
+    if (!roundTripShape(text)) return false;
     return parseWith(text, "%FT%T%Ez", true, out) || parseWith(text, "%FT%TZ", false, out) ||
            parseWith(text, "%FT%T", false, out);
 }
 
 bool ParseWorldClock(std::string_view text, DateTime& out) {
+    if (!worldClockShape(text)) return false;
     return parseWith(text, "%Y-%m-%dT%H:%M%Ez", true, out);
 }
 

@@ -214,6 +214,12 @@ TEST(RewardDates, RoundTripAndWorldClockForms) {
         {"2024-03-01T09:30:00.0000000+01:00 and more", false, nullptr},
         {"", false, nullptr},
         {"soon", false, nullptr},
+        // A stored date in the world clock's form, without seconds.
+        {"2019-07-22T03:33-04:00", false, nullptr},
+        {"2024-03-01T09:30:00.12345678+01:00", false, nullptr},
+        {"2024-03-01T09:30:00.+01:00", false, nullptr},
+        {"12024-03-01T09:30:00Z", false, nullptr},
+        {"2024-03-01T09:30:00+0100", false, nullptr},
     };
     for (const Case& c : cases) {
         DateTime t;

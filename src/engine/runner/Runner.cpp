@@ -159,12 +159,21 @@ bool isMissing(const Value& v) {
 
 class Script {
 public:
-    Script(World& world, const Options& opt, std::ostream& out) : world_(world), dt_(opt.dt), out_(out) {}
+    Script(World& world, const Options& opt, std::ostream& out)
+        : world_(world), dt_(opt.dt), out_(out), maxFrames_(opt.maxFrames) {}
 
     int passed = 0, failed = 0;
 
     void runFrames(long n) {
-        for (long i = 0; i < n; ++i) world_.Frame(dt_);
+        for (long i = 0; i < n; ++i) frame();
+    }
+
+    // One frame, within the run's frame limit.
+    void frame() {
+        if (maxFrames_ > 0 && framesRun_ >= maxFrames_)
+            throw ScriptError{"the run's limit of " + std::to_string(maxFrames_) + " frames is reached"};
+        ++framesRun_;
+        world_.Frame(dt_);
     }
 
     // ---- references
@@ -690,7 +699,7 @@ public:
         Value actual;
         bool ok = check(w, to, actual);
         for (long f = 0; !ok && f < maxFrames; ++f) {
-            world_.Frame(dt_);
+            frame();
             ok = check(w, to, actual);
         }
         report(ok, ctx.line, ctx.text, actual);
@@ -824,6 +833,8 @@ private:
     World& world_;
     double dt_;  // the length of the frames that follow
     std::ostream& out_;
+    long maxFrames_;
+    long framesRun_ = 0;
 };
 
 // ------------------------------------------------------------ the runner's own commands

@@ -28,6 +28,9 @@ struct Options {
     int screenWidth = 1280;
     int screenHeight = 720;
     std::vector<std::pair<std::string, std::string>> settings;
+    // The most frames the whole run may play (0: no limit); a command that
+    // would play more ends the run as a script error (exit 2).
+    long maxFrames = 0;
 };
 
 // A readable (and maybe writable) value a reference names.

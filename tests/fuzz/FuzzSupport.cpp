@@ -1,0 +1,61 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <curl/curl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Settings.h"
+#include "engine/devices/services/UrlOpener.h"
+#include "engine/prefs/PrefStoreInternal.h"
+
+// The fuzz programs are linked with --wrap=curl_easy_perform: a request that
+// an input manages to start fails at once instead of leaving the machine.
+extern "C" CURLcode __wrap_curl_easy_perform(CURL*) { return CURLE_COULDNT_CONNECT; }
+
+namespace fuzz {
+
+namespace {
+struct Scratch {
+    std::string path;
+    ~Scratch() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+Scratch& scratch() {
+    static Scratch s;
+    return s;
+}
+}  // namespace
+
+const std::string& ScratchDir() {
+    Scratch& s = scratch();
+    if (s.path.empty()) {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/wildfang-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        s.path = pattern;
+    }
+    return s.path;
+}
+
+void Setup() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::log::SetSink([](engine::log::Level, std::string_view) {});
+    engine::services::SetOpener([](const std::string&) {});
+    engine::Settings::Clear();
+}
+
+void ResetState() {
+    for (const auto& [key, value] : engine::prefs::AllValues()) engine::Prefs::DeleteKey(key);
+    engine::log::Clear();
+}
+
+}  // namespace fuzz
