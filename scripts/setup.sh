@@ -21,6 +21,9 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   # the tests' loopback HTTPS server (the world clock's tests)
   libssl-dev
+  # the fuzz targets: clang with its libFuzzer and sanitizer runtimes; ccache
+  # for the third build of ./test
+  clang libclang-rt-dev ccache
 )
 
 missing=()

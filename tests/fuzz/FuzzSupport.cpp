@@ -48,7 +48,9 @@ void Setup() {
     static bool done = false;
     if (done) return;
     done = true;
-    engine::log::SetSink([](engine::log::Level, std::string_view) {});
+    // FUZZ_VERBOSE=1 shows the log, to see what an input does.
+    const char* verbose = std::getenv("FUZZ_VERBOSE");
+    if (!verbose || !*verbose || *verbose == '0') engine::log::SetSink([](engine::log::Level, std::string_view) {});
     engine::services::SetOpener([](const std::string&) {});
     engine::Settings::Clear();
 }

@@ -9,8 +9,9 @@
 
 namespace fuzz {
 
-// Once per process: log lines go nowhere and are not kept, URLs are not
-// handed to the desktop, settings and the preference store start empty.
+// Once per process: log lines go nowhere (to standard error with
+// FUZZ_VERBOSE=1), URLs are not handed to the desktop, settings and the
+// preference store start empty.
 void Setup();
 
 // Forgets every stored preference (the store stays in memory) and the log's

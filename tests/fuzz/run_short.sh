@@ -8,6 +8,6 @@ target="$1" dir="$2" runs="$3"
 name="$(basename "$dir")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-args=(-runs="$runs" -seed=1 -timeout=25 -rss_limit_mb=4096 -max_len=8192 -print_final_stats=1)
+args=(-runs="$runs" -seed=1 -timeout=25 -rss_limit_mb=4096 -print_final_stats=1)
 [ -f "$dir/$name.dict" ] && args+=(-dict="$dir/$name.dict")
 "$target" "${args[@]}" "$work" "$dir/corpus"

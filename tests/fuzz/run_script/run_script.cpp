@@ -3,6 +3,8 @@
 // first scene (--scene); the run plays at most kMaxFrames frames, so that a
 // script asking for hours of play ends quickly with an error instead.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -12,7 +14,7 @@
 
 namespace {
 
-constexpr long kMaxFrames = 600;
+constexpr long kMaxFrames = 300;
 
 std::string sceneOf(const engine::runner::Header& header) {
     const auto& args = header.args;
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream script(text);
     std::ostringstream out, err;
     const int status = engine::runner::Run(options, script, out, err);
+    if (std::getenv("FUZZ_VERBOSE")) std::fprintf(stderr, "%s%sexit %d\n", out.str().c_str(), err.str().c_str(), status);
     if (status < 0 || status > 2) std::abort();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,16 +50,25 @@ bool templateName(std::string_view n) {
 struct Folder {
     fs::path dir;
     std::map<std::string, std::string> gameTemplates;  // by name
+    // The game's scenes folder and the test scenes' (whose seeds are in the
+    // corpus too): their templates, their clips in one list, the game's
+    // string tables.
     Folder() : dir(fuzz::ScratchDir()) {
-        const fs::path scenes = fs::path(WILDFANG_SOURCE_DIR) / "scenes";
+        const fs::path source(WILDFANG_SOURCE_DIR);
         fs::create_directories(dir / "templates");
-        fs::copy_file(scenes / "clips.json", dir / "clips.json", fs::copy_options::overwrite_existing);
-        for (const auto& e : fs::directory_iterator(scenes / "templates")) {
-            if (e.path().extension() != ".json") continue;
-            std::string text = readFile(e.path());
-            writeFile(dir / "templates" / e.path().filename(), text);
-            gameTemplates[e.path().stem().string()] = std::move(text);
+        nlohmann::json clips = nlohmann::json::object();
+        for (const fs::path& scenes : {source / "tests" / "scenes", source / "scenes"}) {
+            auto list = nlohmann::json::parse(readFile(scenes / "clips.json"));
+            for (auto& [name, length] : list["clips"].items()) clips[name] = length;
+            for (const auto& e : fs::directory_iterator(scenes / "templates")) {
+                if (e.path().extension() != ".json") continue;
+                std::string text = readFile(e.path());
+                writeFile(dir / "templates" / e.path().filename(), text);
+                gameTemplates[e.path().stem().string()] = std::move(text);
+            }
         }
+        writeFile(dir / "clips.json", nlohmann::json{{"clips", clips}}.dump());
+        fs::copy(source / "scenes" / "strings", dir / "strings", fs::copy_options::recursive);
     }
     // Puts the game's template NAME back, or removes a template of the input.
     void restore(const std::string& name) {
