@@ -1,10 +1,10 @@
 #include "fuzz/FuzzSupport.h"
 
-#include <curl/curl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/Log.h"
@@ -13,9 +13,14 @@
 #include "engine/devices/services/UrlOpener.h"
 #include "engine/prefs/PrefStoreInternal.h"
 
-// The fuzz programs are linked with --wrap=curl_easy_perform: a request that
-// an input manages to start fails at once instead of leaving the machine.
-extern "C" CURLcode __wrap_curl_easy_perform(CURL*) { return CURLE_COULDNT_CONNECT; }
+// The fuzz programs are linked with --wrap=dlopen: the web library, which the
+// engine loads with the first request, is never there, so a request that an
+// input manages to start fails at once instead of leaving the machine.
+extern "C" void* __real_dlopen(const char* file, int flags);
+extern "C" void* __wrap_dlopen(const char* file, int flags) {
+    if (file && std::strstr(file, "libcurl")) return nullptr;
+    return __real_dlopen(file, flags);
+}
 
 namespace fuzz {
 
