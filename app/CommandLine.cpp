@@ -171,6 +171,16 @@ CLI::Validator RealAtLeast(const std::string& expected, double min, bool inclusi
         "");
 }
 
+CLI::Validator RealIn(const std::string& expected, double min, double max) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const std::optional<double> v = parseWhole<double>(text);
+            if (!v || !(*v >= min && *v <= max)) return got(expected, text);
+            return {};
+        },
+        "");
+}
+
 CLI::Validator IntegerIn(const std::string& expected, long min, long max) {
     return CLI::Validator(
         [=](std::string& text) -> std::string {

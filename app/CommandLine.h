@@ -18,6 +18,9 @@ namespace wildfang::app {
 // error, e.g. "a number of seconds ≥ 0".
 CLI::Validator RealAtLeast(const std::string& expected, double min, bool inclusive);
 
+// A finite number in MIN..MAX.
+CLI::Validator RealIn(const std::string& expected, double min, double max);
+
 // A whole number in MIN..MAX.
 CLI::Validator IntegerIn(const std::string& expected, long min, long max);
 

@@ -40,7 +40,8 @@ void addRunOptions(CLI::App& app, RunArgs& a) {
         ->check(DataDir());
     app.add_option("--dt", a.dt, "Length of every frame in seconds (default 1/60)")
         ->type_name("SECONDS")
-        ->check(RealAtLeast("a frame length in seconds > 0", 0, false));
+        ->check(RealIn("a frame length in seconds from 0.000001 to 1", engine::World::kMinFrameLength,
+                       engine::World::kMaxFrameLength));
     app.add_option("--scene", a.scene, "First scene, by name or build index (default: index 0)")
         ->type_name("NAME|INDEX");
     app.add_option("--screen", a.screen, "Screen size in pixels (default 1280x720)")

@@ -56,7 +56,8 @@ void addOptions(CLI::App& cmd, WindowArgs& a) {
     cmd.add_option("--frames", a.frames, "Close after this many frames")
         ->check(IntegerIn("a number of frames ≥ 1", 1, std::numeric_limits<long>::max()));
     cmd.add_option("--dt", a.dt, "Run every frame this many seconds long instead of the real frame time")
-        ->check(RealAtLeast("a frame length in seconds > 0", 0, false));
+        ->check(RealIn("a frame length in seconds from 0.000001 to 1", engine::World::kMinFrameLength,
+                       engine::World::kMaxFrameLength));
 }
 
 std::string number(double v) {

@@ -19,6 +19,7 @@
 #include "JsonReader.h"
 #include "ValueConvert.h"
 
+#include <charconv>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -170,8 +171,10 @@ const SceneEntry* World::FindScene(std::string_view key) {
     const auto& list = BuildList();
     bool numeric = !key.empty() && key.find_first_not_of("0123456789") == std::string_view::npos;
     if (numeric) {
-        std::size_t idx = std::stoul(std::string(key));
-        return idx < list.size() ? &list[idx] : nullptr;
+        // A build index too large for any list is simply not in it.
+        std::size_t idx = 0;
+        const auto parsed = std::from_chars(key.data(), key.data() + key.size(), idx);
+        return parsed.ec == std::errc() && idx < list.size() ? &list[idx] : nullptr;
     }
     for (const auto& s : list) {
         if (s.name == key) return &s;

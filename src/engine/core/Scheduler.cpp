@@ -1,6 +1,7 @@
 #include "Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "engine/Log.h"
@@ -175,21 +176,38 @@ Scheduler::Entry Scheduler::heapPop(std::vector<Entry>& h) {
     return top;
 }
 
+namespace {
+// A wait's length as the scheduler takes it: 0 for a negative one, and for
+// one that is not a number (an error of the caller's, so logged with WHAT).
+template <class What>
+double waitLength(double seconds, What what) {
+    if (std::isnan(seconds)) {
+        log::Error(what() + ": a wait of NaN seconds lasts 0 s");
+        return 0.0;
+    }
+    return seconds > 0.0 ? seconds : 0.0;
+}
+
+std::string nameOf(const Component* c) {
+    return c ? c->gameObject().Path() + " " + c->GetClass().name : std::string("a destroyed component");
+}
+}  // namespace
+
 void Scheduler::ScheduleWait(std::uint32_t index, double seconds, bool realtime) {
     if (index >= slots_.size() || !slots_[index].inUse) return;
     if (slots_[index].cancelled) return;  // released when the resume returns
-    if (!(seconds > 0.0)) seconds = 0.0;  // also catches NaN
+    seconds = waitLength(seconds, [&] { return "a timed routine of " + nameOf(slots_[index].owner.get()); });
     double now = realtime ? world_.unscaledTime() : world_.time();
     Entry e{now + seconds, ++seq_, static_cast<std::uint32_t>(world_.frameCount()), index, slots_[index].generation};
     if (realtime) {
         heapPush(realtime_, e);
     } else {
-        calendarPush(e);
+        push(e);
     }
 }
 
 void Scheduler::Invoke(Component& c, std::string op, double seconds) {
-    if (!(seconds > 0.0)) seconds = 0.0;
+    seconds = waitLength(seconds, [&] { return "the delayed call of '" + op + "' on " + nameOf(&c); });
     std::uint32_t index;
     if (!freeInvokes_.empty()) {
         index = freeInvokes_.back();
@@ -199,7 +217,7 @@ void Scheduler::Invoke(Component& c, std::string op, double seconds) {
         invokes_.push_back(InvokeRec{});
     }
     invokes_[index] = InvokeRec{Handle<Component>(&c), std::move(op)};
-    calendarPush(Entry{world_.time() + seconds, ++seq_, static_cast<std::uint32_t>(world_.frameCount()), index, 0});
+    push(Entry{world_.time() + seconds, ++seq_, static_cast<std::uint32_t>(world_.frameCount()), index, 0});
 }
 
 void Scheduler::CancelInvokes(const Component& c, const std::string_view* op) {
@@ -228,19 +246,27 @@ void Scheduler::runInvoke(std::uint32_t index) {
     op->invoke(*c, Value{});
 }
 
-void Scheduler::calendarPush(const Entry& e) {
-    auto bucket = static_cast<std::int64_t>(e.due / kBucketWidth);
-    buckets_[static_cast<std::size_t>(bucket) % kBuckets].push_back(e);
+std::int64_t Scheduler::bucketOf(double t) const {
+    if (!(t > 0.0)) return 0;  // game time is never negative; also NaN
+    return static_cast<std::int64_t>((t < horizon_ ? t : horizon_) / kBucketWidth);
+}
+
+void Scheduler::push(const Entry& e) {
+    if (!(e.due < horizon_)) {
+        heapPush(far_, e);
+        return;
+    }
+    buckets_[static_cast<std::size_t>(bucketOf(e.due)) % kBuckets].push_back(e);
     ++calendarSize_;
 }
 
 void Scheduler::calendarTakeDue(double now, std::vector<Entry>& out) {
     if (calendarSize_ == 0) {
-        sweptUpTo_ = static_cast<std::int64_t>(now / kBucketWidth);
+        sweptUpTo_ = bucketOf(now);
         return;
     }
     const double limit = now + kTimeEpsilon;
-    const auto last = static_cast<std::int64_t>(limit / kBucketWidth);
+    const std::int64_t last = bucketOf(limit);
     // The bucket of the previous sweep is swept again: it may hold entries
     // that were not yet due then. A sweep never needs more than one turn.
     std::int64_t first = sweptUpTo_;
@@ -262,7 +288,7 @@ void Scheduler::calendarTakeDue(double now, std::vector<Entry>& out) {
     }
     // Entries made later are due no earlier than this frame's time, so the
     // next sweep may start at the bucket holding it.
-    sweptUpTo_ = static_cast<std::int64_t>(now / kBucketWidth);
+    sweptUpTo_ = bucketOf(now);
 }
 
 void Scheduler::runEntries(std::vector<Entry>& due) {
@@ -276,24 +302,28 @@ void Scheduler::runEntries(std::vector<Entry>& due) {
     }
 }
 
-void Scheduler::runHeap(std::vector<Entry>& heap, double now) {
+void Scheduler::heapTakeDue(std::vector<Entry>& heap, double now, std::vector<Entry>& out) {
     const auto frame = static_cast<std::uint32_t>(world_.frameCount());
     deferred_.clear();
-    std::vector<Entry> due;
     while (!heap.empty() && heap.front().due <= now + kTimeEpsilon) {
         Entry e = heapPop(heap);
-        (e.frame == frame ? deferred_ : due).push_back(e);  // made in this frame: runs in a later one
+        (e.frame == frame ? deferred_ : out).push_back(e);  // made in this frame: runs in a later one
     }
     for (const Entry& e : deferred_) heapPush(heap, e);
-    runEntries(due);
 }
 
 void Scheduler::RunDue() {
-    // Entries made while these run go to the calendar, never into the batch.
+    // Entries made while these run go to the calendar or a heap, never into
+    // the batch.
     batch_.clear();
     calendarTakeDue(world_.time(), batch_);
+    if (!far_.empty()) heapTakeDue(far_, world_.time(), batch_);
     if (!batch_.empty()) runEntries(batch_);
-    if (!realtime_.empty()) runHeap(realtime_, world_.unscaledTime());
+    if (!realtime_.empty()) {
+        std::vector<Entry> due;
+        heapTakeDue(realtime_, world_.unscaledTime(), due);
+        runEntries(due);
+    }
 }
 
 }  // namespace engine

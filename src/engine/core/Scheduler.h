@@ -8,6 +8,12 @@
 // sequence): in the order they came due, ties in the order they were made.
 // Unscaled-time entries (rare) use a plain heap. An entry made during a frame
 // never runs in that same frame.
+//
+// Any wait is accepted: a negative one (or one that is not a number, with an
+// error line) lasts 0 s, an infinite one never ends. Entries due beyond the
+// calendar's horizon (kHorizon: 2^40 s, some 35 000 years of game time) wait in a
+// heap of their own, so that no bucket number ever leaves its range, however
+// long the wait or however far game time has run.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +27,9 @@ class World;
 
 class Scheduler {
 public:
-    explicit Scheduler(World& world) : world_(world) {}
+    static constexpr double kHorizon = 1099511627776.0;  // 2^40 s: bucket numbers stay below 2^48
+    // HORIZON: how far ahead the calendar holds entries (a test may shorten it).
+    explicit Scheduler(World& world, double horizon = kHorizon) : world_(world), horizon_(horizon) {}
     ~Scheduler();
 
     void Start(Component& owner, Routine routine);
@@ -37,7 +45,7 @@ public:
     void CancelInvokes(const Component& c, const std::string_view* op);
     // Phase 6: runs every entry due at this frame's time.
     void RunDue();
-    std::size_t Waiting() const { return calendarSize_ + realtime_.size(); }
+    std::size_t Waiting() const { return calendarSize_ + far_.size() + realtime_.size(); }
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -66,8 +74,13 @@ private:
     static bool earlier(const Entry& a, const Entry& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; }
     static constexpr double kBucketWidth = 1.0 / 256.0;
     static constexpr std::size_t kBuckets = 4096;  // one turn of the ring: 16 s
-    void calendarPush(const Entry& e);
+    // The bucket holding time T, for T below the horizon (others: the one
+    // holding the horizon).
+    std::int64_t bucketOf(double t) const;
+    void push(const Entry& e);
     void calendarTakeDue(double now, std::vector<Entry>& out);
+    // Moves the entries of HEAP due at NOW, made before this frame, to OUT.
+    void heapTakeDue(std::vector<Entry>& heap, double now, std::vector<Entry>& out);
     void runEntries(std::vector<Entry>& due);
     // A 4-ary min-heap: shallower than a binary one, and the four children of
     // a node share cache lines.
@@ -77,13 +90,13 @@ private:
     void resume(std::uint32_t slot);
     void release(std::uint32_t slot);
     void runInvoke(std::uint32_t index);
-    void runHeap(std::vector<Entry>& heap, double now);
 
     std::uint32_t& headOf(std::uint32_t ownerIndex);
     void link(std::uint32_t slot);
     void unlink(std::uint32_t slot);
 
     World& world_;
+    const double horizon_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> ownerHead_;
     std::vector<std::uint32_t> freeSlots_;
@@ -93,6 +106,7 @@ private:
     std::size_t calendarSize_ = 0;
     std::int64_t sweptUpTo_ = 0;  // bucket number of the last sweep's time
     std::vector<Entry> batch_;
+    std::vector<Entry> far_;  // scaled-time entries due beyond the horizon
     std::vector<Entry> realtime_;
     std::vector<Entry> deferred_;
     std::uint64_t seq_ = 0;

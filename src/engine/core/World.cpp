@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Prefetch.h"
@@ -71,7 +72,13 @@ World::~World() {
 void World::Frame(double unscaledDt) {
     inFrame_ = true;
     ++frame_;
-    unscaledDt_ = unscaledDt < 0 ? 0 : unscaledDt;
+    if (!(unscaledDt >= 0 && std::isfinite(unscaledDt))) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "a frame of %g s runs as a frame of 0 s", unscaledDt);
+        log::Error(buf);
+        unscaledDt = 0;
+    }
+    unscaledDt_ = unscaledDt;
     scaledDt_ = unscaledDt_ * timeScale_;
     time_ += scaledDt_;
     unscaledTime_ += unscaledDt_;
@@ -87,6 +94,17 @@ void World::Frame(double unscaledDt) {
     flushDestruction();                                  // 8
     for (auto& m : modules_) m->EndFrame();
     inFrame_ = false;
+}
+
+void World::setTimeScale(float s) {
+    if (!(s >= 0.0f && s <= kMaxTimeScale)) {  // also NaN
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "time scale %g is out of range (0 to %g); it stays %g", static_cast<double>(s),
+                      static_cast<double>(kMaxTimeScale), static_cast<double>(timeScale_));
+        log::Error(buf);
+        return;
+    }
+    timeScale_ = s;
 }
 
 template <class Fn>

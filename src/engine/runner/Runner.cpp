@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <istream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -97,6 +98,12 @@ std::string fmtNumber(double v) {
     return s;
 }
 
+// A whole number prints in full (12345678, not 1.234568e+07).
+std::string fmtWhole(double v) {
+    if (!(std::fabs(v) < 9e18)) return fmtNumber(v);
+    return std::to_string(static_cast<long long>(v));
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ values
@@ -105,7 +112,7 @@ std::string Format(const Value& v) {
     switch (v.kind) {
         case Value::Kind::None: return v.str == "absent" ? "absent" : "none";
         case Value::Kind::Bool: return v.b ? "true" : "false";
-        case Value::Kind::Int:
+        case Value::Kind::Int: return fmtWhole(v.num);
         case Value::Kind::Float: return fmtNumber(v.num);
         case Value::Kind::String:
         case Value::Kind::Template:
@@ -219,8 +226,10 @@ public:
                 std::size_t close = ref.find(']', pos);
                 std::string idx = ref.substr(pos + 1, close == std::string::npos ? std::string::npos : close - pos - 1);
                 double n = -1;
-                if (close == std::string::npos || !parseNumber(idx, n) || n < 0 || n != std::floor(n))
-                    throw ScriptError{"'" + ref + "': an index must be [N] with N a whole number"};
+                if (close == std::string::npos || !parseNumber(idx, n) || n < 0 || n != std::floor(n) ||
+                    n > static_cast<double>(kMaxIndex))
+                    throw ScriptError{"'" + ref + "': an index must be [N] with N a whole number from 0 to " +
+                                      std::to_string(kMaxIndex)};
                 steps.push_back(Step{true, {}, static_cast<long>(n)});
                 pos = close + 1;
             } else {
@@ -630,8 +639,14 @@ public:
         out_.flush();
     }
 
-    long framesFor(double seconds) const {
-        double n = std::ceil(seconds / dt_ - 1e-6);
+    // The frames S seconds take at the current frame length; WHAT names the
+    // command in the error when S is negative or more than one command runs.
+    long framesFor(double seconds, const std::string& what) const {
+        if (seconds < 0) throw ScriptError{what + ": expected a number of seconds >= 0"};
+        const double n = std::ceil(seconds / dt_ - 1e-6);
+        if (!(n <= static_cast<double>(kMaxFramesPerCommand)))
+            throw ScriptError{what + ": that is more than " + std::to_string(kMaxFramesPerCommand) + " frames of " +
+                              fmtNumber(dt_) + " s, the most one command runs"};
         return n < 0 ? 0 : static_cast<long>(n);
     }
 
@@ -671,13 +686,15 @@ public:
     void framesCommand(const std::vector<std::string>& w, const Context&) {
         need(w, 2, "frames N");
         double n = number(w[1]);
-        if (n < 0 || n != std::floor(n)) throw ScriptError{"frames takes a whole number"};
+        if (n < 0 || n != std::floor(n) || n > static_cast<double>(kMaxFramesPerCommand))
+            throw ScriptError{"frames takes a whole number from 0 to " + std::to_string(kMaxFramesPerCommand) +
+                              " (the most one command runs), not '" + w[1] + "'"};
         runFrames(static_cast<long>(n));
     }
 
     void secondsCommand(const std::vector<std::string>& w, const Context&) {
         need(w, 2, "seconds S");
-        runFrames(framesFor(number(w[1])));
+        runFrames(framesFor(number(w[1]), "seconds " + w[1]));
     }
 
     void expectCommand(const std::vector<std::string>& w, const Context& ctx) {
@@ -691,11 +708,13 @@ public:
         need(w, 4, "until REF OP VALUE [within S]");
         std::size_t to = w.size();
         double within = 60.0;
+        std::string withinText = "until (within 60, the default)";
         if (w.size() >= 6 && w[w.size() - 2] == "within") {
             within = number(w.back());
+            withinText = "within " + w.back();
             to = w.size() - 2;
         }
-        long maxFrames = framesFor(within);
+        long maxFrames = framesFor(within, withinText);
         Value actual;
         bool ok = check(w, to, actual);
         for (long f = 0; !ok && f < maxFrames; ++f) {
@@ -783,9 +802,13 @@ public:
             double num;
             if (type == "int") {
                 if (!parseNumber(w[4], num) || num != std::floor(num)) throw ScriptError{"'" + w[4] + "' is not a whole number"};
+                if (num < std::numeric_limits<std::int32_t>::min() || num > std::numeric_limits<std::int32_t>::max())
+                    throw ScriptError{"'" + w[4] + "' is out of range for an int preference (-2147483648 to 2147483647)"};
                 Prefs::SetInt(key, static_cast<std::int32_t>(num));
             } else if (type == "float") {
                 if (!parseNumber(w[4], num)) throw ScriptError{"'" + w[4] + "' is not a number"};
+                if (std::fabs(num) > static_cast<double>(std::numeric_limits<float>::max()))
+                    throw ScriptError{"'" + w[4] + "' is out of range for a float preference (at most 3.4e+38 either way)"};
                 Prefs::SetFloat(key, static_cast<float>(num));
             } else if (type == "string") {
                 std::string joined;
@@ -869,7 +892,9 @@ WF_RUNNER_EXTENSION(registerRunnerCommands) {
     auto world = [] { return World::CurrentOrNull(); };
     RegisterRoot("time.scale", Place{[world] { return Value::Float(world()->timeScale()); },
                                      [world](const Value& v) -> std::string {
-                                         if (!v.isNumber()) return "time.scale takes a number";
+                                         if (!v.isNumber() || !(v.asNumber() >= 0) ||
+                                             v.asNumber() > static_cast<double>(World::kMaxTimeScale))
+                                             return "time.scale takes a number from 0 to " + fmtNumber(World::kMaxTimeScale);
                                          world()->setTimeScale(static_cast<float>(v.asNumber()));
                                          return {};
                                      }});
@@ -939,6 +964,11 @@ int Run(const Options& opt, std::istream& in, std::ostream& out, std::ostream& e
         ~SinkReset() { log::SetSink({}); }
     } sinkReset;
 
+    if (!(opt.dt >= World::kMinFrameLength && opt.dt <= World::kMaxFrameLength)) {
+        err << "error: script 0: the frame length " << fmtNumber(opt.dt) << " s is out of range ("
+            << fmtNumber(World::kMinFrameLength) << " to " << fmtNumber(World::kMaxFrameLength) << " s)\n";
+        return 2;
+    }
     auto worldPtr = std::make_unique<World>();
     World& world = *worldPtr;
     Script script(world, opt, out);

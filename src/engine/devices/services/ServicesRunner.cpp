@@ -2,7 +2,9 @@
 // `app.quit` and `net`, and the commands `net on|off` and `screen W H` (the
 // screen size the game sees from now on, as a window reports a resize).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/Runner.h"
 #include "engine/Services.h"
@@ -12,8 +14,9 @@ namespace engine {
 namespace {
 
 std::string wholeNumber(const Value& v, int& out) {
-    if (!v.isNumber() || v.asNumber() != static_cast<double>(static_cast<int>(v.asNumber())))
-        return "takes a whole number";
+    if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber())) return "takes a whole number";
+    if (!(v.asNumber() >= std::numeric_limits<int>::min() && v.asNumber() <= std::numeric_limits<int>::max()))
+        return "takes a whole number from -2147483648 to 2147483647";
     out = static_cast<int>(v.asNumber());
     return {};
 }

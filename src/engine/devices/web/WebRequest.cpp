@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -124,8 +125,10 @@ void perform(WebRequest::State& s) {
     }
     char errbuf[CURL_ERROR_SIZE] = {0};
     const std::string noProxy = noProxyList();
-    auto ms = static_cast<long>(s.options.timeoutSeconds * 1000.0);
-    if (ms < 1) ms = 1;
+    // At least a millisecond, at most a day (so that an infinite time-out
+    // is still a count of milliseconds).
+    const double wanted = s.options.timeoutSeconds * 1000.0;
+    const long ms = wanted >= 1.0 ? static_cast<long>(std::min(wanted, 86400000.0)) : 1;
     api.easySetopt(curl, CURLOPT_URL, s.url.c_str());
     api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "https");
     api.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");

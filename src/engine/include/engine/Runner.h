@@ -21,6 +21,12 @@ struct ClassInfo;
 
 namespace engine::runner {
 
+// The bounds of a script's numbers, as its error lines state them: the
+// frames one command (`frames`, `seconds`, `until ... within`) may run, and
+// the largest index a reference may take.
+inline constexpr long kMaxFramesPerCommand = 1000000;
+inline constexpr long kMaxIndex = 2147483647;
+
 struct Options {
     std::string dataDir;  // empty: the game's normal data directory
     double dt = 1.0 / 60.0;

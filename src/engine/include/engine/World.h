@@ -87,10 +87,18 @@ public:
     float deltaTime() const { return inFixedStep_ ? kFixedStep : static_cast<float>(scaledDt_); }
     float unscaledDeltaTime() const { return static_cast<float>(unscaledDt_); }
     float timeScale() const { return timeScale_; }
-    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    // A scale outside 0..kMaxTimeScale (or not a number) is an error: it is
+    // logged and the scale stays as it was.
+    void setTimeScale(float s);
     std::uint64_t frameCount() const { return frame_; }
     static constexpr float kFixedStep = 0.02f;
     static constexpr double kMaxStepTimePerFrame = 1.0 / 3.0;
+    static constexpr float kMaxTimeScale = 100.0f;
+    // The frame lengths a script or a fixed-step window may ask for. A frame
+    // given to Frame() that is negative or not finite counts as 0 (with an
+    // error line).
+    static constexpr double kMinFrameLength = 1e-6;
+    static constexpr double kMaxFrameLength = 1.0;
 
     // ---- objects
     // A new active object at the root of the active scene (or under PARENT).
