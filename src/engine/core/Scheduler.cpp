@@ -177,26 +177,24 @@ Scheduler::Entry Scheduler::heapPop(std::vector<Entry>& h) {
 }
 
 namespace {
-// A wait's length as the scheduler takes it: 0 for a negative one, and for
-// one that is not a number (an error of the caller's, so logged with WHAT).
-template <class What>
-double waitLength(double seconds, What what) {
-    if (std::isnan(seconds)) {
-        log::Error(what() + ": a wait of NaN seconds lasts 0 s");
-        return 0.0;
-    }
-    return seconds > 0.0 ? seconds : 0.0;
-}
-
-std::string nameOf(const Component* c) {
-    return c ? c->gameObject().Path() + " " + c->GetClass().name : std::string("a destroyed component");
+// A wait that is not a number is the caller's mistake: said so, and taken
+// as 0 s (as a negative one is). OP names a delayed call's operation; none
+// for a timed routine. Kept out of the way of the usual path.
+[[gnu::cold, gnu::noinline]] void nanWait(const Component* owner, const std::string* op) {
+    const std::string who =
+        owner ? owner->gameObject().Path() + " " + owner->GetClass().name : std::string("a destroyed component");
+    log::Error((op ? "the delayed call of '" + *op + "' on " : std::string("a timed routine of ")) + who +
+               ": a wait of NaN seconds lasts 0 s");
 }
 }  // namespace
 
 void Scheduler::ScheduleWait(std::uint32_t index, double seconds, bool realtime) {
     if (index >= slots_.size() || !slots_[index].inUse) return;
     if (slots_[index].cancelled) return;  // released when the resume returns
-    seconds = waitLength(seconds, [&] { return "a timed routine of " + nameOf(slots_[index].owner.get()); });
+    if (!(seconds > 0.0)) {
+        if (std::isnan(seconds)) nanWait(slots_[index].owner.get(), nullptr);
+        seconds = 0.0;
+    }
     double now = realtime ? world_.unscaledTime() : world_.time();
     Entry e{now + seconds, ++seq_, static_cast<std::uint32_t>(world_.frameCount()), index, slots_[index].generation};
     if (realtime) {
@@ -207,7 +205,10 @@ void Scheduler::ScheduleWait(std::uint32_t index, double seconds, bool realtime)
 }
 
 void Scheduler::Invoke(Component& c, std::string op, double seconds) {
-    seconds = waitLength(seconds, [&] { return "the delayed call of '" + op + "' on " + nameOf(&c); });
+    if (!(seconds > 0.0)) {
+        if (std::isnan(seconds)) nanWait(&c, &op);
+        seconds = 0.0;
+    }
     std::uint32_t index;
     if (!freeInvokes_.empty()) {
         index = freeInvokes_.back();
@@ -251,14 +252,7 @@ std::int64_t Scheduler::bucketOf(double t) const {
     return static_cast<std::int64_t>((t < horizon_ ? t : horizon_) / kBucketWidth);
 }
 
-void Scheduler::push(const Entry& e) {
-    if (!(e.due < horizon_)) {
-        heapPush(far_, e);
-        return;
-    }
-    buckets_[static_cast<std::size_t>(bucketOf(e.due)) % kBuckets].push_back(e);
-    ++calendarSize_;
-}
+void Scheduler::pushFar(const Entry& e) { heapPush(far_, e); }
 
 void Scheduler::calendarTakeDue(double now, std::vector<Entry>& out) {
     if (calendarSize_ == 0) {

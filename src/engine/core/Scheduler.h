@@ -77,7 +77,17 @@ private:
     // The bucket holding time T, for T below the horizon (others: the one
     // holding the horizon).
     std::int64_t bucketOf(double t) const;
-    void push(const Entry& e);
+    // Files E in the calendar, or beyond its horizon in far_.
+    void push(const Entry& e) {
+        if (e.due < horizon_) [[likely]] {
+            // due >= 0: game time never runs back, and waits are never negative.
+            buckets_[static_cast<std::size_t>(e.due / kBucketWidth) % kBuckets].push_back(e);
+            ++calendarSize_;
+        } else {
+            pushFar(e);
+        }
+    }
+    [[gnu::noinline]] void pushFar(const Entry& e);
     void calendarTakeDue(double now, std::vector<Entry>& out);
     // Moves the entries of HEAP due at NOW, made before this frame, to OUT.
     void heapTakeDue(std::vector<Entry>& heap, double now, std::vector<Entry>& out);
