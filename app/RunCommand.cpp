@@ -38,7 +38,7 @@ void addRunOptions(CLI::App& app, RunArgs& a) {
                    "Folder of the saved game (created when missing; default below)")
         ->type_name("DIR")
         ->check(DataDir());
-    app.add_option("--dt", a.dt, "Length of every frame in seconds (default 1/60)")
+    app.add_option("--dt", a.dt, "Length of every frame in seconds, 0.000001 to 1 (default 1/60)")
         ->type_name("SECONDS")
         ->check(RealIn("a frame length in seconds from 0.000001 to 1", engine::World::kMinFrameLength,
                        engine::World::kMaxFrameLength));

@@ -55,7 +55,7 @@ void addOptions(CLI::App& cmd, WindowArgs& a) {
         ->allow_extra_args(false);
     cmd.add_option("--frames", a.frames, "Close after this many frames")
         ->check(IntegerIn("a number of frames ≥ 1", 1, std::numeric_limits<long>::max()));
-    cmd.add_option("--dt", a.dt, "Run every frame this many seconds long instead of the real frame time")
+    cmd.add_option("--dt", a.dt, "Run every frame this many seconds long (0.000001 to 1) instead of the real frame time")
         ->check(RealIn("a frame length in seconds from 0.000001 to 1", engine::World::kMinFrameLength,
                        engine::World::kMaxFrameLength));
 }
