@@ -123,9 +123,10 @@ TEST_F(SceneFileLimits, EachBrokenFileFailsWithOneLineNamingFileObjectAndFieldAn
         {"LookTooDeep",
          scene(R"({"name":"A","look":)" + lists(17) + "}"),
          {"object /A", "'look' nests more than 16 deep"}},
-        {"FieldTooDeep",
-         scene(R"({"name":"A","components":[{"class":"BoxCollider","size":)" + lists(17) + "}]}"),
-         {"object /A", "field 'size' nests more than 16 deep"}},
+        // A field's value nests only as deep as its type: the list is not read as a vector.
+        {"FieldNestedLists",
+         scene(R"({"name":"A","components":[{"class":"BoxCollider","size":)" + lists(200) + "}]}"),
+         {"object /A", "field 'size' must be three numbers"}},
         // Fan-out, refused before a single copy is made.
         {"TemplatesFanOut",
          scene(R"({"name":"Root","children":[{"template":"Fan0"}]})"),

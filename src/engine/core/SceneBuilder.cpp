@@ -20,8 +20,9 @@
 // kMaxObjectDepth deep from their root (template copies included), templates
 // copy templates at most kMaxTemplateNesting deep, a load builds at most
 // kMaxLoadValues JSON values (each template copy counted in full, before it is
-// built), a field value or a look nests at most kMaxValueDepth deep. Numbers
-// that a float cannot hold are refused, never turned into infinities.
+// built), a look nests at most kMaxLookDepth deep (field values nest only as
+// deep as their types). Numbers that a float cannot hold are refused, never
+// turned into infinities.
 #include "SceneBuilder.h"
 
 #include <cmath>
@@ -55,7 +56,7 @@ namespace {
 constexpr int kMaxObjectDepth = 64;
 constexpr int kMaxTemplateNesting = 16;
 constexpr std::uint64_t kMaxLoadValues = 2'000'000;
-constexpr int kMaxValueDepth = 16;
+constexpr int kMaxLookDepth = 16;
 
 // Parsed files, read once per run, and what else every copy of a template
 // would otherwise work out again.
@@ -450,8 +451,8 @@ public:
                 // out once for all its copies.
                 auto& text = cache().looks[&v];
                 if (text.empty()) {
-                    if (depthOf(v, kMaxValueDepth) > kMaxValueDepth)
-                        err("'look' nests more than " + std::to_string(kMaxValueDepth) + " deep");
+                    if (depthOf(v, kMaxLookDepth) > kMaxLookDepth)
+                        err("'look' nests more than " + std::to_string(kMaxLookDepth) + " deep");
                     text = v.dump();
                 }
                 o->look = text;
@@ -489,11 +490,8 @@ public:
             }
             const FieldInfo* f = comp->GetClass().Field(key);
             if (!f) fail(ctx, o, "class " + comp->GetClass().name + " has no field '" + key + "'");
-            if (!f->set) fail(ctx, o, "field '" + key + "' of " + comp->GetClass().name + " cannot be set");
-            if (v.is_structured() && depthOf(v, kMaxValueDepth) > kMaxValueDepth)
-                fail(ctx, o,
-                     "field '" + key + "' nests more than " + std::to_string(kMaxValueDepth) +
-                         " deep");
+            if (!f->set)
+                fail(ctx, o, "field '" + key + "' of " + comp->GetClass().name + " cannot be set");
             pending_.push_back(PendingField{comp, f, &v, &ctx});
         }
     }
