@@ -3,6 +3,7 @@
 // ways, the sphere overlap, and determinism.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -160,6 +161,42 @@ TEST_F(PhysicsBodies, BodyAddedToAnObjectStillStaticStaysInertWithAnErrorLine) {
     ExpectNear(body->velocity(), Vec3(0), 0.0f);
     ExpectNear(prop->transform.Position(), Vec3(0, 0.5f, 0), 0.0f);
 }
+
+// A ground set at run time (outside a scene file, which refuses it) larger
+// than physics holds, by its size or its object's scale, is held to
+// kMaxColliderSpan: a ball and a capsule dropped on it land instead of
+// falling through.
+struct HugeGround {
+    const char* name;
+    Vec3 size, scale;
+};
+void PrintTo(const HugeGround& g, std::ostream* os) {
+    *os << g.name;
+}
+class HugeGrounds : public PhysicsBodies, public ::testing::WithParamInterface<HugeGround> {};
+
+TEST_P(HugeGrounds, AGroundBeyondTheSpanPhysicsHoldsIsHeldToItAndBodiesLandOnIt) {
+    GameObject* ground = Make("Ground", Vec3(0, -0.5f, 0));
+    ground->transform.SetLocalScale(GetParam().scale);
+    Box(ground, GetParam().size);
+    GameObject* ball = Make("Ball", Vec3(3, 5, 7));
+    Ball(ball, 0.5f);
+    Body(ball);
+    GameObject* pill = Make("Pill", Vec3(-3, 5, -7));
+    pill->AddComponent<CapsuleCollider>();
+    Body(pill);
+    Steps(150);
+    ExpectNear(ball->transform.Position(), Vec3(3, 0.5f, 7), 0.01f);
+    ExpectNear(pill->transform.Position(), Vec3(-3, 1.0f, -7), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsBodies, HugeGrounds,
+                         ::testing::Values(HugeGround{"Size1e30", Vec3(1e30f, 1, 1e30f), Vec3(1)},
+                                           HugeGround{"SizeInfinite", Vec3(INFINITY, 1, INFINITY),
+                                                      Vec3(1)},
+                                           HugeGround{"Scale1e30", Vec3(1), Vec3(1e30f, 1, 1e30f)},
+                                           HugeGround{"Size1e7", Vec3(1e7f, 1, 1e7f), Vec3(1)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsBodies, RigidbodyDestroyedAloneLeavesItsColliderAsScenery) {
     Ground();

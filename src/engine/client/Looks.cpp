@@ -1,5 +1,7 @@
 #include "Looks.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -10,11 +12,15 @@ namespace {
 
 using json = nlohmann::json;
 
+// Numbers a float holds: one beyond its range would turn into an infinity
+// (and the part's matrices into NaN).
 bool numbers(const json& j, int minCount, int maxCount, float* out) {
     if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount) return false;
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        const double d = j[i].get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
@@ -47,22 +53,22 @@ bool readPart(const json& j, LookPart& part, std::string& error) {
         return false;
     }
     if (auto it = j.find("size"); it != j.end() && !numbers(*it, 3, 3, &part.size.x)) {
-        error = "\"size\" takes three numbers";
+        error = "\"size\" takes three finite numbers";
         return false;
     }
     if (auto it = j.find("color"); it != j.end()) {
         part.color.w = 1.0f;
         if (!numbers(*it, 3, 4, &part.color.x)) {
-            error = "\"color\" takes three or four numbers";
+            error = "\"color\" takes three or four finite numbers";
             return false;
         }
     }
     if (auto it = j.find("offset"); it != j.end() && !numbers(*it, 3, 3, &part.offset.x)) {
-        error = "\"offset\" takes three numbers";
+        error = "\"offset\" takes three finite numbers";
         return false;
     }
     if (auto it = j.find("rotation"); it != j.end() && !numbers(*it, 3, 3, &part.rotation.x)) {
-        error = "\"rotation\" takes three numbers (Euler degrees)";
+        error = "\"rotation\" takes three finite numbers (Euler degrees)";
         return false;
     }
     if (auto it = j.find("material"); it != j.end()) {

@@ -1,5 +1,6 @@
 #include "engine/Reflect.h"
 
+#include <cstdio>
 #include <map>
 
 #include "engine/Log.h"
@@ -30,6 +31,17 @@ const char* KindName(Value::Kind k) {
 
 std::string KindMismatch(Value::Kind want, const Value& got) {
     return std::string("expects ") + KindName(want) + ", not " + KindName(got.kind);
+}
+
+std::string FormatNumber(double d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", d);
+    return buf;
+}
+
+std::string NotInRange(double d, const char* what, const std::string& lo, const std::string& hi) {
+    return std::string("must be ") + what + " from " + lo + " to " + hi + ", not " +
+           FormatNumber(d);
 }
 
 bool ClassInfo::IsA(const ClassInfo& other) const {

@@ -14,20 +14,32 @@
 // root itself, "Bones/Hips" a descendant). Templates are named by file stem.
 // A field whose type is a record takes an object of the record's fields
 // ({ "TotalKill": 4, "plantBomb": 0 }); fields left out keep their defaults.
+//
+// Bounds of one load (a scene, or one template copy at run time), so that no
+// file makes the builder recurse or allocate without end: objects nest at most
+// kMaxObjectDepth deep from their root (template copies included), templates
+// copy templates at most kMaxTemplateNesting deep, a load builds at most
+// kMaxLoadValues JSON values (each template copy counted in full, before it is
+// built), a look nests at most kMaxLookDepth deep (field values nest only as
+// deep as their types). Numbers that a float cannot hold are refused, never
+// turned into infinities.
 #include "SceneBuilder.h"
 
-#include "JsonReader.h"
-#include "ValueConvert.h"
-
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "JsonReader.h"
+#include "ValueConvert.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Reflect.h"
@@ -40,6 +52,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The level scene, the biggest, nests objects 7 deep, copies templates 1 deep
+// and builds 190,016 values (7,585 objects): the bounds stand far above it.
+constexpr int kMaxObjectDepth = 64;
+constexpr int kMaxTemplateNesting = 16;
+constexpr std::uint64_t kMaxLoadValues = 2'000'000;
+constexpr int kMaxLookDepth = 16;
+
 // Parsed files, read once per run, and what else every copy of a template
 // would otherwise work out again.
 struct FileCache {
@@ -48,6 +67,9 @@ struct FileCache {
     std::unordered_map<std::string, std::string> errors;
     std::unordered_map<std::string, bool> templateExists;
     std::unordered_map<const json*, std::string> looks;  // a "look" as text, by its node in a parsed file
+    std::unordered_map<const json*, std::uint64_t> sizes;  // values in a parsed file, by its root
+    std::unordered_map<std::string, std::uint64_t>
+        copyCosts;  // values one copy of a template builds, by path
 };
 // Never destroyed: freeing a run's parsed scenes node by node at exit costs
 // more than the whole first frame, and the process is ending anyway.
@@ -98,6 +120,115 @@ std::string templatePath(const std::string& name) { return paths::ScenesDir() + 
 
 bool validName(const std::string& n) { return !n.empty() && n.find('/') == std::string::npos; }
 
+// The text at KEY of object E, or "" when it has none (or something else).
+std::string textAt(const json& e, const char* key) {
+    auto it = e.find(key);
+    return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+constexpr std::uint64_t kCountless = std::numeric_limits<std::uint64_t>::max();
+std::uint64_t addCounts(std::uint64_t a, std::uint64_t b) {
+    return a > kCountless - b ? kCountless : a + b;
+}
+
+// The values in the parsed file J (objects, lists, texts, numbers, ...),
+// counted once per file, without recursion.
+std::uint64_t sizeOf(const json& j) {
+    auto& known = cache().sizes;
+    if (auto it = known.find(&j); it != known.end()) return it->second;
+    std::uint64_t n = 0;
+    std::vector<const json*> stack{&j};
+    while (!stack.empty()) {
+        const json* v = stack.back();
+        stack.pop_back();
+        ++n;
+        if (v->is_structured())
+            for (const auto& c : *v) stack.push_back(&c);
+    }
+    return known[&j] = n;
+}
+
+// How deep V nests (a number 0, a list of numbers 1, ...), counted without
+// recursion up to LIMIT + 1.
+int depthOf(const json& v, int limit) {
+    int deepest = 0;
+    std::vector<std::pair<const json*, int>> stack{{&v, 0}};
+    while (!stack.empty()) {
+        auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (!node->is_structured()) continue;
+        deepest = std::max(deepest, depth + 1);
+        if (deepest > limit) return deepest;
+        for (const auto& c : *node) stack.push_back({&c, depth + 1});
+    }
+    return deepest;
+}
+
+// The template names that the entries below the root of template file J
+// copy, one per copy.
+std::vector<std::string> copiesIn(const json& j) {
+    std::vector<std::string> names;
+    std::vector<const json*> entries{&j};
+    while (!entries.empty()) {
+        const json* e = entries.back();
+        entries.pop_back();
+        if (!e->is_object()) continue;
+        if (e != &j && e->contains("template")) names.push_back(textAt(*e, "template"));
+        if (auto ch = e->find("children"); ch != e->end() && ch->is_array())
+            for (const auto& c : *ch) entries.push_back(&c);
+    }
+    return names;
+}
+
+// The values one copy of template NAME builds: those of its file and, in
+// full, of every template it copies. Worked out once per template by a walk
+// of the templates without recursion. A template that cannot be read counts
+// nothing (its copy fails on it), and so does one that copies itself, whose
+// copy fails at the nesting bound.
+std::uint64_t copyCost(const std::string& name) {
+    auto& costs = cache().copyCosts;
+    if (auto it = costs.find(templatePath(name)); it != costs.end()) return it->second;
+    struct Step {
+        std::string path;
+        std::vector<std::string> copies;
+        std::size_t next = 0;
+        std::uint64_t cost = 0;
+    };
+    std::vector<Step> path;
+    std::unordered_set<std::string> onPath;
+    auto enter = [&](const std::string& file) {
+        Step step{file, {}, 0, 0};
+        std::string error;
+        if (auto j = readJson(file, error)) {
+            step.cost = sizeOf(*j);
+            step.copies = copiesIn(*j);
+        }
+        onPath.insert(file);
+        path.push_back(std::move(step));
+    };
+    enter(templatePath(name));
+    for (;;) {
+        Step& top = path.back();
+        if (top.next < top.copies.size()) {
+            const std::string& copied = top.copies[top.next++];
+            if (!validName(copied)) continue;
+            const std::string file = templatePath(copied);
+            if (auto it = costs.find(file); it != costs.end()) {
+                top.cost = addCounts(top.cost, it->second);
+            } else if (!onPath.count(file)) {
+                enter(file);
+            }
+            continue;
+        }
+        const std::uint64_t cost = top.cost;
+        costs[top.path] = cost;
+        onPath.erase(top.path);
+        path.pop_back();
+        if (path.empty()) return cost;
+        path.back().cost = addCounts(path.back().cost, cost);
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ assets
@@ -121,7 +252,15 @@ std::optional<AudioClip> FindClip(const std::string& name) {
         if (auto j = readJson(path, error)) {
             if (j->is_object() && j->contains("clips") && (*j)["clips"].is_object()) {
                 for (auto& [k, v] : (*j)["clips"].items()) {
-                    if (v.is_number()) clips[k] = v.get<float>();
+                    const double length = v.is_number() ? v.get<double>() : -1.0;
+                    if (length >= 0.0 &&
+                        length <= static_cast<double>(std::numeric_limits<float>::max())) {
+                        clips[k] = static_cast<float>(length);
+                    } else {
+                        log::Error("file " + path + ": clip '" + k +
+                                   "' needs a length in seconds (a finite number, 0 or more); it "
+                                   "is left out");
+                    }
                 }
             } else {
                 log::Error("file " + path + ": expected {\"clips\": {NAME: LENGTH, ...}}");
@@ -152,12 +291,25 @@ const std::vector<SceneEntry>& World::BuildList() {
         log::Error("file " + path + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
         return buildList_;
     }
+    // A broken entry is left out; the others keep their places in the list
+    // as their build indices.
     int index = 0;
     for (const auto& e : (*j)["scenes"]) {
         SceneEntry s;
         s.buildIndex = index++;
-        s.name = e.value("name", std::string());
-        s.file = paths::ScenesDir() + "/" + e.value("file", s.name + ".json");
+        const char* wrong = !e.is_object()              ? "is not an object"
+                            : textAt(e, "name").empty() ? "needs a \"name\" of text"
+                            : e.contains("file") && textAt(e, "file").empty()
+                                ? "has a \"file\" that is not a file name"
+                                : nullptr;
+        if (wrong) {
+            log::Error("file " + path + ": scene " + std::to_string(s.buildIndex) + " " + wrong +
+                       "; it is left out");
+            continue;
+        }
+        s.name = textAt(e, "name");
+        s.file =
+            paths::ScenesDir() + "/" + (e.contains("file") ? textAt(e, "file") : s.name + ".json");
         if (e.contains("aliases") && e["aliases"].is_array()) {
             for (const auto& a : e["aliases"])
                 if (a.is_string()) s.aliases.push_back(a.get<std::string>());
@@ -174,7 +326,10 @@ const SceneEntry* World::FindScene(std::string_view key) {
         // A build index too large for any list is simply not in it.
         std::size_t idx = 0;
         const auto parsed = std::from_chars(key.data(), key.data() + key.size(), idx);
-        return parsed.ec == std::errc() && idx < list.size() ? &list[idx] : nullptr;
+        if (parsed.ec != std::errc()) return nullptr;
+        for (const auto& s : list)
+            if (static_cast<std::size_t>(s.buildIndex) == idx) return &s;
+        return nullptr;
     }
     for (const auto& s : list) {
         if (s.name == key) return &s;
@@ -196,6 +351,7 @@ struct BuildError {
 struct Context {
     std::string_view file;               // outlives the build
     GameObject* templateRoot = nullptr;  // null: absolute scene paths
+    bool templateFile = false;           // FILE is a template's
 };
 
 struct PendingField {
@@ -213,22 +369,42 @@ public:
 
     World& world_;
     std::vector<GameObject*> created_;
+    std::vector<const Context*> createdIn_;  // the file each created object comes from
     std::vector<GameObject*> sceneRoots_;
     std::vector<PendingField> pending_;
     std::deque<Context> contexts_;  // of the templates copied, for their pending fields
     std::vector<std::shared_ptr<const json>> keepAlive_;
-    int depth_ = 0;
+    int depth_ = 0;            // templates being copied, one inside another
+    std::uint64_t spent_ = 0;  // values this load builds, of kMaxLoadValues
 
     [[noreturn]] void fail(const Context& ctx, GameObject* obj, const std::string& what) {
-        std::string where = ctx.templateRoot ? "template file " : "scene file ";
+        std::string where = ctx.templateFile ? "template file " : "scene file ";
         if (ctx.file.empty()) throw BuildError{what};
         throw BuildError{where + std::string(ctx.file) + ": " + (obj ? "object " + obj->Path() + ": " : std::string()) +
                          what};
     }
 
-    GameObject* makeObject(const std::string& name, GameObject* parent) {
+    // Counts VALUES more towards the load's bound, failing before they are
+    // built: WHAT takes the load beyond it.
+    void spend(std::uint64_t values, const Context& ctx, GameObject* at, const std::string& what) {
+        spent_ = addCounts(spent_, values);
+        if (spent_ > kMaxLoadValues)
+            fail(ctx, at,
+                 what + " takes the load beyond " + std::to_string(kMaxLoadValues) +
+                     " values of scene data (objects, components, fields; every template copy in "
+                     "full)");
+    }
+
+    GameObject* makeObject(const std::string& name, GameObject* parent, const Context& ctx) {
+        int depth = 1;
+        for (const GameObject* p = parent; p; p = p->transform.parent_) {
+            if (++depth > kMaxObjectDepth)
+                fail(ctx, parent,
+                     "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep here");
+        }
         GameObject* o = world_.newObject(name);
         created_.push_back(o);
+        createdIn_.push_back(&ctx);
         if (parent) {
             o->transform.parent_ = parent;
             parent->transform.children_.push_back(o);
@@ -239,7 +415,16 @@ public:
     static Vec3 vec3(const json& j, const char* what, const std::function<void(const std::string&)>& err) {
         if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
             err(std::string("'") + what + "' must be three numbers [x, y, z]");
-        return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+        Vec3 v;
+        for (int i = 0; i < 3; ++i) {
+            const double d = j[static_cast<std::size_t>(i)].get<double>();
+            if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+                err(std::string("'") + what + "' must be three numbers [x, y, z], each at most " +
+                    FormatNumber(std::numeric_limits<float>::max()) + " in size, not " +
+                    FormatNumber(d));
+            v[i] = static_cast<float>(d);
+        }
+        return v;
     }
 
     void applyCommon(GameObject* o, const json& e, const Context& ctx) {
@@ -250,7 +435,8 @@ public:
                 if (!v.is_string()) err("'tag' must be text");
                 o->tag = v.get<std::string>();
             } else if (key == "layer") {
-                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) err("'layer' must be a whole number 0..31");
+                if (!v.is_number_integer() || v.get<double>() < 0 || v.get<double>() > 31)
+                    err("'layer' must be a whole number 0..31");
                 o->layer = v.get<int>();
             } else if (key == "active") {
                 if (!v.is_boolean()) err("'active' must be true or false");
@@ -268,7 +454,11 @@ public:
                 // Parsed files stay in memory, so a template's look is written
                 // out once for all its copies.
                 auto& text = cache().looks[&v];
-                if (text.empty()) text = v.dump();
+                if (text.empty()) {
+                    if (depthOf(v, kMaxLookDepth) > kMaxLookDepth)
+                        err("'look' nests more than " + std::to_string(kMaxLookDepth) + " deep");
+                    text = v.dump();
+                }
                 o->look = text;
             } else if (key == "comment") {
                 // Free text for authors.
@@ -304,7 +494,8 @@ public:
             }
             const FieldInfo* f = comp->GetClass().Field(key);
             if (!f) fail(ctx, o, "class " + comp->GetClass().name + " has no field '" + key + "'");
-            if (!f->set) fail(ctx, o, "field '" + key + "' of " + comp->GetClass().name + " cannot be set");
+            if (!f->set)
+                fail(ctx, o, "field '" + key + "' of " + comp->GetClass().name + " cannot be set");
             pending_.push_back(PendingField{comp, f, &v, &ctx});
         }
     }
@@ -312,9 +503,9 @@ public:
     GameObject* buildEntry(const json& e, GameObject* parent, const Context& ctx) {
         if (!e.is_object()) fail(ctx, parent, "each object must be a JSON object");
         if (e.contains("template")) return buildInstance(e, parent, ctx);
-        std::string name = e.value("name", std::string());
+        std::string name = textAt(e, "name");
         if (!validName(name)) fail(ctx, parent, "an object needs a \"name\" without '/'");
-        GameObject* o = makeObject(name, parent);
+        GameObject* o = makeObject(name, parent, ctx);
         applyCommon(o, e, ctx);
         if (e.contains("components")) {
             if (!e["components"].is_array()) fail(ctx, o, "'components' must be a list");
@@ -331,7 +522,8 @@ public:
     }
 
     GameObject* buildTemplateTree(const std::string& name, GameObject* parent, const Context& from) {
-        if (++depth_ > 16) fail(from, parent, "templates nest too deeply (a template that copies itself?)");
+        if (++depth_ > kMaxTemplateNesting)
+            fail(from, parent, "templates nest too deeply (a template that copies itself?)");
         if (!validName(name)) fail(from, parent, "template name '" + name + "' is not valid");
         std::string error;
         std::string path = templatePath(name);
@@ -342,11 +534,18 @@ public:
             fail(from, parent, error);
         }
         keepAlive_.push_back(j);
-        Context& ctx = contexts_.emplace_back(Context{*stored, nullptr});
+        Context& ctx = contexts_.emplace_back(Context{*stored, nullptr, true});
+        // The outermost copy pays for the copies inside it (a copy made at
+        // run time names its own file).
+        if (depth_ == 1)
+            spend(copyCost(name), from.file.empty() ? ctx : from, parent,
+                  "copying template '" + name + "'");
         // The template root is the context of its own relative references.
         if (!j->is_object()) fail(ctx, parent, "a template file holds one object");
-        std::string rootName = j->value("name", name);
-        GameObject* root = makeObject(rootName, parent);
+        std::string rootName = j->contains("name") ? textAt(*j, "name") : name;
+        if (!validName(rootName))
+            fail(ctx, parent, "a template's root needs a \"name\" without '/'");
+        GameObject* root = makeObject(rootName, parent, ctx);
         ctx.templateRoot = root;
         applyCommon(root, *j, ctx);
         if (j->contains("components")) {
@@ -457,6 +656,17 @@ public:
         }
     }
 
+    // What each component says is wrong with its data, now that every object
+    // and field is in place.
+    void checkComponents() {
+        for (std::size_t i = 0; i < created_.size(); ++i) {
+            for (const auto& c : created_[i]->components_) {
+                if (std::string problem = c->SceneDataProblem(); !problem.empty())
+                    fail(*createdIn_[i], created_[i], problem);
+            }
+        }
+    }
+
     // Hands the built components to the world's lists.
     void commit() {
         for (GameObject* o : created_)
@@ -476,6 +686,7 @@ public:
             }
         }
         created_.clear();
+        createdIn_.clear();
     }
 };
 
@@ -492,8 +703,10 @@ bool SceneBuilder::BuildScene(const std::string& file, std::vector<GameObject*>&
     try {
         if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array())
             throw BuildError{"scene file " + file + ": expected {\"objects\": [...]}"};
+        s.spend(sizeOf(*j), ctx, nullptr, "the file alone");
         for (const auto& e : (*j)["objects"]) s.sceneRoots_.push_back(s.buildEntry(e, nullptr, ctx));
         s.resolveAll();
+        s.checkComponents();
     } catch (const BuildError& e) {
         s.discard();
         error = e.text;
@@ -514,6 +727,7 @@ GameObject* SceneBuilder::BuildTemplate(const std::string& name, std::string& er
     try {
         root = s.buildTemplateTree(name, nullptr, Context{"", nullptr});
         s.resolveAll();
+        s.checkComponents();
     } catch (const BuildError& e) {
         s.discard();
         error = "cannot copy template '" + name + "': " + e.text;

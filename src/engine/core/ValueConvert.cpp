@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/Assets.h"
 #include "engine/Component.h"
@@ -21,15 +22,33 @@ bool isWhole(const json& j) {
     return std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15;
 }
 
-// Two to four numbers as a vector or a colour.
+// Two to four numbers as a vector or a colour. A number beyond a float's
+// range does not become one: the conversion would be undefined.
 bool numbers(const json& j, std::size_t min, std::size_t max, Vec4& out) {
     if (!j.is_array() || j.size() < min || j.size() > max) return false;
     out = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return false;
-        out[static_cast<int>(i)] = j[i].get<float>();
+        const double d = j[i].get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+        out[static_cast<int>(i)] = static_cast<float>(d);
     }
     return true;
+}
+
+// What is wrong with a vector or colour that NUMBERS refused, ending in the
+// form it takes.
+std::string badNumbers(const json& j, const char* form) {
+    if (j.is_array()) {
+        for (const auto& e : j) {
+            if (e.is_number() && !(std::fabs(e.get<double>()) <=
+                                   static_cast<double>(std::numeric_limits<float>::max())))
+                return std::string("must be ") + form + ", each at most " +
+                       FormatNumber(std::numeric_limits<float>::max()) + " in size, not " +
+                       FormatNumber(e.get<double>());
+        }
+    }
+    return std::string("must be ") + form;
 }
 
 std::string literal(const json& j, Value& out) {
@@ -38,6 +57,10 @@ std::string literal(const json& j, Value& out) {
         out = Value{};
     } else if (j.is_boolean()) {
         out = Value::Bool(j.get<bool>());
+    } else if (j.is_number_unsigned() &&
+               j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+        out = Value::Float(
+            j.get<double>());  // too big for a whole number; a field's range check refuses it
     } else if (isWhole(j)) {
         out = Value::Int(j.is_number_integer() ? j.get<std::int64_t>() : static_cast<std::int64_t>(j.get<double>()));
     } else if (j.is_number()) {
@@ -147,15 +170,15 @@ std::string one(const json& j, const TypeDesc& type, const FindObject& find, Val
             out = Value::String(j.get<std::string>());
             return {};
         case Value::Kind::Vec2:
-            if (!numbers(j, 2, 2, v)) return "must be two numbers [x, y]";
+            if (!numbers(j, 2, 2, v)) return badNumbers(j, "two numbers [x, y]");
             out = Value::Vector2(Vec2(v));
             return {};
         case Value::Kind::Vec3:
-            if (!numbers(j, 3, 3, v)) return "must be three numbers [x, y, z]";
+            if (!numbers(j, 3, 3, v)) return badNumbers(j, "three numbers [x, y, z]");
             out = Value::Vector(Vec3(v));
             return {};
         case Value::Kind::Color:
-            if (!numbers(j, 3, 4, v)) return "must be [r, g, b] or [r, g, b, a]";
+            if (!numbers(j, 3, 4, v)) return badNumbers(j, "[r, g, b] or [r, g, b, a]");
             out = Value::Colour(v);
             return {};
         case Value::Kind::Object: {

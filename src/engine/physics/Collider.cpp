@@ -37,6 +37,22 @@ void Collider::OnEnable() {
     PhysicsWorld::Of(gameObject().world()).Register(*this);
 }
 
+std::string Collider::SceneDataProblem() const {
+    const ColliderShape shape = Shape();
+    const Vec3 scale = LossyScale(transform());
+    const float span = Span(shape, scale);
+    if (span <= kMaxColliderSpan) return {};
+    const char* field = "size";
+    if (shape.kind == ColliderShape::Kind::Sphere) field = "radius";
+    if (shape.kind == ColliderShape::Kind::Capsule) {
+        const int axis = shape.direction >= 0 && shape.direction <= 2 ? shape.direction : 1;
+        field = std::fabs(shape.height) * scale[axis] >= span ? "height" : "radius";
+    }
+    return GetClass().name + " '" + field + "' spans " + FormatNumber(span) +
+           " m with its object's scale; a collider spans at most " +
+           FormatNumber(kMaxColliderSpan) + " m (physics loses contacts with larger ones)";
+}
+
 void Collider::OnDisable() {
     if (PhysicsWorld* physics = PhysicsWorld::Find(gameObject().world()))
         physics->Unregister(*this);

@@ -7,7 +7,13 @@ namespace engine {
 
 namespace {
 constexpr float kMinExtent = 1e-3f;  // shapes never collapse to nothing
+constexpr float kMaxExtent = 0.5f * kMaxColliderSpan;
 constexpr float kPi = 3.14159265358979f;
+
+// A half extent held to kMinExtent..kMaxExtent (NaN to the least).
+float held(float v) {
+    return v > kMinExtent ? std::min(v, kMaxExtent) : kMinExtent;
+}
 }  // namespace
 
 Vec3 LossyScale(const Transform& t) {
@@ -18,22 +24,44 @@ ColliderGeometry ComputeDims(const ColliderShape& shape, const Vec3& s) {
     ColliderGeometry g;
     g.kind = shape.kind;
     switch (shape.kind) {
-        case ColliderShape::Kind::Box:
-            g.halfExtents = glm::max(glm::abs(shape.size) * s * 0.5f, Vec3(kMinExtent));
+        case ColliderShape::Kind::Box: {
+            const Vec3 half = glm::abs(shape.size) * s * 0.5f;
+            g.halfExtents = Vec3(held(half.x), held(half.y), held(half.z));
             break;
+        }
         case ColliderShape::Kind::Sphere:
-            g.radius = std::max(std::fabs(shape.radius) * std::max({s.x, s.y, s.z}), kMinExtent);
+            g.radius = held(std::fabs(shape.radius) * std::max({s.x, s.y, s.z}));
             break;
         case ColliderShape::Kind::Capsule: {
             const int axis = shape.direction >= 0 && shape.direction <= 2 ? shape.direction : 1;
             const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
             g.axis = axis;
-            g.radius = std::max(std::fabs(shape.radius) * across, kMinExtent);
-            g.halfSegment = std::max(0.0f, std::fabs(shape.height) * s[axis] * 0.5f - g.radius);
+            g.radius = held(std::fabs(shape.radius) * across);
+            g.halfSegment =
+                std::min(std::max(0.0f, std::fabs(shape.height) * s[axis] * 0.5f - g.radius),
+                         kMaxExtent - g.radius);
             break;
         }
     }
     return g;
+}
+
+float Span(const ColliderShape& shape, const Vec3& s) {
+    switch (shape.kind) {
+        case ColliderShape::Kind::Box: {
+            const Vec3 full = glm::abs(shape.size) * s;
+            return std::max({full.x, full.y, full.z});
+        }
+        case ColliderShape::Kind::Sphere:
+            return 2.0f * std::fabs(shape.radius) * std::max({s.x, s.y, s.z});
+        case ColliderShape::Kind::Capsule: {
+            const int axis = shape.direction >= 0 && shape.direction <= 2 ? shape.direction : 1;
+            const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            return std::max(2.0f * std::fabs(shape.radius) * across,
+                            std::fabs(shape.height) * s[axis]);
+        }
+    }
+    return 0.0f;
 }
 
 ColliderGeometry ComputeGeometry(const ColliderShape& shape, const Vec3& center,

@@ -27,8 +27,12 @@ struct ColliderGeometry {
 // parent's scale is taken along the child's axes).
 Vec3 LossyScale(const Transform& t);
 
-// The shape's dimensions under LOSSYSCALE (the pose left at the origin).
+// The shape's dimensions under LOSSYSCALE (the pose left at the origin),
+// each held between 1 mm and kMaxColliderSpan across.
 ColliderGeometry ComputeDims(const ColliderShape& shape, const Vec3& lossyScale);
+// The shape's largest extent end to end under LOSSYSCALE, as written (not
+// held to kMaxColliderSpan; infinite or NaN when the numbers overflow).
+float Span(const ColliderShape& shape, const Vec3& lossyScale);
 // The collider's shape placed by its object's current transform.
 ColliderGeometry ComputeGeometry(const ColliderShape& shape, const Vec3& center,
                                  const Transform& t);

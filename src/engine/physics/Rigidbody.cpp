@@ -46,6 +46,15 @@ void Rigidbody::OnDisable() {
         physics->Unregister(*this);
 }
 
+std::string Rigidbody::SceneDataProblem() const {
+    for (const auto& c : gameObject().Components()) {
+        if (c.get() == this) return {};
+        if (c && c->GetClass().IsA(Rigidbody::StaticClass()))
+            return "a second Rigidbody: an object has one body, which its colliders belong to";
+    }
+    return {};
+}
+
 Vec3 Rigidbody::velocity() const {
     PhysicsWorld* physics;
     if (btRigidBody* b = Simulated(*this, physics)) return FromBt(b->getLinearVelocity());

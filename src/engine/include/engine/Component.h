@@ -92,6 +92,13 @@ public:
     virtual void OnTriggerStay(const Collision&) {}
     virtual void OnTriggerExit(const Collision&) {}
 
+    // What is wrong with this component's scene data once the scene or
+    // template copy holding it is built (every field set, no callback run),
+    // in words that follow "object PATH: "; empty when nothing is. A load
+    // fails with it: a second rigid body on one object, a collider larger
+    // than physics can hold.
+    virtual std::string SceneDataProblem() const { return {}; }
+
 protected:
     Component() = default;
 

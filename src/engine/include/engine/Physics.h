@@ -45,6 +45,12 @@ enum class ForceMode {
     VelocityChange,  // metres per second, at once, whatever the mass
 };
 
+// Physics holds a collider to this many metres across along any axis, its
+// object's scale included: Bullet loses contacts with larger shapes (a ball
+// dropped on a box 10^7 m wide falls through it; on one 10^6 m wide it
+// drifts metres aside). Sizes below 1 mm are held to 1 mm.
+inline constexpr float kMaxColliderSpan = 10000.0f;
+
 // What a collider describes, in its object's own space before scaling.
 struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule };
@@ -87,6 +93,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // A collider that spans more than kMaxColliderSpan with its object's
+    // scale (physics holds it to that span).
+    std::string SceneDataProblem() const override;
 
 protected:
     // Tells physics that a setting changed.
@@ -142,7 +151,8 @@ private:
 
 // A body added to an object whose isStatic flag is set stays inert (it
 // neither moves nor takes forces) and logs an error: clear the flag first.
-// Without colliders a body still falls; it touches nothing.
+// Without colliders a body still falls; it touches nothing. An object has
+// one body: a scene file that gives it two does not load.
 class Rigidbody final : public Component {
     WF_COMPONENT(Rigidbody, Component)
 public:
@@ -183,6 +193,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    std::string SceneDataProblem() const override;
 
 private:
     friend class PhysicsWorld;

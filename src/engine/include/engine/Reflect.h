@@ -31,10 +31,12 @@
 //       r.field("price", &Offer::price);
 //       r.field("name", &Offer::name);
 //   }
+#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -156,6 +158,10 @@ std::string ValueToComponent(const Value& v, const ClassInfo& cls, HandleTable::
 std::string ValueToClip(const Value& v, AudioClip& out);
 std::string ValueToCall(const Value& v, CallBinding& out);
 std::string KindMismatch(Value::Kind want, const Value& got);
+// What is wrong with D for a field that holds WHAT from LO to HI: a number
+// outside a field's range is refused, since casting it would be undefined.
+std::string NotInRange(double d, const char* what, const std::string& lo, const std::string& hi);
+std::string FormatNumber(double d);  // as %.7g
 
 template <class T, class = void>
 struct FieldTraits;
@@ -177,7 +183,13 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
     static Value To(const T& v) { return Value::Int(static_cast<std::int64_t>(v)); }
     static std::string From(T& out, const Value& v) {
         if (!v.isNumber()) return KindMismatch(Value::Kind::Int, v);
-        out = static_cast<T>(v.asNumber());
+        const double d = v.asNumber();
+        using L = std::numeric_limits<T>;
+        // max() + 1 is a power of two, exact as a double even where max() is not.
+        if (!(d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0))
+            return NotInRange(d, "a whole number", std::to_string(L::min()),
+                              std::to_string(L::max()));
+        out = static_cast<T>(d);
         return {};
     }
 };
@@ -189,7 +201,9 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static Value To(const T& v) { return Value::Int(static_cast<std::int64_t>(v)); }
     static std::string From(T& out, const Value& v) {
         if (!v.isNumber()) return KindMismatch(Value::Kind::Int, v);
-        out = static_cast<T>(static_cast<std::underlying_type_t<T>>(v.asNumber()));
+        std::underlying_type_t<T> n{};
+        if (auto err = FieldTraits<std::underlying_type_t<T>>::From(n, v); !err.empty()) return err;
+        out = static_cast<T>(n);
         return {};
     }
 };
@@ -200,7 +214,11 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static Value To(const T& v) { return Value::Float(static_cast<double>(v)); }
     static std::string From(T& out, const Value& v) {
         if (!v.isNumber()) return KindMismatch(Value::Kind::Float, v);
-        out = static_cast<T>(v.asNumber());
+        const double d = v.asNumber();
+        const T most = std::numeric_limits<T>::max();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(most))
+            return NotInRange(d, "a finite number", "-" + FormatNumber(most), FormatNumber(most));
+        out = static_cast<T>(d);
         return {};
     }
 };
