@@ -245,6 +245,15 @@ std::string timestamp() {
 
 // A statement on our own table failed: a plain SQL error there means the
 // schema was damaged, not that the file cannot be written.
+// What a file says it is: its application id, its schema version and how
+// many objects its schema holds.
+int readHeader(sqlite3* db, int& appId, int& version, int& objects) {
+    int rc = queryInt(db, "PRAGMA application_id", appId);
+    if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA user_version", version);
+    if (rc == SQLITE_OK) rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
+    return rc;
+}
+
 OpenResult schemaFailure(int rc, sqlite3* db, std::string_view what) {
     OpenResult result = failure(rc, db, what);
     if ((rc & 0xff) == SQLITE_ERROR) result.status = OpenStatus::Damaged;
@@ -271,9 +280,7 @@ OpenResult recognise(sqlite3* db, bool& isNew) {
     int appId = 0;
     int version = 0;
     int objects = 0;
-    if ((rc = queryInt(db, "PRAGMA application_id", appId)) != SQLITE_OK ||
-        (rc = queryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
-        (rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK) {
+    if ((rc = readHeader(db, appId, version, objects)) != SQLITE_OK) {
         return failure(rc, db, "cannot read it");
     }
     if (appId != kApplicationId && (appId != 0 || objects != 0)) {
@@ -311,9 +318,7 @@ OpenResult createTable(sqlite3* db) {
     int appId = 0;
     int version = 0;
     int objects = 0;
-    if ((rc = queryInt(db, "PRAGMA application_id", appId)) != SQLITE_OK ||
-        (rc = queryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
-        (rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK) {
+    if ((rc = readHeader(db, appId, version, objects)) != SQLITE_OK) {
         return rollback(failure(rc, db, "cannot read it"));
     }
     if (appId == kApplicationId) {
