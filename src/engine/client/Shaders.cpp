@@ -100,10 +100,10 @@ void main() {
         vec3 wn = normalize(vec3(-dx, 1.0, -dz));
         float diffuse = sunLight(wn) * 0.7;
         vec3 h = normalize(uToSun + v);
-        float spec = pow(max(dot(wn, h), 0.0), 90.0) * 1.4;
+        float specular = pow(max(dot(wn, h), 0.0), 90.0) * 1.4;
         float fresnel = pow(1.0 - max(dot(wn, v), 0.0), 3.0);
         color = vColor.rgb * (mix(uGroundAmbient, uSkyAmbient, 0.8) + uSunColor * diffuse) +
-                uSunColor * spec + uFogColor * fresnel * 0.35;
+                uSunColor * specular + uFogColor * fresnel * 0.35;
         alpha = clamp(0.72 + 0.25 * fresnel, 0.0, 1.0) * vColor.a;
     } else if (vMaterial == 2) {
         // Effects glow: no shading, brighter at their centre.
