@@ -50,6 +50,8 @@ void AchievementItem::ClaimBtn() {
                    "' is not a whole number; the achievement cannot be claimed");
         return;
     }
+    // The reward and the claim are saved as one.
+    const engine::Prefs::Transaction claim;
     data.SetGold(data.GetGold() + reward);
     SetActive(claimBtn, false);
     SetActive(claimedImage, true);

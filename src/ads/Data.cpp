@@ -65,6 +65,7 @@ void Data::RewardedAdWatched() {
             break;
         case 0: {
             ZKV_GameData& data = ZKV_GameData::Instance();
+            const engine::Prefs::Transaction payment;  // synced before it shows
             data.SetGold(data.GetGold() + kSingleVideoGold);
             if (Text* label = shop ? shop->gold.get() : nullptr)
                 label->SetText(std::to_string(data.GetGold()));

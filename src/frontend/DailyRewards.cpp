@@ -129,6 +129,8 @@ void DailyRewards::ClaimPrize() {
     } else if (availableReward > 0) {
         const int day = availableReward;
         if (const Reward* r = GetReward(day)) {
+            // The day, the reward and the time of the claim are saved as one.
+            const Prefs::Transaction claim;
             Reward reward = *r;  // a listener may change the calendar
             onClaimPrize.Invoke(day);
             log::Info("Reward [" + reward.ToString() + "] Claimed!");

@@ -221,6 +221,8 @@ void ZKV_InAppStore::watchSuccess(int n) {
                                       &ZKV_GameData::SetWatchVideo7};
     const int k = n - 1;
     ZKV_GameData& data = ZKV_GameData::Instance();
+    // The count and the payment it completes are saved as one.
+    const engine::Prefs::Transaction payment;
     (data.*sets[k])((data.*gets[k])() + 1);
     if (k < static_cast<int>(numberOfvideo.size()) && k < static_cast<int>(reward.size())) {
         if ((data.*gets[k])() == numberOfvideo[k]) {
@@ -280,6 +282,8 @@ void ZKV_InAppStore::ItemBtnClick(int id) {
         setActive(notEnoughMoneyPannel, true, "notEnoughMoneyPannel");
         return;
     }
+    // The coins and what they buy are saved as one.
+    const engine::Prefs::Transaction exchange;
     data.SetCoins(data.GetCoins() - item.priceItem);
     switch (item.itemType) {
         case Type::Coins:

@@ -251,6 +251,8 @@ void ZKV_Store::Buy() {
     } else if (data.GetGold() < *p) {
         setActive(errorPannel, true, "errorPannel");
     } else {
+        // The price and the creature are saved as one.
+        const engine::Prefs::Transaction purchase;
         data.SetGold(data.GetGold() - *p);
         setActive(buyButton, false, "buyButton");
         setActive(pricePannel, false, "pricePannel");

@@ -245,6 +245,7 @@ void GameManager::LevelComplete() {
     setActive(CFController, false, "CFController");
     setActive(RunningBtn, false, "RunningBtn");
     setActive(DinoRoarSound, false, "DinoRoarSound");
+    if (!completeScheduled_ && !completion_) completion_.emplace();
     CoinsAdd();
     // Later entries would schedule runs that change nothing: one is enough.
     if (!completeScheduled_) {
@@ -258,6 +259,7 @@ void GameManager::waitLevelComplete() {
     ZKV_GameData& data = ZKV_GameData::Instance();
     int n = data.GetCurrentChaselevel();
     if (ZKV_GlobalConstant::selectedlevel + 1 == n) data.SetCurrentChaselevel(n + 1);
+    completion_.reset();
     setActive(levelcomplete_panel, true, "levelcomplete_panel");
     ZKV_GlobalConstant::isloadingbaron = true;
 }

@@ -6,6 +6,7 @@
 //
 // Sections of GameManager.cpp: set-up; the level loop; completion and
 // failure; fades and effects; buttons.
+#include <optional>
 #include <set>
 
 #include "engine/Engine.h"
@@ -89,5 +90,8 @@ private:
 
     int level_ = 0;
     bool completeScheduled_ = false;
+    // From the completion's payout to the unlock a second later: both are
+    // saved as one when the panel shows.
+    std::optional<engine::Prefs::Transaction> completion_;
     std::set<std::string> reported_;
 };

@@ -453,9 +453,17 @@ void PrefDatabase::Close() {
     db_.reset();
 }
 
+void PrefDatabase::NoteFailure(int rc) {
+    lastError_ = describe(db_.get(), rc);
+    const int err = sqlite3_system_errno(db_.get());
+    lastFailureWasSpace_ = (rc & 0xff) == SQLITE_FULL ||
+                           ((rc & 0xff) == SQLITE_IOERR &&
+                            (err == ENOSPC || err == EDQUOT || err == EFBIG));
+}
+
 bool PrefDatabase::Step(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) lastError_ = describe(db_.get(), rc);  // before the reset clears it
+    if (rc != SQLITE_DONE) NoteFailure(rc);  // before the reset clears it
     sqlite3_reset(stmt);
     return rc == SQLITE_DONE;
 }
@@ -478,6 +486,7 @@ bool PrefDatabase::Put(std::string_view key, const Prefs::Stored& value) {
     }
     if (rc != SQLITE_OK) {
         lastError_ = sqlite3_errstr(rc);
+        lastFailureWasSpace_ = false;
         return false;
     }
     return Step(stmt);
@@ -487,6 +496,7 @@ bool PrefDatabase::Erase(std::string_view key) {
     if (!db_) return false;
     if (const int rc = bindText(erase_.get(), 1, key); rc != SQLITE_OK) {
         lastError_ = sqlite3_errstr(rc);
+        lastFailureWasSpace_ = false;
         return false;
     }
     return Step(erase_.get());
@@ -509,6 +519,14 @@ std::string PrefDatabase::LastError() const {
     return lastError_;
 }
 
+bool PrefDatabase::SetSynced(bool synced) {
+    if (!db_) return false;
+    const int rc = sqlite3_exec(db_.get(), synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+                                nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) NoteFailure(rc);
+    return rc == SQLITE_OK;
+}
+
 bool PrefDatabase::Checkpoint() {
     if (!db_) return false;
     int logFrames = 0;
@@ -520,6 +538,17 @@ bool PrefDatabase::Checkpoint() {
         return false;
     }
     return copiedFrames >= logFrames;
+}
+
+bool PrefDatabase::CheckpointAndTruncate() {
+    if (!db_) return false;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        lastError_ = describe(db_.get(), rc);
+        return false;
+    }
+    return true;
 }
 
 void PrefDatabase::SetWalHook(WalHook hook) {

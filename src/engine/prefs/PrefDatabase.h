@@ -87,11 +87,29 @@ public:
     bool Commit();
     void Rollback();
 
+    // Whether commits from now on are synced to the disk before they return
+    // (synchronous=FULL, survives a power cut) or only written (NORMAL,
+    // survives a crash of the program). NORMAL after Open. Not inside a
+    // transaction.
+    bool SetSynced(bool synced);
+
+    // True when the last failure was for lack of space: a full disk, a
+    // quota, or a file-size limit.
+    bool LastFailureWasSpace() const { return lastFailureWasSpace_; }
+    // Puts back a failure's reason after a later statement replaced it.
+    void RestoreFailure(std::string error, bool space) {
+        lastError_ = std::move(error);
+        lastFailureWasSpace_ = space;
+    }
+
     // Copies the whole write-ahead log into the database file and syncs
     // both, on this connection (a passive checkpoint: it takes no lock a
     // writer needs). True when all of the log was copied, so that the next
     // commit starts it over from the beginning.
     bool Checkpoint();
+    // The same, then cuts the log file to nothing, which gives its space
+    // back to the disk. Waits (briefly) for readers of the log to finish.
+    bool CheckpointAndTruncate();
 
     std::string LastError() const;
     void SetWalHook(WalHook hook);
@@ -101,6 +119,7 @@ private:
     OpenResult PrepareAndLoad(LoadResult& loaded);
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
     bool Step(sqlite3_stmt* stmt);
+    void NoteFailure(int rc);
 
     DbHandle db_;
     StatementHandle put_;
@@ -109,6 +128,7 @@ private:
     StatementHandle commit_;
     WalHook walHook_;
     std::string lastError_;
+    bool lastFailureWasSpace_ = false;
     // How long one lock is waited for (read by the busy handler): the open's
     // wait while opening, then the writes' short one.
     int busyLimitMs_ = 0;

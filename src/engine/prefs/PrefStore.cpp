@@ -9,6 +9,20 @@
 // with itself. Closing tries once more and counts what is still unsaved in
 // an error line; so does a run whose file could not be opened for writing.
 //
+// A transaction (Prefs::Transaction) holds its writes back: the map changes
+// at once, the keys are collected with the values they had before, and the
+// outermost scope commits them all in one database transaction, with
+// synchronous=FULL for that commit only, so that a player action's commit
+// is on the disk before the game goes on to show it done. Single writes keep
+// synchronous=NORMAL: written, not synced, which a crash of the game never
+// loses.
+//
+// Space: a commit refused for lack of space copies the log back into the
+// database and cuts the log file to nothing, then tries once more. While
+// the disk holds less than kLowSpaceBytes, the writer does the same every
+// kLowSpaceFrames frames of log, so that the log never takes the last free
+// space (the database itself is tens of kilobytes).
+//
 // The write-ahead log stays small: a background thread checkpoints it (see
 // PrefCheckpointer.h) and it starts over in the next pause of the writes. An
 // unbroken stream of writes has no such pause. There, past the checkpoint
@@ -24,6 +38,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +47,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -48,6 +65,12 @@ namespace {
 namespace fs = std::filesystem;
 
 int gCheckpointThreshold = prefs::kDefaultCheckpointFrames;
+// Below this much free space on the store's file system the log is cut back
+// after every kLowSpaceFrames frames; the free space is looked at again
+// after every kSpaceCheckFrames frames written.
+constexpr unsigned long long kLowSpaceBytes = 8ull << 20;
+constexpr int kLowSpaceFrames = 32;
+constexpr int kSpaceCheckFrames = 64;
 std::chrono::milliseconds gOpenWait = prefs::kDefaultOpenWait;
 
 // A write past the process's file-size limit raises SIGXFSZ, whose default
@@ -120,6 +143,8 @@ public:
     void Close();
     void Write(std::string_view key, Prefs::Stored value);
     void Erase(std::string_view key);
+    void BeginTransaction() { ++depth_; }
+    void EndTransaction(bool undo);
 
     const Prefs::Stored* Find(std::string_view key) const {
         const auto it = values_.find(key);
@@ -131,13 +156,23 @@ public:
     int WalFrames() const { return walFrames_; }
     std::uint64_t CheckpointsRun() const { return checkpointer_.Completed(); }
     std::uint64_t TailCheckpointsRun() const { return tailCheckpoints_; }
+    std::uint64_t SyncedCommits() const { return syncedCommits_; }
+    std::uint64_t LogTruncations() const { return logTruncations_; }
 
 private:
     Prefs::Opened OpenDatabase(prefs::LoadResult& loaded);
     void KeepInMemory(const std::string& why, std::optional<prefs::LoadResult> loaded);
+    // Remembers KEY's value before the open transaction first changes it.
+    void Remember(std::string_view key);
     void Persist(const std::string& key, const Prefs::Stored* value);
+    void CommitTransaction();
     bool PersistOne(const std::string& key, const Prefs::Stored* value);
-    bool FlushUnsaved();
+    bool FlushUnsaved(bool synced);
+    bool FlushUnsavedOnce(bool synced);
+    void Saved(bool wereUnsaved);
+    void NotSaved(const std::string& key);
+    bool MakeRoom();
+    void CheckSpace();
     void AfterCommit();
 
     prefs::ValueMap values_;
@@ -160,6 +195,16 @@ private:
     // run kept in memory only, every key changed.
     std::set<std::string, std::less<>> unsaved_;
     bool failureLogged_ = false;
+    // The open transaction: how deep its scopes are nested, and each key it
+    // changed with the value (or absence) it had before.
+    int depth_ = 0;
+    bool undo_ = false;
+    std::map<std::string, std::optional<Prefs::Stored>, std::less<>> before_;
+    std::uint64_t syncedCommits_ = 0;
+    // The disk is short of space: the log is cut back often.
+    bool lowSpace_ = false;
+    int framesSinceSpaceCheck_ = 0;
+    std::uint64_t logTruncations_ = 0;
 };
 
 Store& store() {
@@ -171,6 +216,10 @@ Prefs::Opened Store::Open(const fs::path& dir) {
     Close();
     values_.clear();
     unsaved_.clear();
+    before_.clear();
+    undo_ = false;
+    syncedCommits_ = 0;
+    logTruncations_ = 0;
     failureLogged_ = false;
     walFrames_ = 0;
     file_ = prefs::DatabaseFile(dir);
@@ -213,6 +262,7 @@ Prefs::Opened Store::Open(const fs::path& dir) {
     tailCheckpoints_ = 0;
     lastFrames_ = 0;
     passesAtRestart_ = 0;
+    CheckSpace();
     return Prefs::Opened::Saving;
 }
 
@@ -266,8 +316,11 @@ void Store::KeepInMemory(const std::string& why, std::optional<prefs::LoadResult
 }
 
 void Store::Close() {
+    // What an open transaction wrote so far can no longer be undone.
+    if (!before_.empty() && !undo_) CommitTransaction();
+    before_.clear();
     checkpointer_.Stop();
-    if (database_.IsOpen() && !unsaved_.empty() && FlushUnsaved()) {
+    if (database_.IsOpen() && !unsaved_.empty() && FlushUnsaved(false)) {
         log::Info("prefs: saving works again; " + changes(unsaved_.size()) +
                   " kept in memory are now saved");
         unsaved_.clear();
@@ -283,20 +336,68 @@ void Store::Close() {
     file_.clear();
 }
 
+void Store::Remember(std::string_view key) {
+    if (before_.find(key) != before_.end()) return;
+    const auto it = values_.find(key);
+    before_.emplace(std::string(key), it == values_.end() ? std::nullopt
+                                                          : std::optional<Prefs::Stored>(it->second));
+}
+
 void Store::Write(std::string_view key, Prefs::Stored value) {
+    if (depth_ > 0) Remember(key);
     auto it = values_.find(key);
     if (it == values_.end()) {
         it = values_.emplace(std::string(key), std::move(value)).first;
     } else {
         it->second = std::move(value);
     }
-    Persist(it->first, &it->second);
+    if (depth_ == 0) Persist(it->first, &it->second);
 }
 
 void Store::Erase(std::string_view key) {
+    if (depth_ > 0) Remember(key);
     const std::string name(key);
     values_.erase(name);
-    Persist(name, nullptr);
+    if (depth_ == 0) Persist(name, nullptr);
+}
+
+void Store::EndTransaction(bool undo) {
+    if (depth_ == 0) return;
+    undo_ = undo_ || undo;
+    if (--depth_ > 0) return;
+    if (undo_) {
+        for (auto& [key, value] : before_) {
+            if (value) {
+                values_.insert_or_assign(key, std::move(*value));
+            } else {
+                values_.erase(key);
+            }
+        }
+        before_.clear();
+        undo_ = false;
+        return;
+    }
+    CommitTransaction();
+}
+
+// Commits every key the transaction changed, with those still unsaved, in
+// one synced transaction.
+void Store::CommitTransaction() {
+    if (before_.empty()) return;
+    const bool wereUnsaved = !unsaved_.empty();
+    for (auto& entry : before_) unsaved_.insert(entry.first);
+    const std::string first = before_.begin()->first;
+    before_.clear();
+    if (!database_.IsOpen()) {
+        if (file_.empty()) unsaved_.clear();  // never opened: nothing to count
+        return;
+    }
+    if (FlushUnsaved(true)) {
+        ++syncedCommits_;
+        Saved(wereUnsaved);
+        return;
+    }
+    NotSaved(first);
 }
 
 void Store::Persist(const std::string& key, const Prefs::Stored* value) {
@@ -312,22 +413,62 @@ void Store::Persist(const std::string& key, const Prefs::Stored* value) {
         }
         database_.Rollback();
         unsaved_.insert(key);
+        // Short of space: the log gives its space back and the change is
+        // tried once more, with any others kept meanwhile.
+        if (database_.LastFailureWasSpace() && MakeRoom() && FlushUnsavedOnce(false)) {
+            Saved(false);
+            return;
+        }
     } else {
         unsaved_.insert(key);
-        if (FlushUnsaved()) {
-            log::Info("prefs: saving works again; " + changes(unsaved_.size()) +
-                      " kept in memory are now saved");
-            unsaved_.clear();
-            failureLogged_ = false;
-            AfterCommit();
+        if (FlushUnsaved(false)) {
+            Saved(true);
             return;
         }
     }
+    NotSaved(key);
+}
+
+void Store::Saved(bool wereUnsaved) {
+    if (wereUnsaved) {
+        log::Info("prefs: saving works again; " + changes(unsaved_.size()) +
+                  " kept in memory are now saved");
+    }
+    unsaved_.clear();
+    failureLogged_ = false;
+    AfterCommit();
+}
+
+void Store::NotSaved(const std::string& key) {
     if (failureLogged_) return;
     failureLogged_ = true;
     log::Error("prefs: cannot save '" + key + "' to " + file_.string() + " (" +
                database_.LastError() +
                "); changes are kept in memory for this run and saved again once writing works");
+}
+
+// Copies the log back into the database and cuts it to nothing, which
+// gives its space back. True when the log was cut.
+bool Store::MakeRoom() {
+    const std::lock_guard<std::mutex> pass(checkpointer_.PassMutex());
+    lowSpace_ = true;
+    framesSinceSpaceCheck_ = 0;
+    if (!database_.CheckpointAndTruncate()) return false;
+    ++logTruncations_;
+    walFrames_ = 0;
+    lastFrames_ = 0;
+    passesAtRestart_ = checkpointer_.Completed();
+    return true;
+}
+
+// Looks at the free space on the store's file system.
+void Store::CheckSpace() {
+    framesSinceSpaceCheck_ = 0;
+    struct statvfs fs {};
+    if (::statvfs(file_.parent_path().c_str(), &fs) != 0) return;
+    const unsigned long long free =
+        static_cast<unsigned long long>(fs.f_bavail) * static_cast<unsigned long long>(fs.f_frsize);
+    lowSpace_ = free < kLowSpaceBytes;
 }
 
 bool Store::PersistOne(const std::string& key, const Prefs::Stored* value) {
@@ -337,6 +478,10 @@ bool Store::PersistOne(const std::string& key, const Prefs::Stored* value) {
 // Keeps the log within its limit (see the top of this file). The change is
 // committed already; a checkpoint that fails costs nothing but a later retry.
 void Store::AfterCommit() {
+    framesSinceSpaceCheck_ += walFrames_ >= lastFrames_ ? walFrames_ - lastFrames_ : walFrames_;
+    if (framesSinceSpaceCheck_ >= kSpaceCheckFrames) CheckSpace();
+    // A cut that fails costs nothing: the next commit tries again.
+    if (lowSpace_ && walFrames_ >= kLowSpaceFrames && MakeRoom()) return;
     if (walFrames_ < lastFrames_) passesAtRestart_ = checkpointer_.Completed();  // it started over
     lastFrames_ = walFrames_;
     if (walFrames_ < threshold_) {
@@ -368,19 +513,31 @@ void Store::AfterCommit() {
     }
 }
 
-// Saves every unsaved key as it is now in memory, in one transaction.
-bool Store::FlushUnsaved() {
-    if (!database_.Begin()) return false;
-    for (const std::string& key : unsaved_) {
-        const auto it = values_.find(key);
-        if (!PersistOne(key, it == values_.end() ? nullptr : &it->second)) {
-            database_.Rollback();
-            return false;
-        }
+// Saves every unsaved key as it is now in memory, in one transaction,
+// synced to the disk when SYNCED. Short of space, the log gives its space
+// back and the transaction is tried once more.
+bool Store::FlushUnsaved(bool synced) {
+    if (FlushUnsavedOnce(synced)) return true;
+    return database_.LastFailureWasSpace() && MakeRoom() && FlushUnsavedOnce(synced);
+}
+
+bool Store::FlushUnsavedOnce(bool synced) {
+    if (synced && !database_.SetSynced(true)) return false;
+    bool ok = database_.Begin();
+    for (auto key = unsaved_.begin(); ok && key != unsaved_.end(); ++key) {
+        const auto it = values_.find(*key);
+        ok = PersistOne(*key, it == values_.end() ? nullptr : &it->second);
     }
-    if (database_.Commit()) return true;
-    database_.Rollback();
-    return false;
+    ok = ok && database_.Commit();
+    if (!ok) database_.Rollback();
+    // The failure's reason stays the one the commit met.
+    if (synced) {
+        const std::string error = database_.LastError();
+        const bool space = database_.LastFailureWasSpace();
+        database_.SetSynced(false);
+        if (!ok) database_.RestoreFailure(error, space);
+    }
+    return ok;
 }
 
 }  // namespace
@@ -423,6 +580,14 @@ void Prefs::DeleteKey(std::string_view key) {
 std::optional<Prefs::Stored> Prefs::Get(std::string_view key) {
     const Stored* v = store().Find(key);
     return v ? std::optional<Stored>(*v) : std::nullopt;
+}
+
+Prefs::Transaction::Transaction() : exceptions_(std::uncaught_exceptions()) {
+    store().BeginTransaction();
+}
+
+Prefs::Transaction::~Transaction() {
+    store().EndTransaction(std::uncaught_exceptions() > exceptions_);
 }
 
 Prefs::Opened Prefs::Open(const std::string& dataDir) {
@@ -472,6 +637,12 @@ std::vector<std::pair<std::string, Prefs::Stored>> AllValues() {
 
 std::uint64_t TailCheckpointsRun() {
     return store().TailCheckpointsRun();
+}
+std::uint64_t SyncedCommits() {
+    return store().SyncedCommits();
+}
+std::uint64_t LogTruncations() {
+    return store().LogTruncations();
 }
 bool IsPersistent() {
     return store().IsPersistent();

@@ -38,6 +38,12 @@ std::uint64_t CheckpointsRun();
 // Checkpoints the writer ran itself because the log reached its limit.
 std::uint64_t TailCheckpointsRun();
 
+// Transactions committed (and synced) since the store was opened.
+std::uint64_t SyncedCommits();
+
+// Times the writer cut the write-ahead log to nothing for lack of space.
+std::uint64_t LogTruncations();
+
 // True while the store writes to a database file; false before Open, after
 // Close, and when it keeps changes in memory only.
 bool IsPersistent();
