@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/PrefTestSupport.h"
@@ -456,6 +458,122 @@ TEST_F(PrefStoreTest, BackgroundCheckpointsLetTheLogStartOver) {
     EXPECT_GT(engine::prefs::CheckpointsRun(), 0u);
     Reopen();
     EXPECT_EQ(Prefs::GetInt("Gold"), gold);
+}
+
+// --- Transactions -----------------------------------------------------------
+
+// KEY's integer as another connection reads it from the file now, or
+// nothing when the file holds no such entry.
+std::optional<int> OnDisk(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<int> value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(PrefStoreTest, ATransactionsWritesAreSeenAtOnceAndReachTheFileTogetherAtItsEnd) {
+    Prefs::SetInt("Gold", 100);
+    Prefs::SetInt("Ammo", 9);
+    const std::uint64_t synced = engine::prefs::SyncedCommits();
+    {
+        const Prefs::Transaction purchase;
+        Prefs::SetInt("Gold", 40);
+        Prefs::DeleteKey("Ammo");
+        {
+            const Prefs::Transaction joined;  // joins the one already open
+            Prefs::SetInt("Gold", Prefs::GetInt("Gold") - 10);
+            Prefs::SetInt("currentGun", 2);
+        }
+        EXPECT_EQ(Prefs::GetInt("Gold"), 30);
+        EXPECT_FALSE(Prefs::HasKey("Ammo"));
+        EXPECT_EQ(OnDisk(File(), "Gold"), 100) << "a write reached the file before the end";
+        EXPECT_EQ(OnDisk(File(), "currentGun"), std::nullopt);
+        EXPECT_EQ(OnDisk(File(), "Ammo"), 9);
+    }
+    EXPECT_EQ(engine::prefs::SyncedCommits(), synced + 1) << "one synced commit for the whole";
+    EXPECT_EQ(OnDisk(File(), "Gold"), 30);
+    EXPECT_EQ(OnDisk(File(), "currentGun"), 2);
+    EXPECT_EQ(OnDisk(File(), "Ammo"), std::nullopt);
+    Prefs::SetInt("Gold", 31);  // a single write again goes out by itself
+    EXPECT_EQ(OnDisk(File(), "Gold"), 31);
+    EXPECT_EQ(engine::prefs::SyncedCommits(), synced + 1);
+}
+
+TEST_F(PrefStoreTest, ATransactionLeftByAnExceptionUndoesEveryWriteOfIt) {
+    struct Case {
+        const char* what;
+        bool thrownInside;  // thrown in the joined scope and caught in the outer one
+    };
+    for (const Case c : {Case{"thrown out of the outer scope", false},
+                         Case{"thrown out of a joined scope only", true}}) {
+        SCOPED_TRACE(c.what);
+        Prefs::SetInt("Gold", 100);
+        Prefs::SetString("LastRewardTime", "yesterday");
+        Prefs::DeleteKey("coins");
+        try {
+            const Prefs::Transaction claim;
+            Prefs::SetInt("Gold", 200);
+            Prefs::DeleteKey("LastRewardTime");
+            try {
+                const Prefs::Transaction joined;
+                Prefs::SetInt("coins", 5);
+                Prefs::SetInt("Gold", 300);
+                throw std::runtime_error("no reward");
+            } catch (const std::runtime_error&) {
+                if (!c.thrownInside) throw;
+            }
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(Prefs::GetInt("Gold"), 100);
+        EXPECT_EQ(Prefs::GetString("LastRewardTime"), "yesterday");
+        EXPECT_FALSE(Prefs::HasKey("coins"));
+        Reopen();
+        EXPECT_EQ(Prefs::GetInt("Gold"), 100);
+        EXPECT_EQ(Prefs::GetString("LastRewardTime"), "yesterday");
+        EXPECT_FALSE(Prefs::HasKey("coins"));
+    }
+}
+
+TEST_F(PrefStoreTest, ATransactionThatCannotBeSavedIsKeptAndSavedWithTheNextCommit) {
+    Prefs::SetInt("Gold", 1);
+    engine::log::Clear();
+    {
+        FileWritesFail full;
+        const Prefs::Transaction purchase;
+        Prefs::SetInt("Gold", 2);
+        Prefs::SetInt("currentGun", 3);
+    }
+    EXPECT_EQ(preftest::ErrorLines(), 1);
+    EXPECT_EQ(Prefs::GetInt("Gold"), 2);
+    EXPECT_EQ(OnDisk(File(), "Gold"), 1) << "half of it was saved";
+    EXPECT_EQ(OnDisk(File(), "currentGun"), std::nullopt);
+    Prefs::SetInt("coins", 4);
+    EXPECT_EQ(OnDisk(File(), "Gold"), 2);
+    EXPECT_EQ(OnDisk(File(), "currentGun"), 3);
+    EXPECT_EQ(OnDisk(File(), "coins"), 4);
+}
+
+TEST_F(PrefStoreTest, ClosingTheStoreSavesTheWritesOfATransactionStillOpen) {
+    {
+        const Prefs::Transaction completion;
+        Prefs::SetInt("Gold", 500);
+        Prefs::SetInt("UnlockLevelChase", 2);
+        Prefs::Close();
+        Prefs::SetInt("coins", 1);  // after closing: in memory only
+    }
+    Prefs::Open(dir.str());
+    EXPECT_EQ(Prefs::GetInt("Gold"), 500);
+    EXPECT_EQ(Prefs::GetInt("UnlockLevelChase"), 2);
+    EXPECT_FALSE(Prefs::HasKey("coins"));
 }
 
 // --- Default data directory -------------------------------------------------
