@@ -8,15 +8,16 @@
 
 #include "AppSetup.h"
 #include "CommandLine.h"
+#include "core/GameEvents.h"
 #include "core/ZKV_GameData.h"
-#include "core/ZKV_GlobalConstant.h"
 #include "engine/Engine.h"
+#include "engine/Events.h"
 #include "engine/Widgets.h"
 #include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/LevelObjective.h"
 #include "level/LevelRules.h"
-#include "level/TriggerSwitch.h"
+#include "level/LevelSession.h"
 
 namespace wildfang::app {
 
@@ -45,50 +46,85 @@ bool pressButton(engine::World& world, const std::string& name) {
     return pressed;
 }
 
-// Mission events worth a line of the play log: the lines the mission
-// components log (those written every frame or step aside) and the rescue's
-// steps.
-class MissionReport {
+// The play log: a line per event of the level, as it is raised, and the
+// counts for the summary.
+class PlayReport {
 public:
-    explicit MissionReport(engine::World& world) : world_(world) {}
-
-    void Log(engine::log::Level level, std::string_view text) {
-        if (level == engine::log::Level::Error) {
-            std::cerr << "error: " << text << "\n";
-            return;
-        }
-        for (std::string_view shown : {"Button Pick Clicked & Patient Is Picked", "Police Car Hit Theif Car",
-                                       "AIPolice Hit ESCPlayer", "Player Health Is 0000",
-                                       "Calling InstantiateAfterTime Calling"}) {
-            if (text == shown) std::printf("[%7.2f] %.*s\n", world_.time(), static_cast<int>(text.size()), text.data());
-        }
+    explicit PlayReport(engine::World& world) : world_(world) {
+        using namespace game;
+        subs_.push_back(engine::Listen<Caught>([this](const Caught& c) {
+            ++catches;
+            line("catch: " + name(c.what) + " by " + std::string(CreatureName(c.who)) +
+                 (c.counts ? "" : " (counts for nothing)"));
+        }));
+        subs_.push_back(engine::Listen<Struck>([this](const Struck& e) {
+            ++strikes;
+            line("strike: " + name(e.what) + " by " + std::string(CreatureName(e.who)));
+        }));
+        subs_.push_back(engine::Listen<Wrecked>([this](const Wrecked& e) {
+            line("wreck: " + name(e.what) + " by " + std::string(CreatureName(e.who)));
+        }));
+        subs_.push_back(engine::Listen<Meal>([this](const Meal& e) {
+            line(fmt::format("meal: {:+.0f} health (health {:.1f})", e.health, LevelSession::health()));
+        }));
+        subs_.push_back(engine::Listen<KillCounted>(
+            [this](const KillCounted& e) { line(fmt::format("kill target: {} left", e.left)); }));
+        subs_.push_back(engine::Listen<GoldChanged>([this](const GoldChanged& e) {
+            gold += e.delta;
+            line(fmt::format("gold: {:+} (gold {})", e.delta, e.balance));
+        }));
+        subs_.push_back(engine::Listen<EscapeHit>(
+            [this](const EscapeHit&) { line("escape: a police car hit the escaping creature"); }));
+        subs_.push_back(engine::Listen<MissionStepped>([this](const MissionStepped& m) {
+            if (const char* text = stepText(m.step)) line(text);
+        }));
+        subs_.push_back(engine::Listen<LevelCompleted>([this](const LevelCompleted& e) {
+            outcome = completion(e);
+            line(std::string("level ") + outcome);
+            ended = true;
+            won = true;
+        }));
+        subs_.push_back(engine::Listen<LevelFailed>([this](const LevelFailed&) {
+            outcome = "failed";
+            line("level failed");
+            ended = true;
+        }));
     }
 
-    void Frame() {
-        if (TriggerSwitch::runningTask != task_) {
-            if (task_ == 1 && TriggerSwitch::runningTask == 2) std::printf("[%7.2f] rescue: patient picked up\n", world_.time());
-            task_ = TriggerSwitch::runningTask;
-        }
-        const bool dropOff = TriggerSwitch::caseNumber % 2 == 1 && TriggerSwitch::runningTask == 2;
-        if (dropOff && !dropOff_) std::printf("[%7.2f] rescue: patient brought to the hospital\n", world_.time());
-        dropOff_ = dropOff;
-    }
+    int catches = 0, strikes = 0;
+    std::int64_t gold = 0;  // gold earned since the report started
+    const char* outcome = "time limit reached";
+    bool ended = false, won = false;
 
 private:
-    engine::World& world_;
-    int task_ = TriggerSwitch::runningTask;
-    bool dropOff_ = false;
-};
+    void line(const std::string& text) const { std::printf("[%7.2f] %s\n", world_.time(), text.c_str()); }
+    static std::string name(const engine::ObjectRef& o) { return o ? o->name : std::string("(gone)"); }
+    static const char* stepText(game::MissionStep step) {
+        switch (step) {
+            case game::MissionStep::PatientWaiting: return nullptr;  // every rescue level's start
+            case game::MissionStep::PatientPicked: return "rescue: the pick button is pressed at the patient";
+            case game::MissionStep::PatientAboard: return "rescue: patient picked up";
+            case game::MissionStep::PatientDelivered: return "rescue: patient brought to the hospital";
+            case game::MissionStep::ThiefRammed: return "chase: a police car rammed the thief's car";
+            case game::MissionStep::ThiefStopped: return "chase: the thief's car is stopped";
+            case game::MissionStep::CutScene: return "chase: the cut-scene is shown";
+            case game::MissionStep::SafeZoneReached: return "escape: the destination is reached";
+        }
+        return nullptr;
+    }
+    // How a completed level was won: by its kill target, or (with people
+    // still to catch) by its mission. A mission level won by the kill target
+    // says its mission was not done.
+    static const char* completion(const game::LevelCompleted& e) {
+        const MissionKind mission = MissionOf(e.level);
+        if (mission == MissionKind::None) return "complete";
+        if (e.targetLeft > 0) return "complete by its mission";
+        return "complete by its kill target, its mission not done";
+    }
 
-// How a completed level was won: by its kill target, or (with people still
-// to catch) by its mission. A mission level won by the kill target says its
-// mission was not done.
-const char* completion(const GameManager& gm) {
-    const MissionKind mission = MissionOf(gm.level());
-    if (mission == MissionKind::None) return "complete";
-    if (gm.ActualTarget > 0) return "complete by its mission";
-    return "complete by its kill target, its mission not done";
-}
+    engine::World& world_;
+    std::vector<engine::Subscription> subs_;
+};
 
 // "level 3, mission: rescue, creature 0, autopilot": what this run plays,
 // after any fallback the level made ("creature 0 (creature 7 was asked for;
@@ -164,14 +200,12 @@ int RunPlayCommand() {
     // back when the run ends.
     const int savedCreature = data.GetCurrentGunIndex();
     data.SetCurrentGunIndex(gPlay.creature);
-    ZKV_GlobalConstant::selectedlevel = gPlay.level;
+    LevelSession::Choose(gPlay.level);
 
     int status = 1;
     {
         engine::World world;
-        MissionReport missions(world);
-        engine::log::SetKeep(false);  // the report reads the lines as they come
-        engine::log::SetSink([&missions](engine::log::Level level, std::string_view text) { missions.Log(level, text); });
+        engine::log::SetKeep(false);  // a long run need not keep its lines
         if (!world.LoadNow("Gameplay")) {
             std::cerr << "error: the level scene cannot be loaded\n";
             data.SetCurrentGunIndex(savedCreature);
@@ -183,7 +217,6 @@ int RunPlayCommand() {
         const double dt = 1.0 / 60.0;
         Autopilot pilot;
         world.Frame(dt);
-        const int startGold = data.GetGold();
         if (!pressButton(world, "btnOk")) {
             if (GameManager* gm = GameManager::Instance.get()) gm->OkbtnClick();
         }
@@ -200,63 +233,25 @@ int RunPlayCommand() {
                 status = kCannotWin;
             }
         }
-        int gold = startGold, target = manager ? manager->ActualTarget : 0;
-        float health = GameManager::CrocoHealthValue;
-        int catches = 0, strikes = 0;
-        const char* outcome = "time limit reached";
-        auto stamp = [&] { return world.time(); };
+        PlayReport report(world);
         while (status != kCannotWin) {
             if (gPlay.autopilot) pilot.Steer(world);
             world.Frame(dt);
-            missions.Frame();
-            GameManager* gm = GameManager::Instance.get();
-            if (!gm) {
-                outcome = "the level scene was left";
+            if (report.ended) {
+                if (report.won) status = 0;
                 break;
             }
-            int g = data.GetGold();
-            if (g != gold) {
-                int delta = g - gold;
-                if (delta == 50) {
-                    ++catches;
-                    std::printf("[%7.2f] catch: +50 gold (gold %d)\n", stamp(), g);
-                } else if (delta == 5) {
-                    ++strikes;
-                    std::printf("[%7.2f] strike: +5 gold (gold %d)\n", stamp(), g);
-                } else {
-                    std::printf("[%7.2f] gold: %+d (gold %d)\n", stamp(), delta, g);
-                }
-                gold = g;
-            }
-            // The crocodile's meals pay in health, not gold.
-            if (GameManager::CrocoHealthValue > health + 1.0f) {
-                ++catches;
-                std::printf("[%7.2f] meal: %+.0f health (health %.1f)\n", stamp(), GameManager::CrocoHealthValue - health,
-                            GameManager::CrocoHealthValue);
-            }
-            health = GameManager::CrocoHealthValue;
-            if (gm->ActualTarget != target) {
-                target = gm->ActualTarget;
-                std::printf("[%7.2f] kill target: %d left\n", stamp(), target);
-            }
-            if (gm->levelcomplete_panel && gm->levelcomplete_panel->activeInHierarchy()) {
-                outcome = completion(*gm);
-                std::printf("[%7.2f] level %s\n", stamp(), outcome);
-                status = 0;
-                break;
-            }
-            if (gm->levelfail_panel && gm->levelfail_panel->activeInHierarchy()) {
-                std::printf("[%7.2f] level failed\n", stamp());
-                outcome = "failed";
+            if (!LevelSession::Current().controller()) {
+                report.outcome = "the level scene was left";
                 break;
             }
             if (gPlay.seconds > 0 && world.time() >= gPlay.seconds) break;
             if (world.unscaledTime() > 4000) break;  // every level ends long before this
         }
         if (status != kCannotWin) {
-            std::printf("summary: level %d %s at %.2f s; %d caught, %d struck, %d gold earned, health %.1f\n",
-                        level, outcome, world.time(), catches, strikes, data.GetGold() - startGold,
-                        GameManager::CrocoHealthValue);
+            std::printf("summary: level %d %s at %.2f s; %d caught, %d struck, %lld gold earned, health %.1f\n",
+                        level, report.outcome, world.time(), report.catches, report.strikes,
+                        static_cast<long long>(report.gold), LevelSession::health());
         }
         engine::log::SetSink([](engine::log::Level, std::string_view) {});
     }

@@ -17,6 +17,7 @@
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Engine.h"
 #include "level/GameManager.h"
+#include "level/LevelSession.h"
 
 namespace wildfang::app {
 
@@ -157,7 +158,7 @@ int RunWindowCommand() {
         std::vector<std::string> lines;
         if (a.creature >= 0) data.SetCurrentGunIndex(a.creature);
         if (a.level >= 0) {
-            ZKV_GlobalConstant::selectedlevel = a.level;
+            LevelSession::Choose(a.level);
             lines.push_back("set ZKV_GlobalConstant::selectedlevel " + std::to_string(a.level));
         }
         if (a.quality >= 0) {

@@ -2,8 +2,10 @@
 
 #include <charconv>
 
+#include "core/GameEvents.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/Events.h"
 
 using namespace engine;
 
@@ -57,4 +59,5 @@ void AchievementItem::ClaimBtn() {
     SetActive(claimedImage, true);
     ZKV_GlobalConstant::notificationCount = ZKV_GlobalConstant::notificationCount - 1;
     data.SetAchievemenClaim(key, true);
+    engine::Raise(game::RewardClaimed{game::RewardKind::Achievement, nameText(), reward});
 }

@@ -2,7 +2,9 @@
 
 #include "engine/Reflect.h"
 
+#include "core/GameEvents.h"
 #include "core/PrefArrayCodec.h"
+#include "engine/Events.h"
 #include "engine/Prefs.h"
 
 namespace {
@@ -32,13 +34,17 @@ int ZKV_GameData::GetGold() const {
     return getInt(Key::Gold);
 }
 void ZKV_GameData::SetGold(int gold) {
+    const int before = getInt(Key::Gold);
     setInt(Key::Gold, gold);
+    engine::Raise(game::GoldChanged{gold, std::int64_t{gold} - before});
 }
 int ZKV_GameData::GetCoins() const {
     return getInt(Key::Coins);
 }
 void ZKV_GameData::SetCoins(int coins) {
+    const int before = getInt(Key::Coins);
     setInt(Key::Coins, coins);
+    engine::Raise(game::CoinsChanged{coins, std::int64_t{coins} - before});
 }
 int ZKV_GameData::GetHealthKit() const {
     return getInt(Key::HealthKit);

@@ -6,7 +6,8 @@
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
-#include "level/GameManager.h"
+#include "core/GameEvents.h"
+#include "level/LevelSession.h"
 #include "world/MoveAiPointsScript.h"
 #include "world/SwimingManScript.h"
 
@@ -29,10 +30,7 @@ bool isPrey(const GameObject& o) {
 
 // The level's remaining kill target; a level without a controller has none
 // left to count, so no meal there is the last one.
-int remainingTarget() {
-    const GameManager* gm = GameManager::Instance.get();
-    return gm ? gm->ActualTarget : 1 << 30;
-}
+int remainingTarget() { return LevelSession::Current().targetLeft(); }
 }  // namespace
 
 WF_REFLECT(CrocodileController) {
@@ -178,7 +176,8 @@ void CrocodileController::eat(GameObject& prey, const Collision& hit) {
         if (!src->isPlaying()) src->PlayOneShot(CrocoAttackSound);
     }
     if (hit.rigidbody) Destroy(hit.rigidbody);
-    GameManager::CrocoHealthValue += kMealHealth;  // no upper limit
+    LevelSession::Current().Meal(Creature::Crocodile, prey, kMealHealth);  // no upper limit
+    LevelSession::Current().Catch(Creature::Crocodile, prey, 0, true);
     if (hit.collider) Destroy(hit.collider);
     const ObjectRef& mouthRef = animal ? MouthObj2 : MouthObj;
     if (GameObject* mouth = mouthRef.get()) {
@@ -208,6 +207,7 @@ void CrocodileController::smash(GameObject& craft) {
     const Quat facing = craft.transform.Rotation();
     creatures::Spawn(jet ? SmashedJet : SmashedBoat, at, facing, kWreckLifetime);
     creatures::Spawn(jet ? BoatMan : BoatMan2, at + offset, facing, -1.0f);  // the rider stays
+    LevelSession::Wreck(Creature::Crocodile, craft);
 }
 
 void CrocodileController::OnCollisionStay(const Collision& hit) {
@@ -235,6 +235,7 @@ void CrocodileController::keyBite(GameObject& person) {
     SetBool(anim, "IsBitLoop", true);
     show(CFController, false, "CFController");
     StartRoutine(Delay(dummy));
+    LevelSession::Current().Catch(Creature::Crocodile, person, 0, true);
 }
 
 void CrocodileController::OnCollisionExit(const Collision& hit) {
@@ -249,7 +250,7 @@ void CrocodileController::OnCollisionExit(const Collision& hit) {
 Routine CrocodileController::Delay(ObjectRef obj) {
     co_await Wait(kMealSeconds);
     if (GameObject* eaten = obj.get()) Destroy(eaten);
-    if (GameManager* gm = GameManager::Instance.get()) gm->TargetMinus();
+    LevelSession::Current().CountKill(Creature::Crocodile);
     show(BloodParticles, false, "BloodParticles");
     show(MainCamera, true, "MainCamera");
     show(RotatingCamera, false, "RotatingCamera");

@@ -2,7 +2,9 @@
 
 #include "engine/Animator.h"
 #include "engine/Input.h"
-#include "level/GameManager.h"
+#include "core/GameEvents.h"
+#include "level/LevelController.h"
+#include "level/LevelSession.h"
 
 using namespace engine;
 using creatures::SetBool;
@@ -93,9 +95,11 @@ bool DinoControllerScript::bite(GameObject& person) {
     SetBool(anim, "IsBitLoop", true);
     show(CFController, false, "CFController");
     StartRoutine(Delay(dummy));
-    if (GameManager* gm = managerScript.get()) {
-        gm->ActualTarget = gm->ActualTarget - 1 < 0 ? 0 : gm->ActualTarget - 1;
-        gm->TargetAssigner();
+    LevelController* level = managerScript.get();
+    LevelSession& session = LevelSession::Current();
+    session.Catch(Creature::SecondDinosaur, person, 0, level != nullptr);
+    if (level) {
+        session.CountKill(Creature::SecondDinosaur, level);
     } else {
         refs_.Missing(*this, "managerScript", "the kill is not counted");
     }
@@ -111,6 +115,7 @@ void DinoControllerScript::smashVehicle(GameObject& vehicle) {
     const Template& wreck = vehicle.CompareTag("Truck") ? BlastVehicleClone1 : BlastVehicleClone2;
     creatures::Spawn(wreck, vehicle.transform.Position(), vehicle.transform.Rotation(),
                      kWreckLifetime);
+    LevelSession::Wreck(Creature::SecondDinosaur, vehicle);
 }
 
 void DinoControllerScript::sparkProp(GameObject& prop) {

@@ -12,13 +12,13 @@
 namespace engine {
 class Animator;
 }  // namespace engine
-class GameManager;
+class LevelController;
 
 class DinoControllerScript final : public engine::Component {
     WF_COMPONENT(DinoControllerScript, engine::Component)
 public:
     engine::Handle<engine::Animator> anim;
-    engine::Handle<GameManager> managerScript;   // the level controller whose target drops
+    engine::Handle<LevelController> managerScript;  // the level controller whose target drops
     std::vector<engine::ObjectRef> MouthPeople;  // only the first entry is used
     engine::ObjectRef RotatingCamera, CFController;
     engine::Template EnvPropsHitSpark;

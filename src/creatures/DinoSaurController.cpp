@@ -6,7 +6,8 @@
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
-#include "level/GameManager.h"
+#include "core/GameEvents.h"
+#include "level/LevelSession.h"
 #include "world/MoveAiPointsScript.h"
 
 using namespace engine;
@@ -151,7 +152,7 @@ void DinoSaurController::catchPerson(GameObject& person, const Collision& hit) {
     setBool("IsBitLoop", true);
     SetActive(CFController, false);
     SetActive(SplashScore2, true);
-    if (GameManager* gm = GameManager::Instance.get()) gm->RefreshCoinBar(kPersonGold);
+    LevelSession::Current().Catch(Creature::Dinosaur, person, kPersonGold, true);
     ObjectRef who(&person);
     StartRoutine(OffSplashScore(who));
     StartRoutine(Delay(who));
@@ -188,9 +189,10 @@ void DinoSaurController::strike(GameObject& obj) {
         if (GameObject* wreck = Instantiate(BlastedCar, obj.transform.Position(), obj.transform.Rotation())) {
             Destroy(wreck, 10.0f);
         }
+        LevelSession::Wreck(Creature::Dinosaur, obj);
     }
     SetActive(SplashScore, true);
-    if (GameManager* gm = GameManager::Instance.get()) gm->RefreshCoinBar(kStrikeGold);
+    LevelSession::Current().Strike(Creature::Dinosaur, obj, kStrikeGold);
     StartRoutine(OffSplashScore(ObjectRef(&obj)));
 }
 
@@ -215,7 +217,7 @@ Routine DinoSaurController::Delay(ObjectRef obj) {
         if (auto* personAnim = person->GetComponent<Animator>()) Destroy(personAnim);
         if (auto* ragdoll = person->GetComponent<ActiveRagdoll>()) ragdoll->SetEnabled(true);
     }
-    if (GameManager* gm = GameManager::Instance.get()) gm->TargetMinus();
+    LevelSession::Current().CountKill(Creature::Dinosaur);
     SetActive(BloodParticles, false);
     SetActive(MainCamera, true);
     SetActive(RotatingCamera, false);

@@ -3,6 +3,8 @@
 #include "engine/Animator.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
+#include "core/GameEvents.h"
+#include "level/LevelSession.h"
 
 using namespace engine;
 using creatures::SetBool;
@@ -100,6 +102,7 @@ void SnakeController::swallow(GameObject& person) {
     SetBool(anim, "IsBitLoop", true);
     StartRoutine(MouthManDelay());
     StartRoutine(Delay());
+    LevelSession::Current().Catch(Creature::Snake, person, 0, false);  // counts for nothing
 }
 
 void SnakeController::hitProp(GameObject& prop, const Collision& hit) {

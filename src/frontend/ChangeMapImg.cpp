@@ -1,6 +1,6 @@
 #include "frontend/ChangeMapImg.h"
 
-#include "core/ZKV_GlobalConstant.h"
+#include "level/LevelSession.h"
 
 using namespace engine;
 
@@ -11,7 +11,7 @@ WF_REFLECT(ChangeMapImg) {
 
 void ChangeMapImg::Start() {
     Renderer* r = rend.get();
-    const int level = ZKV_GlobalConstant::selectedlevel;
+    const int level = LevelSession::Chosen();
     if (!r) {
         log::Error(gameObject().Path() +
                    " ChangeMapImg: 'rend' is not set in the scene; no map picture");

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/GameEvents.h"
 #include "core/ZKV_GameData.h"
+#include "engine/Events.h"
 #include "frontend/RewardDates.h"
 
 using namespace engine;
@@ -140,6 +142,7 @@ void DailyRewards::ClaimPrize() {
             if (reward.ItemIndex > 0) UnlockCreature(reward.ItemIndex);
             Prefs::SetString(LAST_REWARD_TIME,
                              rewarddates::FormatRoundTrip(rewarddates::WithoutSeconds(now)));
+            Raise(game::RewardClaimed{game::RewardKind::DailyReward, {}, reward.reward});
         }
     }
     CheckRewards();

@@ -1,7 +1,7 @@
 #include "frontend/ZKV_LevelSelectionController.h"
 
 #include "core/ZKV_GameData.h"
-#include "core/ZKV_GlobalConstant.h"
+#include "level/LevelSession.h"
 
 using namespace engine;
 
@@ -80,7 +80,7 @@ void ZKV_LevelSelectionController::levelBtnClick(int levelnum) {
     PlayClick(soundmanager);
     // Written last: the loading screen's activation sees the previous level,
     // its start and updates the new one.
-    ZKV_GlobalConstant::selectedlevel = levelnum;
+    LevelSession::Choose(levelnum);
 }
 
 void ZKV_LevelSelectionController::BtnBack() {

@@ -1,6 +1,6 @@
 #include "frontend/ZKV_MissionObjective.h"
 
-#include "core/ZKV_GlobalConstant.h"
+#include "level/LevelSession.h"
 
 using namespace engine;
 
@@ -24,12 +24,12 @@ WF_REFLECT(ZKV_MissionObjective) {
 }
 
 void ZKV_MissionObjective::OnEnable() {
-    log::Info(std::to_string(ZKV_GlobalConstant::selectedlevel) + "Level");
+    log::Info(std::to_string(LevelSession::Chosen()) + "Level");
     soundmanager = ZKV_SoundManager::Find(*this);
 }
 
 void ZKV_MissionObjective::Update() {
-    const int level = ZKV_GlobalConstant::selectedlevel;
+    const int level = LevelSession::Chosen();
     if (level < 0 || level >= static_cast<int>(objective.size())) {
         if (reportedLevel_ != level) {
             reportedLevel_ = level;

@@ -8,10 +8,11 @@
 #include "creatures/DinoSaurController.h"
 #include "creatures/SnakeController.h"
 #include "engine/Input.h"
+#include "core/GameEvents.h"
 #include "level/GameManager.h"
 #include "level/LevelObjective.h"
+#include "level/LevelSession.h"
 #include "level/PickButtonClicked.h"
-#include "level/TriggerSwitch.h"
 #include "world/MoveAiPointsScript.h"
 #include "world/SwimingManScript.h"
 
@@ -53,14 +54,7 @@ bool isObstacle(const GameObject& o) {
 }
 
 // The creature that plays the level, while it is switched on.
-GameObject* playingCreature() {
-    const GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->selectedplayer < 0 ||
-        gm->selectedplayer >= static_cast<int>(gm->MainPlayers.size()))
-        return nullptr;
-    GameObject* c = gm->MainPlayers[gm->selectedplayer].get();
-    return c && c->activeInHierarchy() ? c : nullptr;
-}
+GameObject* playingCreature() { return LevelSession::Current().creatureObject(); }
 
 // A mission goal the creature can walk to: the picking point while a
 // rescue's patient waits there, else an active object tagged "Destination"
@@ -72,9 +66,9 @@ GameObject* destination(World& world) {
 }
 
 // On a rescue, presses the pick button once it shows (the creature is at
-// the patient). True when it pressed it.
-bool pressPick(World& world) {
-    if (TriggerSwitch::runningTask != 1) return false;
+// the patient) while the patient is not aboard. True when it pressed it.
+bool pressPick(World& world, bool patientAboard) {
+    if (patientAboard) return false;
     for (Component* c : world.ComponentsOfClass(PickButtonClicked::StaticClass())) {
         if (!c || !c->isActiveAndEnabled()) continue;
         if (auto* button = c->gameObject().GetComponent<Button>(); button && button->IsInteractable())
@@ -95,6 +89,16 @@ bool touching(const GameObject& person, const GameObject& creature) {
 
 }  // namespace
 
+Autopilot::Autopilot()
+    : missionSteps_(Listen<game::MissionStepped>([this](const game::MissionStepped& m) {
+          if (m.step == game::MissionStep::PatientWaiting) patientAboard_ = false;
+          if (m.step == game::MissionStep::PatientAboard) patientAboard_ = true;
+      })),
+      // The person just caught is no longer the one to chase.
+      catches_(Listen<game::Caught>([this](const game::Caught& c) {
+          if (c.what == target_) target_.reset();
+      })) {}
+
 void Autopilot::release() {
     TouchControls::SetAxis("Horizontal", 0);
     TouchControls::SetAxis("Vertical", 0);
@@ -111,7 +115,7 @@ void Autopilot::Steer(World& world) {
     }
     Transform& self = creature->transform;
     // A mission comes before the prey, whichever creature plays it.
-    pressPick(world);
+    pressPick(world, patientAboard_);
     if (GameObject* goal = missionGoal(world)) {
         const bool smashesCars = creature->GetComponent<DinoSaurController>() || creature->GetComponent<DinoControllerScript>();
         driveTowards(self, goal->transform.Position(), smashesCars ? isDinosaurObstacle : isObstacle);
@@ -133,8 +137,8 @@ void Autopilot::Steer(World& world) {
 std::string Autopilot::WhyItCannotWin(World& world) {
     GameObject* creature = playingCreature();
     // A chase ends the level by itself, whoever plays it.
-    const GameManager* gm = GameManager::Instance.get();
-    const bool chase = gm && MissionOf(gm->level()) == MissionKind::Chase;
+    const LevelSession& level = LevelSession::Current();
+    const bool chase = level.controller() && MissionOf(level.level()) == MissionKind::Chase;
     if (creature && creature->GetComponent<SnakeController>() && !destination(world) && !chase)
         return "the snake's meals count for nothing, and this level has no destination to reach and no chase";
     return {};

@@ -17,9 +17,14 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Events.h"
 
 class Autopilot {
 public:
+    // Listens to the level's events from now on: make it before the level's
+    // first frame.
+    Autopilot();
+
     // Sets the joystick (and keys) for the coming frame.
     void Steer(engine::World& world);
 
@@ -51,6 +56,10 @@ private:
     // Where the level's mission sends the creature (the picking point or a
     // destination), looked for again once a second.
     engine::GameObject* missionGoal(engine::World& world);
+
+    // What the level's events told: the rescue's patient is aboard.
+    bool patientAboard_ = false;
+    engine::Subscription missionSteps_, catches_;
 
     engine::ObjectRef target_;
     engine::ObjectRef goal_;

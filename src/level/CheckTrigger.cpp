@@ -1,6 +1,7 @@
 #include "level/CheckTrigger.h"
 
 #include "core/ZKV_GlobalConstant.h"
+#include "level/LevelSession.h"
 
 using namespace engine;
 
@@ -11,7 +12,7 @@ WF_REFLECT(CheckTrigger) {
 }
 
 void CheckTrigger::Start() {
-    LevelNumber = ZKV_GlobalConstant::selectedlevel;
+    LevelNumber = LevelSession::Chosen();
     rigbody = GetComponent<Rigidbody>();
     ZKV_GlobalConstant::isloadingbaron = true;
 }

@@ -1,5 +1,7 @@
 #include "level/EscapePlayer.h"
 
+#include "core/GameEvents.h"
+#include "engine/Events.h"
 #include "level/GameManager.h"
 
 using namespace engine;
@@ -17,5 +19,6 @@ void EscapePlayer::Start() {
 
 void EscapePlayer::OnTriggerEnter(const Collision& hit) {
     if (!hit.gameObject || !hit.gameObject->CompareTag("Destination")) return;
+    Raise(game::MissionStepped{game::MissionStep::SafeZoneReached});
     if (GameManager* g = gm.get()) g->LevelComplete();
 }

@@ -1,12 +1,15 @@
 #include "level/GameManager.h"
 
+#include "core/GameEvents.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
 #include "creatures/DinoSaurController.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
+#include "engine/Events.h"
 #include "engine/Services.h"
 #include "engine/Widgets.h"
+#include "level/LevelSession.h"
 
 using namespace engine;
 
@@ -97,12 +100,7 @@ GameObject* GameManager::entry(const std::vector<ObjectRef>& list, int index, co
 void GameManager::Awake() {
     Instance = this;
     selectedplayer = ZKV_GameData::Instance().GetCurrentGunIndex();
-    if (ZKV_GlobalConstant::selectedlevel < 0 || ZKV_GlobalConstant::selectedlevel >= kLevelCount) {
-        log::Error("selectedlevel " + std::to_string(ZKV_GlobalConstant::selectedlevel) +
-                   " is not a level index 0..20; playing level index 0");
-        ZKV_GlobalConstant::selectedlevel = 0;
-    }
-    level_ = ZKV_GlobalConstant::selectedlevel;
+    level_ = LevelSession::Current().Open(*this);
     if (selectedplayer < 0 || selectedplayer >= static_cast<int>(MainPlayers.size())) {
         log::Error("creature index " + std::to_string(selectedplayer) + " is not in MainPlayers (" +
                    std::to_string(MainPlayers.size()) + " creatures); playing creature 0");
@@ -115,7 +113,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     CanDecrementHealth = false;
-    CrocoHealthValue = 100.0f;
+    LevelSession::setHealth(100.0f);
     HealthValueForEachLevel(level_);
     setActive(ObjectivePanel, true, "ObjectivePanel");
     TargetAssigner();
@@ -204,11 +202,11 @@ Routine GameManager::GameplayAnimateText(std::string strComplete) {
 
 void GameManager::Update() {
     if (CanDecrementHealth) {
-        if (Slider* s = SliderValue.get()) s->SetValue(CrocoHealthValue);  // the value before this frame's loss
-        CrocoHealthValue -= HealthDecreValue * Time::deltaTime();
+        if (Slider* s = SliderValue.get()) s->SetValue(LevelSession::health());  // the value before this frame's loss
+        LevelSession::setHealth(LevelSession::health() - HealthDecreValue * Time::deltaTime());
     }
     if (ActualTarget <= 0) LevelComplete();
-    if (CrocoHealthValue <= 0) {
+    if (LevelSession::health() <= 0) {
         if (DinoSaurController* dino = DinoSaurController::Instance.get()) dino->CrocodileDied();
         // While time stands still a new failure routine could never come due;
         // starting one every frame would only pile them up.
@@ -258,10 +256,11 @@ void GameManager::waitLevelComplete() {
     Time::setTimeScale(0.0f);
     ZKV_GameData& data = ZKV_GameData::Instance();
     int n = data.GetCurrentChaselevel();
-    if (ZKV_GlobalConstant::selectedlevel + 1 == n) data.SetCurrentChaselevel(n + 1);
+    if (LevelSession::Chosen() + 1 == n) data.SetCurrentChaselevel(n + 1);
     completion_.reset();
     setActive(levelcomplete_panel, true, "levelcomplete_panel");
     ZKV_GlobalConstant::isloadingbaron = true;
+    Raise(game::LevelCompleted{level_, ActualTarget});
 }
 
 void GameManager::LevelFailed() { Invoke("waitlevelfail", 2.0f); }
@@ -290,6 +289,10 @@ void GameManager::waitlevelfail() {
     setActive(DinoRoarSound, false, "DinoRoarSound");
     setActive(levelfail_panel, true, "levelfail_panel");
     AudioListener::SetPause(true);
+    if (!failReported_) {
+        failReported_ = true;
+        Raise(game::LevelFailed{level_});
+    }
 }
 
 // ------------------------------------------------------------ fades and effects
@@ -357,13 +360,13 @@ void GameManager::gameplayBtnClick(const std::string& name) {
         AudioListener::SetVolume(1.0f);
         Time::setTimeScale(1.0f);
     } else if (name == "btnNextLevel") {
-        if (ZKV_GlobalConstant::selectedlevel >= kLevelCount - 1) {
+        if (LevelSession::Chosen() >= kLevelCount - 1) {
             // There is no level after the last one: back to the menu instead.
             SceneManager::LoadScene(std::string(scenes::kMainMenu));
             return;
         }
-        ZKV_GlobalConstant::selectedlevel = ZKV_GlobalConstant::selectedlevel + 1;
-        log::Info("selectedlevel Value On Next Button" + std::to_string(ZKV_GlobalConstant::selectedlevel));
+        LevelSession::Choose(LevelSession::Chosen() + 1);
+        log::Info("selectedlevel Value On Next Button" + std::to_string(LevelSession::Chosen()));
         SceneManager::LoadScene(std::string(scenes::kGameplay));
     } else if (name == "btnWatchVideoToCountinue") {
         ZKV_GlobalConstant::watchVideo = 8;

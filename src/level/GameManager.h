@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/Engine.h"
+#include "level/LevelController.h"
 #include "level/LevelRules.h"
 
 namespace engine {
@@ -19,8 +20,8 @@ class Text;
 class MotionBlur;
 }  // namespace engine
 
-class GameManager final : public engine::Component {
-    WF_COMPONENT(GameManager, engine::Component)
+class GameManager final : public LevelController {
+    WF_COMPONENT(GameManager, LevelController)
 public:
     static engine::Handle<GameManager> Instance;
     static float CrocoHealthValue;
@@ -57,27 +58,29 @@ public:
     engine::Routine AnimateText(std::string strComplete);
     engine::Routine GameplayAnimateText(std::string strComplete);
 
-    void TargetMinus();
+    void TargetMinus() override;
     void RefreshCoinBar(int coinadd);
     void CoinsAdd();
-    void LevelComplete();
+    void LevelComplete() override;
     void LevelFailed();
     void waitLevelComplete();
     void waitlevelfail();
     engine::Routine CallWaitLevelFail();
     engine::Routine WaitLevelComEffect();
     engine::Routine CallWaitLevelComplete();
-    void FadeIn();
-    void FadeOut();
+    void FadeIn() override;
+    void FadeOut() override;
     void OnMotionBlur();
     void OffMotionBlur();
-    void CurrentPlayersOff();
+    void CurrentPlayersOff() override;
 
     void gameplayBtnClick(const std::string& name);
     void Restart();
     void CallingSpeedTrue();
-    void DemageEscPlayerHealth(float demage);
+    void DemageEscPlayerHealth(float demage) override;
     void FillLoadingBar();
+
+    int TargetLeft() const override { return ActualTarget; }
 
     // The level index this level plays (selectedlevel, held within 0..20).
     int level() const { return level_; }
@@ -93,5 +96,6 @@ private:
     // From the completion's payout to the unlock a second later: both are
     // saved as one when the panel shows.
     std::optional<engine::Prefs::Transaction> completion_;
+    bool failReported_ = false;
     std::set<std::string> reported_;
 };

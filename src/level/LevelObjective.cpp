@@ -1,8 +1,7 @@
 #include "level/LevelObjective.h"
 
-#include "core/ZKV_GlobalConstant.h"
 #include "engine/Localization.h"
-#include "level/GameManager.h"
+#include "level/LevelSession.h"
 
 using namespace engine;
 
@@ -39,8 +38,7 @@ std::string ObjectiveText(int level) {
 }
 
 void LevelObjective::OnEnable() {
-    const GameManager* gm = GameManager::Instance.get();
-    const int level = gm ? gm->level() : ZKV_GlobalConstant::selectedlevel;
+    const int level = LevelSession::Current().level();
     if (Text* t = GetComponent<Text>()) {
         t->SetText(ObjectiveText(level));
     } else {

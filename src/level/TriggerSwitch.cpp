@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/GameEvents.h"
+#include "engine/Events.h"
 #include "level/GameManager.h"
 
 using namespace engine;
@@ -43,7 +45,10 @@ GameManager* TriggerSwitch::manager(const char* what) {
     return gm;
 }
 
-void TriggerSwitch::Start() { runningTask = 1; }
+void TriggerSwitch::Start() {
+    runningTask = 1;
+    Raise(game::MissionStepped{game::MissionStep::PatientWaiting});
+}
 
 void TriggerSwitch::Update() {
     if (!haveToCheck) return;
@@ -79,6 +84,7 @@ void TriggerSwitch::pickup(int k) {
     }
     haveToCheck = false;
     runningTask = 2;
+    Raise(game::MissionStepped{game::MissionStep::PatientAboard});
 }
 
 void TriggerSwitch::dropOff() {
@@ -86,6 +92,7 @@ void TriggerSwitch::dropOff() {
     Invoke("FadeOutScreen2", 1.0f);
     Invoke("CallLevelComplete", 1.5f);
     if (!SetActive(gameplaypanel, false)) reportOnce("gameplaypanel", "'gameplaypanel' is not set in the scene");
+    Raise(game::MissionStepped{game::MissionStep::PatientDelivered});
 }
 
 Routine TriggerSwitch::AnimateText(std::string strComplete) {

@@ -1,6 +1,8 @@
 #include "world/AIPoliceChasing.h"
 
-#include "level/GameManager.h"
+#include "core/GameEvents.h"
+#include "engine/Events.h"
+#include "level/LevelController.h"
 #include "world/ChaseSupport.h"
 
 using namespace engine;
@@ -12,8 +14,8 @@ WF_REFLECT(AIPoliceChasing) {
     r.op("timespace2", &AIPoliceChasing::timespace2);
 }
 
-GameManager* AIPoliceChasing::manager() {
-    GameManager* gm = gamemanager.get();
+LevelController* AIPoliceChasing::manager() {
+    LevelController* gm = gamemanager.get();
     if (!gm && !reported_) {
         reported_ = true;
         log::Error(gameObject().Path() + " AIPoliceChasing: 'gamemanager' is not set in the scene");
@@ -24,16 +26,17 @@ GameManager* AIPoliceChasing::manager() {
 void AIPoliceChasing::OnCollisionEnter(const Collision& hit) {
     if (!chase::HitCarries(hit, "EscPlayer")) return;
     log::Info("AIPolice Hit ESCPlayer");
-    if (GameManager* gm = manager()) gm->DemageEscPlayerHealth(0.3f);
+    if (LevelController* gm = manager()) gm->DemageEscPlayerHealth(0.3f);
+    Raise(game::EscapeHit{0.3f});
 }
 
 void AIPoliceChasing::ResetTimeScale() { Time::setTimeScale(1.0f); }
 
 void AIPoliceChasing::timespace() {
-    if (GameManager* gm = manager()) gm->FadeIn();
+    if (LevelController* gm = manager()) gm->FadeIn();
     Invoke("timespace2", 1.0f);
 }
 
 void AIPoliceChasing::timespace2() {
-    if (GameManager* gm = manager()) gm->FadeOut();
+    if (LevelController* gm = manager()) gm->FadeOut();
 }

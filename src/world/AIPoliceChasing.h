@@ -4,12 +4,12 @@
 // once per contact begun.
 #include "engine/Engine.h"
 
-class GameManager;
+class LevelController;
 
 class AIPoliceChasing final : public engine::Component {
     WF_COMPONENT(AIPoliceChasing, engine::Component)
 public:
-    engine::Handle<GameManager> gamemanager;
+    engine::Handle<LevelController> gamemanager;
 
     void OnCollisionEnter(const engine::Collision& hit) override;
 
@@ -18,6 +18,6 @@ public:
     void timespace2();
 
 private:
-    GameManager* manager();
+    LevelController* manager();
     bool reported_ = false;
 };

@@ -1,6 +1,6 @@
 #include "world/ChaseSupport.h"
 
-#include "level/GameManager.h"
+#include "level/LevelSession.h"
 
 namespace chase {
 
@@ -14,8 +14,7 @@ bool PlayGate::Open(float delay) {
     const double now = engine::Time::timeAsDouble();
     if (firstAsked_ < 0.0) firstAsked_ = now;
     if (!playing_) {
-        const GameManager* gm = GameManager::Instance.get();
-        if (!gm || !gm->CanDecrementHealth) return false;
+        if (!LevelSession::Current().playing()) return false;
         playing_ = true;
     }
     return now >= firstAsked_ + delay;

@@ -1,7 +1,9 @@
 #include "world/PoliceCarChasing.h"
 
-#include "core/ZKV_GlobalConstant.h"
-#include "level/GameManager.h"
+#include "core/GameEvents.h"
+#include "engine/Events.h"
+#include "level/LevelController.h"
+#include "level/LevelSession.h"
 #include "world/ChaseSupport.h"
 #include "world/TheifCarScript.h"
 
@@ -29,8 +31,8 @@ WF_REFLECT(PoliceCarChasing) {
     r.op("InstantiateCutScene", &PoliceCarChasing::InstantiateCutScene);
 }
 
-GameManager* PoliceCarChasing::manager() {
-    GameManager* gm = gamemanager.get();
+LevelController* PoliceCarChasing::manager() {
+    LevelController* gm = gamemanager.get();
     if (!gm && !reportedManager_) {
         reportedManager_ = true;
         log::Error(gameObject().Path() + " PoliceCarChasing: 'gamemanager' is not set in the scene");
@@ -62,23 +64,25 @@ void PoliceCarChasing::OnCollisionEnter(const Collision& hit) {
         return;
     }
     t->DemageTheifHealth(kRamDamage);
+    Raise(game::MissionStepped{game::MissionStep::ThiefRammed});
     if (t->health() > 0.0f) return;
     if (body) body->AddForce(Vec3(0, kFinaleLift, 0), ForceMode::VelocityChange);
     Time::setTimeScale(kSlowMotion);
     log::Info("Player Health Is 0000");
     Invoke("ResetTimeScale", 0.5f);
     Invoke("timespace", 0.5f);
+    Raise(game::MissionStepped{game::MissionStep::ThiefStopped});
 }
 
 void PoliceCarChasing::ResetTimeScale() { Time::setTimeScale(1.0f); }
 
 void PoliceCarChasing::timespace() {
-    if (GameManager* gm = manager()) gm->FadeIn();
+    if (LevelController* gm = manager()) gm->FadeIn();
     Invoke("timespace2", 1.0f);
 }
 
 void PoliceCarChasing::timespace2() {
-    GameManager* gm = manager();
+    LevelController* gm = manager();
     if (gm) {
         gm->CurrentPlayersOff();
         gm->FadeOut();
@@ -88,18 +92,19 @@ void PoliceCarChasing::timespace2() {
 
 void PoliceCarChasing::CollisionTask() {
     SetActive(GlassBreak, false);
-    if (GameManager* gm = manager()) gm->FadeIn();
+    if (LevelController* gm = manager()) gm->FadeIn();
     Invoke("InstantiateCutScene", 3.0f);
 }
 
 void PoliceCarChasing::InstantiateCutScene() {
-    if (GameManager* gm = manager()) gm->FadeOut();
+    if (LevelController* gm = manager()) gm->FadeOut();
     log::Info("Calling InstantiateAfterTime Calling");
     createCutScene(SaveColobjPosition, SaveColobjRotation);
+    Raise(game::MissionStepped{game::MissionStep::CutScene});
 }
 
 void PoliceCarChasing::createCutScene(const Vec3& at, const Quat& rotation) {
-    const int level = ZKV_GlobalConstant::selectedlevel;
+    const int level = LevelSession::Chosen();
     if (level < 0 || level >= static_cast<int>(CutSceneObj.size()) || !CutSceneObj[level].valid()) {
         log::Error(gameObject().Path() + " PoliceCarChasing: CutSceneObj has no entry for level index " +
                    std::to_string(level) + "; no cut-scene");

@@ -9,7 +9,7 @@
 // InstantiateCutScene puts the cut-scene that CollisionTask asks for.
 #include "engine/Engine.h"
 
-class GameManager;
+class LevelController;
 class TheifCarScript;
 
 class PoliceCarChasing final : public engine::Component {
@@ -20,7 +20,7 @@ public:
     static constexpr float kFinaleLift = 8.0f;
     static constexpr float kSlowMotion = 0.2f;
 
-    engine::Handle<GameManager> gamemanager;
+    engine::Handle<LevelController> gamemanager;
     // One cut-scene per level index.
     std::vector<engine::Template> CutSceneObj;
     engine::Vec3 CutScenePlace{0.0f};
@@ -40,7 +40,7 @@ public:
 
 private:
     TheifCarScript* theif();
-    GameManager* manager();
+    LevelController* manager();
     void createCutScene(const engine::Vec3& at, const engine::Quat& rotation);
     bool reportedManager_ = false;
 };

@@ -1,6 +1,6 @@
 #include "world/TheifCarScript.h"
 
-#include "level/GameManager.h"
+#include "level/LevelController.h"
 
 using namespace engine;
 
@@ -14,7 +14,7 @@ WF_REFLECT(TheifCarScript) {
 
 void TheifCarScript::Start() {
     GameObject* controller = FindWithTag("GameManager");
-    gm = controller ? controller->GetComponent<GameManager>() : nullptr;
+    gm = controller ? controller->GetComponent<LevelController>() : nullptr;
     if (!gm) log::Error(gameObject().Path() + " TheifCarScript: no GameManager on an object tagged \"GameManager\"");
     if (Image* bar = TheifHealthBar.get()) {
         bar->SetFillAmount(1.0f);
@@ -35,10 +35,10 @@ float TheifCarScript::health() const {
 }
 
 void TheifCarScript::timespace() {
-    if (GameManager* g = gm.get()) g->FadeIn();
+    if (LevelController* g = gm.get()) g->FadeIn();
     Invoke("timespace2", 1.0f);
 }
 
 void TheifCarScript::timespace2() {
-    if (GameManager* g = gm.get()) g->FadeOut();
+    if (LevelController* g = gm.get()) g->FadeOut();
 }

@@ -3,14 +3,14 @@
 // health bar, which the police cars wear down ram by ram.
 #include "engine/Engine.h"
 
-class GameManager;
+class LevelController;
 
 class TheifCarScript final : public engine::Component {
     WF_COMPONENT(TheifCarScript, engine::Component)
 public:
     // 1 full, 0 wrecked; the image holds its fill within 0..1.
     engine::Handle<engine::Image> TheifHealthBar;
-    engine::Handle<GameManager> gm;
+    engine::Handle<LevelController> gm;
 
     void Start() override;
 
