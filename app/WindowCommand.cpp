@@ -16,6 +16,7 @@
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Engine.h"
+#include "engine/NumberText.h"
 #include "level/GameManager.h"
 #include "level/LevelSession.h"
 
@@ -61,12 +62,6 @@ void addOptions(CLI::App& cmd, WindowArgs& a) {
                        engine::World::kMaxFrameLength));
 }
 
-std::string number(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
-}
-
 // The checks a recorded session ends with: replayed, it must end the same.
 std::vector<std::string> endState() {
     std::vector<std::string> lines;
@@ -80,11 +75,12 @@ std::vector<std::string> endState() {
     }
     if (GameManager* gm = GameManager::Instance.get()) {
         lines.push_back("expect GameManager.ActualTarget == " + std::to_string(gm->ActualTarget));
-        lines.push_back("expect GameManager::CrocoHealthValue == " + number(GameManager::CrocoHealthValue));
+        lines.push_back("expect GameManager::CrocoHealthValue == " + engine::NumberText(GameManager::CrocoHealthValue));
     }
     if (engine::GameObject* player = world->FindWithTag("Player")) {
         const engine::Vec3 p = player->transform.Position();
-        lines.push_back("expect tag:Player.position == " + number(p.x) + " " + number(p.y) + " " + number(p.z));
+        lines.push_back("expect tag:Player.position == " + engine::NumberText(p.x) + " " + engine::NumberText(p.y) + " " +
+                        engine::NumberText(p.z));
     }
     return lines;
 }

@@ -1,12 +1,10 @@
 #include "achievements/AchievementManager.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "achievements/AchievementItem.h"
 #include "achievements/AchievementUpdater.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/NumberText.h"
 
 using namespace engine;
 
@@ -31,16 +29,6 @@ WF_REFLECT(AchievementManager) {
     r.field("notificationCircleText", &C::notificationCircleText);
     r.op("Close", &C::Close);
     r.op("LevelUp", &C::LevelUp);
-}
-
-std::string AchievementManager::NumberText(float v) {
-    // The shortest text that reads back as the same number.
-    char buf[32];
-    for (int precision = 1; precision <= 9; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
-        if (std::strtof(buf, nullptr) == v) break;
-    }
-    return buf;
 }
 
 void AchievementManager::Start() {

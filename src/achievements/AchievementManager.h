@@ -33,9 +33,6 @@ public:
     // Adds 1 to the progress of "Kill 5 Enemy".
     void LevelUp();
 
-    // A number as the list shows it: 5 as "5", 2.5 as "2.5".
-    static std::string NumberText(float v);
-
 private:
     void addRow(std::size_t i, const Achievement& a);
 };

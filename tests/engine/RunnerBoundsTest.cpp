@@ -115,8 +115,11 @@ TEST(RunnerBounds, NumbersAtTheirBoundsRunAndWholeNumbersPrintInFull) {
         {"set pref Gold int -2147483648\nprint pref Gold\n", "pref Gold = -2147483648"},
         {"set ZKV_GlobalConstant::selectedlevel 20\nprint ZKV_GlobalConstant::selectedlevel\n",
          "ZKV_GlobalConstant::selectedlevel = 20"},
-        // A float keeps its seven significant digits.
-        {"set pref Speed float 12345678\nprint pref Speed\n", "pref Speed = 1.234568e+07"},
+        // A float keeps its seven significant digits, and a float field's
+        // 0.1 is not the digits of the double it widens to.
+        {"set pref Speed float 12345678\nprint pref Speed\n", "pref Speed = 12345680"},
+        {"set pref Speed float 0.1\nprint pref Speed\n", "pref Speed = 0.1"},
+        {"set pref Speed float 100\nprint pref Speed\n", "pref Speed = 100"},
         {"print tag:Player[2147483647]\n", "tag:Player[2147483647] = none"},
         {"frames 0\nprint time.frame\n", "time.frame = 0"},
         {"set time.scale 100\ndt 1\nframes 2\nprint time.time\n", "time.time = 200"},

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/prefs/PrefStoreInternal.h"
 
 namespace engine::client {
@@ -94,7 +95,7 @@ std::vector<std::string> Recorder::PreferenceLines() {
         if (const auto* i = std::get_if<std::int32_t>(&value)) {
             line += "int " + std::to_string(*i);
         } else if (const auto* f = std::get_if<float>(&value)) {
-            line += "float " + Number(*f);
+            line += "float " + NumberText(*f);
         } else {
             const auto& s = std::get<std::string>(value);
             if (s.find_first_of("\n\r") != std::string::npos)

@@ -33,15 +33,9 @@ std::string KindMismatch(Value::Kind want, const Value& got) {
     return std::string("expects ") + KindName(want) + ", not " + KindName(got.kind);
 }
 
-std::string FormatNumber(double d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", d);
-    return buf;
-}
-
 std::string NotInRange(double d, const char* what, const std::string& lo, const std::string& hi) {
     return std::string("must be ") + what + " from " + lo + " to " + hi + ", not " +
-           FormatNumber(d);
+           NumberText(d);
 }
 
 bool ClassInfo::IsA(const ClassInfo& other) const {
@@ -182,9 +176,11 @@ std::string FieldTraits<std::string>::From(std::string& out, const Value& v) {
             return {};
         case Value::Kind::Int:
         case Value::Kind::Float: {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.7g", v.num);
-            out = buf;
+            // As the runner prints it, so that text set from a number
+            // compares equal to that number's printed form.
+            out = v.kind == Value::Kind::Int && std::fabs(v.num) < 9e18
+                      ? NumberText(static_cast<long long>(v.num))
+                      : NumberText(v.num, 7);
             return {};
         }
         default:

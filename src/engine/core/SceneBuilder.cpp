@@ -41,6 +41,7 @@
 #include "JsonReader.h"
 #include "ValueConvert.h"
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/Paths.h"
 #include "engine/Reflect.h"
 #include "engine/World.h"
@@ -420,8 +421,8 @@ public:
             const double d = j[static_cast<std::size_t>(i)].get<double>();
             if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
                 err(std::string("'") + what + "' must be three numbers [x, y, z], each at most " +
-                    FormatNumber(std::numeric_limits<float>::max()) + " in size, not " +
-                    FormatNumber(d));
+                    NumberText(std::numeric_limits<float>::max()) + " in size, not " +
+                    NumberText(d));
             v[i] = static_cast<float>(d);
         }
         return v;

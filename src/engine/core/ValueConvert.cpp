@@ -7,6 +7,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Component.h"
+#include "engine/NumberText.h"
 #include "engine/Object.h"
 
 namespace engine::convert {
@@ -44,8 +45,8 @@ std::string badNumbers(const json& j, const char* form) {
             if (e.is_number() && !(std::fabs(e.get<double>()) <=
                                    static_cast<double>(std::numeric_limits<float>::max())))
                 return std::string("must be ") + form + ", each at most " +
-                       FormatNumber(std::numeric_limits<float>::max()) + " in size, not " +
-                       FormatNumber(e.get<double>());
+                       NumberText(std::numeric_limits<float>::max()) + " in size, not " +
+                       NumberText(e.get<double>());
         }
     }
     return std::string("must be ") + form;

@@ -13,6 +13,7 @@
 #include "SceneBuilder.h"
 #include "Scheduler.h"
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -73,9 +74,7 @@ void World::Frame(double unscaledDt) {
     inFrame_ = true;
     ++frame_;
     if (!(unscaledDt >= 0 && std::isfinite(unscaledDt))) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "a frame of %g s runs as a frame of 0 s", unscaledDt);
-        log::Error(buf);
+        log::Error("a frame of " + NumberText(unscaledDt) + " s runs as a frame of 0 s");
         unscaledDt = 0;
     }
     unscaledDt_ = unscaledDt;
@@ -98,10 +97,8 @@ void World::Frame(double unscaledDt) {
 
 void World::setTimeScale(float s) {
     if (!(s >= 0.0f && s <= kMaxTimeScale)) {  // also NaN
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "time scale %g is out of range (0 to %g); it stays %g", static_cast<double>(s),
-                      static_cast<double>(kMaxTimeScale), static_cast<double>(timeScale_));
-        log::Error(buf);
+        log::Error("time scale " + NumberText(s) + " is out of range (0 to " + NumberText(kMaxTimeScale) +
+                   "); it stays " + NumberText(timeScale_));
         return;
     }
     timeScale_ = s;

@@ -1,5 +1,6 @@
 #include "Geometry.h"
 #include "PhysicsWorld.h"
+#include "engine/NumberText.h"
 #include "engine/Physics.h"
 
 namespace engine {
@@ -48,9 +49,9 @@ std::string Collider::SceneDataProblem() const {
         const int axis = shape.direction >= 0 && shape.direction <= 2 ? shape.direction : 1;
         field = std::fabs(shape.height) * scale[axis] >= span ? "height" : "radius";
     }
-    return GetClass().name + " '" + field + "' spans " + FormatNumber(span) +
+    return GetClass().name + " '" + field + "' spans " + NumberText(span) +
            " m with its object's scale; a collider spans at most " +
-           FormatNumber(kMaxColliderSpan) + " m (physics loses contacts with larger ones)";
+           NumberText(kMaxColliderSpan) + " m (physics loses contacts with larger ones)";
 }
 
 void Collider::OnDisable() {

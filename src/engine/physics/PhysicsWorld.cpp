@@ -12,6 +12,7 @@
 #include "BulletGlue.h"
 #include "BulletPatches.h"
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/core/Prefetch.h"
 
 namespace engine {
@@ -477,7 +478,7 @@ void PhysicsWorld::rebuild(int slot) {
     BodySettings want = settingsOf(rb);
     if (!(want.mass > 0.0f) || !std::isfinite(want.mass)) {
         log::Error(
-            rb.gameObject().Path() + ": Rigidbody mass " + std::to_string(want.mass) +
+            rb.gameObject().Path() + ": Rigidbody mass " + NumberText(want.mass) +
             " is not above 0; the body is simulated as next to weightless until its mass is set");
     }
     const bool wasKinematic = !b.body || bodyKinematic(b);

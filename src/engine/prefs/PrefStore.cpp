@@ -54,6 +54,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/Prefs.h"
 #include "engine/prefs/PrefCheckpointer.h"
 #include "engine/prefs/PrefDatabase.h"
@@ -119,9 +120,7 @@ private:
 
 // "5 s", "0.2 s".
 std::string fmtSeconds(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g s", seconds);
-    return text;
+    return NumberText(seconds, 6) + " s";
 }
 
 std::string changes(std::size_t n) {

@@ -15,6 +15,7 @@
 
 #include "engine/core/ValueConvert.h"
 #include "engine/Engine.h"
+#include "engine/NumberText.h"
 
 namespace engine::runner {
 
@@ -90,18 +91,13 @@ bool parseNumber(const std::string& s, double& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
-std::string fmtNumber(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.7g", v);
-    std::string s = buf;
-    if (s == "-0") s = "0";
-    return s;
-}
+// A number to 7 significant digits, in the engine's one form for numbers.
+std::string fmtNumber(double v) { return NumberText(v, 7); }
 
 // A whole number prints in full (12345678, not 1.234568e+07).
 std::string fmtWhole(double v) {
     if (!(std::fabs(v) < 9e18)) return fmtNumber(v);
-    return std::to_string(static_cast<long long>(v));
+    return NumberText(static_cast<long long>(v));
 }
 
 }  // namespace

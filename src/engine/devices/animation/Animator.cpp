@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
 
@@ -61,9 +62,7 @@ std::string parseCondition(std::string_view text, AnimatorCondition& out) {
 }
 
 std::string fmtSeconds(double s) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", s);
-    return buf;
+    return NumberText(s, 7);
 }
 
 }  // namespace

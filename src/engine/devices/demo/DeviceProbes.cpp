@@ -1,5 +1,7 @@
 #include "engine/devices/demo/DeviceProbes.h"
 
+#include "engine/NumberText.h"
+
 namespace engine::demo {
 
 WF_REFLECT(InputProbe) {
@@ -92,9 +94,7 @@ void CallProbe::Named(std::string name) {
 
 void CallProbe::Amount(float value) {
     ++calls;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", value);
-    last = buf;
+    last = NumberText(value);
 }
 
 WF_REFLECT(ServiceProbe) {

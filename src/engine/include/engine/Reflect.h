@@ -45,6 +45,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Component.h"
+#include "engine/NumberText.h"
 #include "engine/Object.h"
 #include "engine/Value.h"
 
@@ -161,7 +162,6 @@ std::string KindMismatch(Value::Kind want, const Value& got);
 // What is wrong with D for a field that holds WHAT from LO to HI: a number
 // outside a field's range is refused, since casting it would be undefined.
 std::string NotInRange(double d, const char* what, const std::string& lo, const std::string& hi);
-std::string FormatNumber(double d);  // as %.7g
 
 template <class T, class = void>
 struct FieldTraits;
@@ -187,8 +187,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
         using L = std::numeric_limits<T>;
         // max() + 1 is a power of two, exact as a double even where max() is not.
         if (!(d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0))
-            return NotInRange(d, "a whole number", std::to_string(L::min()),
-                              std::to_string(L::max()));
+            return NotInRange(d, "a whole number", NumberText(L::min()), NumberText(L::max()));
         out = static_cast<T>(d);
         return {};
     }
@@ -217,7 +216,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         const double d = v.asNumber();
         const T most = std::numeric_limits<T>::max();
         if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(most))
-            return NotInRange(d, "a finite number", "-" + FormatNumber(most), FormatNumber(most));
+            return NotInRange(d, "a finite number", NumberText(-most), NumberText(most));
         out = static_cast<T>(d);
         return {};
     }
