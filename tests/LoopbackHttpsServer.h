@@ -126,7 +126,9 @@ private:
             std::string san;
             for (const auto& n : names) {
                 bool ip = !n.empty() && n.find_first_not_of("0123456789.") == std::string::npos;
-                san += (san.empty() ? "" : ",") + std::string(ip ? "IP:" : "DNS:") + n;
+                if (!san.empty()) san += ',';
+                san += ip ? "IP:" : "DNS:";
+                san += n;
             }
             addExtension(k.cert, issuerCert, NID_authority_key_identifier, "keyid");
             addExtension(k.cert, issuerCert, NID_basic_constraints, "critical,CA:FALSE");

@@ -38,7 +38,10 @@ Output runShell(const std::string& command) {
 }
 
 std::string quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
+    std::string q = "'";
+    q += p.string();
+    q += '\'';
+    return q;
 }
 
 std::string readFile(const fs::path& p) {
