@@ -61,7 +61,7 @@ TEST(Recorder, WritesTheSavedGameAsSetPrefLines) {
     engine::Prefs::SetString("Name", "Big Rex");
     EXPECT_EQ(Recorder::PreferenceLines(),
               (std::vector<std::string>{"set pref Gold int 1200", "set pref Name string \"Big Rex\"",
-                                        "set pref SoundVolume float 0.300000012"}));
+                                        "set pref SoundVolume float 0.3"}));
     engine::Prefs::Close();
 }
 
