@@ -3,6 +3,10 @@
 // by hand as under ctest: options given on the command line win over the
 // header's, and a header's "# exit: N" makes a run that ends with N a success.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,7 +28,7 @@ struct RunArgs {
     std::string scene;
     std::string screen = "1280x720";
     std::vector<std::string> sets;
-    std::string script = "-";
+    std::string script;  // empty: none given
 };
 
 struct RunCommand {
@@ -65,18 +69,19 @@ bool readScript(const std::string& path, std::string& text, std::string& why) {
     } else {
         std::error_code ec;
         if (std::filesystem::is_directory(path, ec)) {
-            why = path + " is a directory, not a script";
+            why = "is a directory, not a script";
             return false;
         }
+        errno = 0;
         std::ifstream in(path);
         if (!in) {
-            why = "cannot read " + path;
+            why = std::string("cannot read the file") + (errno ? std::string(" (") + std::strerror(errno) + ")" : "");
             return false;
         }
         ss << in.rdbuf();
     }
     text = ss.str();
-    const std::string name = path == "-" ? std::string("the script on standard input") : path;
+    const std::string name = path == "-" ? std::string("the script on standard input") : "the file";
     if (text.empty()) {
         why = name + " is empty";
         return false;
@@ -86,6 +91,12 @@ bool readScript(const std::string& path, std::string& text, std::string& why) {
         return false;
     }
     return true;
+}
+
+// How an error about the script as a whole starts: the file's path, or
+// "script 0" for standard input.
+std::string wholeScriptPrefix(const std::string& path) {
+    return path == "-" ? "error: script 0: " : "error: " + path + ": ";
 }
 
 // The runner's options from the header's ARGS, then those the command line gave.
@@ -139,15 +150,28 @@ CLI::App* AddRunCommand(CLI::App& app) {
     addRunOptions(*gRun.cmd, gRun.args);
     gRun.cmd
         ->add_option("script", gRun.args.script,
-                     "Script file, or - for standard input (the default)")
+                     "Script file, or - for standard input (read too when none is given and input is piped)")
         ->type_name("SCRIPT");
     return gRun.cmd;
 }
 
 int RunRunCommand() {
+    std::string path = gRun.args.script;
+    if (path.empty()) {
+        // Nobody types a script at a terminal by accident: say how to give one.
+        if (::isatty(STDIN_FILENO)) {
+            std::cerr << "usage: wildfang run [OPTIONS] SCRIPT\n"
+                         "       wildfang run [OPTIONS] - < SCRIPT\n"
+                         "Plays the game headless, driven by the script's commands; '-' (or input\n"
+                         "piped in) reads the script from standard input.\n"
+                         "Run 'wildfang run --help' for the options.\n";
+            return 2;
+        }
+        path = "-";
+    }
     std::string text, why;
-    if (!readScript(gRun.args.script, text, why)) {
-        std::cerr << "error: script 0: " << why << "\n";
+    if (!readScript(path, text, why)) {
+        std::cerr << wholeScriptPrefix(path) << why << "\n";
         return 2;
     }
     const engine::runner::Header header = engine::runner::ReadHeader(text);
@@ -157,6 +181,7 @@ int RunRunCommand() {
         std::cerr << "error: script 0: " << why << "\n";
         return 2;
     }
+    if (path != "-") opt.scriptPath = path;
     // Everything the run logs, from the opening of the saved game on, comes
     // out in the runner's form.
     engine::runner::InstallLogSink(std::cout);

@@ -2,6 +2,7 @@
 // cannot run at all, log lines written before the first command, and the
 // README's example script, run from the README's own text.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,24 +113,54 @@ TEST_F(RunnerCommandLine, AnExpectedExitStatusMakesThatOutcomeASuccessAndAnyOthe
 
 TEST_F(RunnerCommandLine, ADirectoryAnEmptyFileAndAFileWithoutCommandsCannotRun) {
     struct Case {
-        std::string args, input, says;
+        std::string args, input, says;  // SAYS: the start of the first error line
     };
     fs::create_directories(dir_ / "folder");
+    const std::string missing = (dir_ / "missing.wfs").string();
+    const std::string badExit = write("badexit.wfs", "# exit: many\nframes 1\n").string();
     const Case cases[] = {
-        {(dir_ / "folder").string(), "", "is a directory"},
-        {write("empty.wfs", "").string(), "", "is empty"},
-        {write("comments.wfs", "# only a comment\n\n   # and another\n").string(), "", "holds no command"},
-        {"-", "", "is empty"},
-        {(dir_ / "missing.wfs").string(), "", "cannot read"},
-        {write("badexit.wfs", "# exit: many\nframes 1\n").string(), "", "'# exit:'"},
+        {(dir_ / "folder").string(), "", "error: " + (dir_ / "folder").string() + ": is a directory"},
+        {write("empty.wfs", "").string(), "", "error: " + (dir_ / "empty.wfs").string() + ": the file is empty"},
+        {write("comments.wfs", "# only a comment\n\n   # and another\n").string(), "",
+         "error: " + (dir_ / "comments.wfs").string() + ": the file holds no command"},
+        {"-", "", "error: script 0: the script on standard input is empty"},
+        {"", "", "error: script 0: the script on standard input is empty"},
+        {missing, "", "error: " + missing + ": cannot read the file (No such file or directory)"},
+        {badExit, "", "error: script 0: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         Outcome o = run(c.args, c.input);
         EXPECT_EQ(o.status, 2);
-        EXPECT_NE(o.err.find("error: script 0: "), std::string::npos) << o.err;
-        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.rfind(c.says, 0), 0u) << o.err;
     }
+}
+
+TEST_F(RunnerCommandLine, ALineAtFaultIsNamedByNumberAndByFileAndLine) {
+    const std::string script = write("bad.wfs", std::string(kOnTestScene) + "frames 1\nframes many\n").string();
+    Outcome o = run("'" + script + "'");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.rfind("error: script 5: ", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find("\n" + script + ":5: frames many\n"), std::string::npos) << o.err;
+    // From standard input there is no file to name.
+    o = run("-", std::string(kOnTestScene) + "frames many\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.rfind("error: script 4: ", 0), 0u) << o.err;
+    EXPECT_EQ(o.err.find(":4: "), std::string::npos) << o.err;
+}
+
+TEST_F(RunnerCommandLine, NoScriptAtATerminalPrintsTheUsageInsteadOfWaiting) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string terminal = ::ptsname(master);
+    const std::string cmd = "'" + bin_ + "' run --data-dir '" + (dir_ / "data").string() + "' <'" + terminal +
+                            "' >/dev/null 2>'" + (dir_ / "err.txt").string() + "'";
+    const int raw = std::system(cmd.c_str());
+    ::close(master);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_EQ(readFile(dir_ / "err.txt").rfind("usage: wildfang run", 0), 0u) << readFile(dir_ / "err.txt");
 }
 
 TEST_F(RunnerCommandLine, LinesLoggedBeforeTheFirstCommandComeOutInTheRunnersForm) {

@@ -982,14 +982,19 @@ int Run(const Options& opt, std::istream& in, std::ostream& out, std::ostream& e
     }
     std::string line;
     int lineNo = 0;
+    // The line that stops the run, in the documented form, then where it is.
+    auto lineError = [&](const std::string& what) {
+        err << "error: script " << lineNo << ": " << what << "\n";
+        if (!opt.scriptPath.empty()) err << opt.scriptPath << ":" << lineNo << ": " << trimmed(line) << "\n";
+        return 2;
+    };
     while (std::getline(in, line)) {
         ++lineNo;
         std::string parseErr;
         auto words = splitWords(line, parseErr);
         if (!parseErr.empty()) {
             finish();
-            err << "error: script " << lineNo << ": " << parseErr << "\n";
-            return 2;
+            return lineError(parseErr);
         }
         if (words.empty()) continue;
         std::string text = line;
@@ -1000,8 +1005,7 @@ int Run(const Options& opt, std::istream& in, std::ostream& out, std::ostream& e
         } catch (const ScriptError& e) {
             out.flush();
             finish();
-            err << "error: script " << lineNo << ": " << e.text << "\n";
-            return 2;
+            return lineError(e.text);
         }
     }
     finish();

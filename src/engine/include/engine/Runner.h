@@ -37,6 +37,9 @@ struct Options {
     // The most frames the whole run may play (0: no limit); a command that
     // would play more ends the run as a script error (exit 2).
     long maxFrames = 0;
+    // The script's file (empty: standard input). A line at fault is then
+    // also shown as "PATH:LINE: the line", the form editors jump to.
+    std::string scriptPath;
 };
 
 // A readable (and maybe writable) value a reference names.
