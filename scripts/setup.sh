@@ -43,40 +43,44 @@ LOCK_WAIT="${WILDFANG_SETUP_LOCK_WAIT:-300}"
 # Seconds between two attempts while the lock is held.
 LOCK_POLL=5
 
-# Runs apt-get with ARGS; while another run holds the lock, waits and tries
-# again. Any other failure ends the set-up with apt-get's own message.
-apt_get() {
-  local err waited=0 status
-  err="$(mktemp)"
+# Runs apt-get with ARGS as the step WHAT, on one line: "setup: WHAT ... done".
+# apt-get's own output is kept aside and shown only when the step fails.
+# While another run holds the lock, waits and tries again.
+apt_step() {
+  local what="$1" log waited=0 status
+  shift
+  log="$(mktemp)"
+  printf 'setup: %s ... ' "$what" >&2
   while :; do
     status=0
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$err" || status=$?
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get "$@" >"$log" 2>&1 || status=$?
     if [ "$status" -eq 0 ]; then
-      cat "$err" >&2
-      rm -f "$err"
+      echo "done" >&2
+      rm -f "$log"
       return 0
     fi
-    if ! grep -qiE "could not get lock|unable to lock|is another process using it" "$err"; then
-      cat "$err" >&2
-      rm -f "$err"
+    if ! grep -qiE "could not get lock|unable to lock|is another process using it" "$log"; then
+      echo "failed (apt-get $1 exited with $status):" >&2
+      cat "$log" >&2
+      rm -f "$log"
       return "$status"
     fi
     if [ "$waited" -ge "$LOCK_WAIT" ]; then
-      cat "$err" >&2
+      echo "failed:" >&2
+      cat "$log" >&2
       echo "setup: another package manager run still holds the lock after ${LOCK_WAIT} s;" \
            "let it finish (or stop it), then run this again" >&2
-      rm -f "$err"
+      rm -f "$log"
       return "$status"
     fi
     if [ "$waited" -eq 0 ]; then
-      echo "setup: another package manager run (apt, dpkg or an automatic update) holds the lock;" \
-           "waiting up to ${LOCK_WAIT} s for it to finish" >&2
+      printf '%s ' "waiting (up to ${LOCK_WAIT} s) for another package manager run" \
+             "(apt, dpkg or an automatic update) that holds the lock ..." >&2
     fi
     sleep "$LOCK_POLL"
     waited=$((waited + LOCK_POLL))
   done
 }
 
-echo "setup: installing ${missing[*]}" >&2
-apt_get update -qq
-apt_get install -y -qq --no-install-recommends "${missing[@]}"
+apt_step "refreshing the package index" update -qq
+apt_step "installing ${missing[*]}" install -y -qq --no-install-recommends "${missing[@]}"
