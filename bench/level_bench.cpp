@@ -5,13 +5,13 @@
 #include <fmt/format.h>
 
 #include "core/ZKV_GameData.h"
-#include "core/ZKV_GlobalConstant.h"
 #include "engine/core/SceneBuilder.h"
 #include "creatures/DinoSaurController.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "level/Autopilot.h"
 #include "level/GameManager.h"
+#include "level/LevelSession.h"
 #include "world/MoveAiPointsScript.h"
 #include "world/NextAiPointAssign.h"
 
@@ -22,7 +22,7 @@ namespace {
 constexpr double kDt = 1.0 / 60.0;
 
 void startLevel(World& world, int level) {
-    ZKV_GlobalConstant::selectedlevel = level;
+    LevelSession::Choose(level);
     world.LoadNow("Gameplay");
     world.Frame(kDt);
     if (GameManager* gm = GameManager::Instance.get()) gm->OkbtnClick();

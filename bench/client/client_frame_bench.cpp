@@ -13,7 +13,7 @@
 
 #include "client/XvfbServer.h"
 #include "client/Window.h"
-#include "core/ZKV_GlobalConstant.h"
+#include "level/LevelSession.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -35,7 +35,7 @@ void BM_ClientFrameLevel0(benchmark::State& state) {
     o.clicks = {"btnOk"};
     engine::client::WindowHooks hooks;
     hooks.setup = [quality] {
-        ZKV_GlobalConstant::selectedlevel = 0;
+        LevelSession::Choose(0);
         engine::QualitySettings::SetQualityLevel(quality);
         return std::vector<std::string>{};
     };

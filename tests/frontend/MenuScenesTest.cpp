@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
+#include "achievements/AchievementManager.h"
+#include "achievements/AchievementUpdater.h"
 #include "engine/Engine.h"
 #include "frontend/ZKV_MainMenu.h"
 
@@ -136,4 +139,21 @@ TEST(MenuScenesMatch, CommittedScenesEqualTheGeneratorsOutput) {
     }
     EXPECT_EQ(compared, 5);
     fs::remove_all(out);
+}
+
+// Play advances the achievements named "Kill N Enemy" by their names in
+// kKillAchievements: the list must be exactly those of the menus.
+TEST(MenuScenesMatch, PlayAdvancesEveryKillAchievementTheMenusList) {
+    for (const char* scene : {"ZKV_Menu1", "ZKV_Menu"}) {
+        World world;
+        ASSERT_TRUE(world.LoadNow(scene)) << scene;
+        auto* manager =
+            static_cast<AchievementManager*>(world.FindComponent(AchievementManager::StaticClass(), true));
+        ASSERT_NE(manager, nullptr) << scene;
+        std::vector<std::string> listed;
+        for (const Achievement& a : manager->Achievements) {
+            if (std::regex_match(a.Name, std::regex("Kill [0-9]+ Enemy"))) listed.push_back(a.Name);
+        }
+        EXPECT_EQ(listed, std::vector<std::string>(kKillAchievements.begin(), kKillAchievements.end())) << scene;
+    }
 }
