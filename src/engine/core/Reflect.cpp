@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -79,14 +80,25 @@ std::map<std::string, const ClassInfo*, std::less<>>& registry() {
     static std::map<std::string, const ClassInfo*, std::less<>> r;
     return r;
 }
+
+// The same classes by name, for look-ups (scene files name a class for
+// every component); the names are those of the classes' own records.
+std::unordered_map<std::string_view, const ClassInfo*>& byName() {
+    static std::unordered_map<std::string_view, const ClassInfo*> r;
+    return r;
+}
 }  // namespace
 
-void Register(const ClassInfo& cls) { registry()[cls.name] = &cls; }
+void Register(const ClassInfo& cls) {
+    registry()[cls.name] = &cls;
+    byName()[cls.name] = &cls;
+}
 
 const ClassInfo* Find(std::string_view name) {
     if (name == "Component") return &Component::StaticClass();
-    auto it = registry().find(name);
-    return it == registry().end() ? nullptr : it->second;
+    auto& known = byName();
+    auto it = known.find(name);
+    return it == known.end() ? nullptr : it->second;
 }
 
 std::vector<const ClassInfo*> All() {

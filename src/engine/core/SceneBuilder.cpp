@@ -49,6 +49,10 @@
 namespace engine {
 
 using json = convert::Json;
+using json_reader::Document;
+using json_reader::Member;
+using json_reader::Node;
+using DocPtr = std::shared_ptr<const Document>;
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,11 +68,12 @@ constexpr int kMaxLookDepth = 16;
 // would otherwise work out again.
 struct FileCache {
     // By path; the nodes stay put, so the paths can be pointed at.
-    std::unordered_map<std::string, std::shared_ptr<const json>> files;
+    std::unordered_map<std::string, DocPtr> files;
     std::unordered_map<std::string, std::string> errors;
     std::unordered_map<std::string, bool> templateExists;
-    std::unordered_map<const json*, std::string> looks;  // a "look" as text, by its node in a parsed file
-    std::unordered_map<const json*, std::uint64_t> sizes;  // values in a parsed file, by its root
+    // A "look" as checked text, by its node in a parsed file: every copy of a
+    // template shares its text.
+    std::unordered_map<const Node*, SharedText> looks;
     std::unordered_map<std::string, std::uint64_t>
         copyCosts;  // values one copy of a template builds, by path
 };
@@ -81,7 +86,7 @@ FileCache& cache() {
 
 // The parsed file at PATH; STORED (when given) is the cache's own copy of the
 // path, which lives as long as the run.
-std::shared_ptr<const json> readJson(const std::string& path, std::string& error, const std::string** stored = nullptr) {
+DocPtr readJson(const std::string& path, std::string& error, const std::string** stored = nullptr) {
     auto& c = cache();
     if (auto it = c.files.find(path); it != c.files.end()) {
         if (stored) *stored = &it->first;
@@ -105,9 +110,9 @@ std::shared_ptr<const json> readJson(const std::string& path, std::string& error
         in.read(text.data(), size);
         text.resize(static_cast<std::size_t>(in.gcount()));
     }
-    auto j = std::make_shared<json>();
+    auto j = std::make_shared<Document>();
     std::string why;
-    if (!json_reader::Read(text, *j, why)) {
+    if (!json_reader::Parse(std::move(text), *j, why)) {
         error = "file " + path + " does not parse: " + why;
         c.errors[path] = error;
         return nullptr;
@@ -119,64 +124,32 @@ std::shared_ptr<const json> readJson(const std::string& path, std::string& error
 
 std::string templatePath(const std::string& name) { return paths::ScenesDir() + "/templates/" + name + ".json"; }
 
-bool validName(const std::string& n) { return !n.empty() && n.find('/') == std::string::npos; }
+bool validName(std::string_view n) { return !n.empty() && n.find('/') == std::string_view::npos; }
 
 // The text at KEY of object E, or "" when it has none (or something else).
-std::string textAt(const json& e, const char* key) {
-    auto it = e.find(key);
-    return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+std::string_view viewAt(const Node& e, std::string_view key) {
+    const Node* v = e.find(key);
+    return v && v->is_string() ? v->text() : std::string_view();
 }
+std::string textAt(const Node& e, std::string_view key) { return std::string(viewAt(e, key)); }
 
 constexpr std::uint64_t kCountless = std::numeric_limits<std::uint64_t>::max();
 std::uint64_t addCounts(std::uint64_t a, std::uint64_t b) {
     return a > kCountless - b ? kCountless : a + b;
 }
 
-// The values in the parsed file J (objects, lists, texts, numbers, ...),
-// counted once per file, without recursion.
-std::uint64_t sizeOf(const json& j) {
-    auto& known = cache().sizes;
-    if (auto it = known.find(&j); it != known.end()) return it->second;
-    std::uint64_t n = 0;
-    std::vector<const json*> stack{&j};
-    while (!stack.empty()) {
-        const json* v = stack.back();
-        stack.pop_back();
-        ++n;
-        if (v->is_structured())
-            for (const auto& c : *v) stack.push_back(&c);
-    }
-    return known[&j] = n;
-}
-
-// How deep V nests (a number 0, a list of numbers 1, ...), counted without
-// recursion up to LIMIT + 1.
-int depthOf(const json& v, int limit) {
-    int deepest = 0;
-    std::vector<std::pair<const json*, int>> stack{{&v, 0}};
-    while (!stack.empty()) {
-        auto [node, depth] = stack.back();
-        stack.pop_back();
-        if (!node->is_structured()) continue;
-        deepest = std::max(deepest, depth + 1);
-        if (deepest > limit) return deepest;
-        for (const auto& c : *node) stack.push_back({&c, depth + 1});
-    }
-    return deepest;
-}
-
 // The template names that the entries below the root of template file J
 // copy, one per copy.
-std::vector<std::string> copiesIn(const json& j) {
+std::vector<std::string> copiesIn(const Node& j) {
     std::vector<std::string> names;
-    std::vector<const json*> entries{&j};
+    std::vector<const Node*> entries{&j};
     while (!entries.empty()) {
-        const json* e = entries.back();
+        const Node* e = entries.back();
         entries.pop_back();
         if (!e->is_object()) continue;
         if (e != &j && e->contains("template")) names.push_back(textAt(*e, "template"));
-        if (auto ch = e->find("children"); ch != e->end() && ch->is_array())
-            for (const auto& c : *ch) entries.push_back(&c);
+        if (const Node* ch = e->find("children"); ch && ch->is_array())
+            for (const Node& c : *ch) entries.push_back(&c);
     }
     return names;
 }
@@ -201,8 +174,8 @@ std::uint64_t copyCost(const std::string& name) {
         Step step{file, {}, 0, 0};
         std::string error;
         if (auto j = readJson(file, error)) {
-            step.cost = sizeOf(*j);
-            step.copies = copiesIn(*j);
+            step.cost = j->values();
+            step.copies = copiesIn(j->root());
         }
         onPath.insert(file);
         path.push_back(std::move(step));
@@ -250,15 +223,16 @@ std::optional<AudioClip> FindClip(const std::string& name) {
         read = true;
         std::string error;
         std::string path = paths::ScenesDir() + "/clips.json";
-        if (auto j = readJson(path, error)) {
-            if (j->is_object() && j->contains("clips") && (*j)["clips"].is_object()) {
-                for (auto& [k, v] : (*j)["clips"].items()) {
+        if (auto doc = readJson(path, error)) {
+            const Node* list = doc->root().find("clips");
+            if (list && list->is_object()) {
+                for (const auto& [k, v] : list->items()) {
                     const double length = v.is_number() ? v.get<double>() : -1.0;
                     if (length >= 0.0 &&
                         length <= static_cast<double>(std::numeric_limits<float>::max())) {
-                        clips[k] = static_cast<float>(length);
+                        clips[std::string(k)] = static_cast<float>(length);
                     } else {
-                        log::Error("file " + path + ": clip '" + k +
+                        log::Error("file " + path + ": clip '" + std::string(k) +
                                    "' needs a length in seconds (a finite number, 0 or more); it "
                                    "is left out");
                     }
@@ -283,19 +257,20 @@ const std::vector<SceneEntry>& World::BuildList() {
     buildListRead_ = true;
     std::string error;
     std::string path = paths::ScenesDir() + "/build.json";
-    auto j = readJson(path, error);
-    if (!j) {
+    auto doc = readJson(path, error);
+    if (!doc) {
         log::Error(error);
         return buildList_;
     }
-    if (!j->is_object() || !j->contains("scenes") || !(*j)["scenes"].is_array()) {
+    const Node* scenes = doc->root().find("scenes");
+    if (!scenes || !scenes->is_array()) {
         log::Error("file " + path + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
         return buildList_;
     }
     // A broken entry is left out; the others keep their places in the list
     // as their build indices.
     int index = 0;
-    for (const auto& e : (*j)["scenes"]) {
+    for (const Node& e : *scenes) {
         SceneEntry s;
         s.buildIndex = index++;
         const char* wrong = !e.is_object()              ? "is not an object"
@@ -311,8 +286,8 @@ const std::vector<SceneEntry>& World::BuildList() {
         s.name = textAt(e, "name");
         s.file =
             paths::ScenesDir() + "/" + (e.contains("file") ? textAt(e, "file") : s.name + ".json");
-        if (e.contains("aliases") && e["aliases"].is_array()) {
-            for (const auto& a : e["aliases"])
+        if (const Node* aliases = e.find("aliases"); aliases && aliases->is_array()) {
+            for (const Node& a : *aliases)
                 if (a.is_string()) s.aliases.push_back(a.get<std::string>());
         }
         buildList_.push_back(std::move(s));
@@ -358,7 +333,7 @@ struct Context {
 struct PendingField {
     Component* component;
     const FieldInfo* field;
-    const json* value;
+    const Node* value;
     const Context* ctx;  // lives as long as the build
 };
 
@@ -374,7 +349,7 @@ public:
     std::vector<GameObject*> sceneRoots_;
     std::vector<PendingField> pending_;
     std::deque<Context> contexts_;  // of the templates copied, for their pending fields
-    std::vector<std::shared_ptr<const json>> keepAlive_;
+    std::vector<DocPtr> keepAlive_;
     int depth_ = 0;            // templates being copied, one inside another
     std::uint64_t spent_ = 0;  // values this load builds, of kMaxLoadValues
 
@@ -396,14 +371,14 @@ public:
                      "full)");
     }
 
-    GameObject* makeObject(const std::string& name, GameObject* parent, const Context& ctx) {
+    GameObject* makeObject(std::string_view name, GameObject* parent, const Context& ctx) {
         int depth = 1;
         for (const GameObject* p = parent; p; p = p->transform.parent_) {
             if (++depth > kMaxObjectDepth)
                 fail(ctx, parent,
                      "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep here");
         }
-        GameObject* o = world_.newObject(name);
+        GameObject* o = world_.newObject(std::string(name));
         created_.push_back(o);
         createdIn_.push_back(&ctx);
         if (parent) {
@@ -413,7 +388,8 @@ public:
         return o;
     }
 
-    static Vec3 vec3(const json& j, const char* what, const std::function<void(const std::string&)>& err) {
+    template <class Err>
+    static Vec3 vec3(const Node& j, const char* what, const Err& err) {
         if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
             err(std::string("'") + what + "' must be three numbers [x, y, z]");
         Vec3 v;
@@ -428,9 +404,9 @@ public:
         return v;
     }
 
-    void applyCommon(GameObject* o, const json& e, const Context& ctx) {
+    void applyCommon(GameObject* o, const Node& e, const Context& ctx) {
         auto err = [&](const std::string& w) { fail(ctx, o, w); };
-        for (auto& [key, v] : e.items()) {
+        for (const auto& [key, v] : e.items()) {
             if (key == "name" || key == "template" || key == "components" || key == "children" || key == "set") continue;
             if (key == "tag") {
                 if (!v.is_string()) err("'tag' must be text");
@@ -452,30 +428,31 @@ public:
             } else if (key == "scale") {
                 o->transform.localScale_ = vec3(v, "scale", err);
             } else if (key == "look") {
-                // Parsed files stay in memory, so a template's look is written
-                // out once for all its copies.
+                // Parsed files stay in memory, so a template's look is checked
+                // once, and its text shared by all its copies.
                 auto& text = cache().looks[&v];
                 if (text.empty()) {
-                    if (depthOf(v, kMaxLookDepth) > kMaxLookDepth)
+                    if (v.LookDepth() > kMaxLookDepth)
                         err("'look' nests more than " + std::to_string(kMaxLookDepth) + " deep");
-                    text = v.dump();
+                    text = std::string(v.LookText());
                 }
                 o->look = text;
             } else if (key == "comment") {
                 // Free text for authors.
             } else {
-                err("unknown key '" + key + "'");
+                err("unknown key '" + std::string(key) + "'");
             }
         }
         o->transform.touch();
     }
 
-    Component* addComponent(GameObject* o, const json& c, const Context& ctx) {
-        if (!c.is_object() || !c.contains("class") || !c["class"].is_string())
+    Component* addComponent(GameObject* o, const Node& c, const Context& ctx) {
+        const Node* clsNode = c.find("class");
+        if (!c.is_object() || !clsNode || !clsNode->is_string())
             fail(ctx, o, "each component needs a \"class\"");
-        std::string cls = c["class"].get<std::string>();
+        const std::string_view cls = clsNode->text();
         const ClassInfo* info = reflect::Find(cls);
-        if (!info || !info->create) fail(ctx, o, "class '" + cls + "' does not exist");
+        if (!info || !info->create) fail(ctx, o, "class '" + std::string(cls) + "' does not exist");
         std::unique_ptr<Component> comp = info->create();
         Component* raw = comp.get();
         raw->gameObject_ = o;
@@ -485,8 +462,8 @@ public:
         return raw;
     }
 
-    void setFields(GameObject* o, Component* comp, const json& fields, const Context& ctx, bool skipClass) {
-        for (auto& [key, v] : fields.items()) {
+    void setFields(GameObject* o, Component* comp, const Node& fields, const Context& ctx, bool skipClass) {
+        for (const auto& [key, v] : fields.items()) {
             if (skipClass && key == "class") continue;
             if (key == "enabled") {
                 if (!v.is_boolean()) fail(ctx, o, "'enabled' of " + comp->GetClass().name + " must be true or false");
@@ -494,32 +471,37 @@ public:
                 continue;
             }
             const FieldInfo* f = comp->GetClass().Field(key);
-            if (!f) fail(ctx, o, "class " + comp->GetClass().name + " has no field '" + key + "'");
+            if (!f) fail(ctx, o, "class " + comp->GetClass().name + " has no field '" + std::string(key) + "'");
             if (!f->set)
-                fail(ctx, o, "field '" + key + "' of " + comp->GetClass().name + " cannot be set");
+                fail(ctx, o, "field '" + std::string(key) + "' of " + comp->GetClass().name + " cannot be set");
             pending_.push_back(PendingField{comp, f, &v, &ctx});
         }
     }
 
-    GameObject* buildEntry(const json& e, GameObject* parent, const Context& ctx) {
+    GameObject* buildEntry(const Node& e, GameObject* parent, const Context& ctx) {
         if (!e.is_object()) fail(ctx, parent, "each object must be a JSON object");
-        if (e.contains("template")) return buildInstance(e, parent, ctx);
-        std::string name = textAt(e, "name");
+        if (const Node* t = e.find("template")) return buildInstance(e, *t, parent, ctx);
+        const std::string_view name = viewAt(e, "name");
         if (!validName(name)) fail(ctx, parent, "an object needs a \"name\" without '/'");
         GameObject* o = makeObject(name, parent, ctx);
         applyCommon(o, e, ctx);
-        if (e.contains("components")) {
-            if (!e["components"].is_array()) fail(ctx, o, "'components' must be a list");
-            for (const auto& c : e["components"]) addComponent(o, c, ctx);
-        }
+        buildComponents(e, o, ctx);
         buildChildren(e, o, ctx);
         return o;
     }
 
-    void buildChildren(const json& e, GameObject* o, const Context& ctx) {
-        if (!e.contains("children")) return;
-        if (!e["children"].is_array()) fail(ctx, o, "'children' must be a list");
-        for (const auto& c : e["children"]) buildEntry(c, o, ctx);
+    void buildComponents(const Node& e, GameObject* o, const Context& ctx) {
+        const Node* list = e.find("components");
+        if (!list) return;
+        if (!list->is_array()) fail(ctx, o, "'components' must be a list");
+        for (const Node& c : *list) addComponent(o, c, ctx);
+    }
+
+    void buildChildren(const Node& e, GameObject* o, const Context& ctx) {
+        const Node* list = e.find("children");
+        if (!list) return;
+        if (!list->is_array()) fail(ctx, o, "'children' must be a list");
+        for (const Node& c : *list) buildEntry(c, o, ctx);
     }
 
     GameObject* buildTemplateTree(const std::string& name, GameObject* parent, const Context& from) {
@@ -529,12 +511,13 @@ public:
         std::string error;
         std::string path = templatePath(name);
         const std::string* stored = nullptr;
-        auto j = readJson(path, error, &stored);
-        if (!j) {
+        auto doc = readJson(path, error, &stored);
+        if (!doc) {
             if (!TemplateExists(name)) error = "template '" + name + "' does not exist (" + path + ")";
             fail(from, parent, error);
         }
-        keepAlive_.push_back(j);
+        keepAlive_.push_back(doc);
+        const Node* j = &doc->root();
         Context& ctx = contexts_.emplace_back(Context{*stored, nullptr, true});
         // The outermost copy pays for the copies inside it (a copy made at
         // run time names its own file).
@@ -543,51 +526,46 @@ public:
                   "copying template '" + name + "'");
         // The template root is the context of its own relative references.
         if (!j->is_object()) fail(ctx, parent, "a template file holds one object");
-        std::string rootName = j->contains("name") ? textAt(*j, "name") : name;
+        const std::string_view rootName = j->contains("name") ? viewAt(*j, "name") : std::string_view(name);
         if (!validName(rootName))
             fail(ctx, parent, "a template's root needs a \"name\" without '/'");
         GameObject* root = makeObject(rootName, parent, ctx);
         ctx.templateRoot = root;
         applyCommon(root, *j, ctx);
-        if (j->contains("components")) {
-            if (!(*j)["components"].is_array()) fail(ctx, root, "'components' must be a list");
-            for (const auto& c : (*j)["components"]) addComponent(root, c, ctx);
-        }
+        buildComponents(*j, root, ctx);
         buildChildren(*j, root, ctx);
         --depth_;
         return root;
     }
 
-    GameObject* buildInstance(const json& e, GameObject* parent, const Context& ctx) {
-        if (!e["template"].is_string()) fail(ctx, parent, "'template' must be a template name");
-        GameObject* root = buildTemplateTree(e["template"].get<std::string>(), parent, ctx);
-        if (e.contains("name")) {
-            if (!e["name"].is_string() || !validName(e["name"].get<std::string>()))
+    GameObject* buildInstance(const Node& e, const Node& tmpl, GameObject* parent, const Context& ctx) {
+        if (!tmpl.is_string()) fail(ctx, parent, "'template' must be a template name");
+        GameObject* root = buildTemplateTree(std::string(tmpl.text()), parent, ctx);
+        if (const Node* name = e.find("name")) {
+            if (!name->is_string() || !validName(name->text()))
                 fail(ctx, root, "an object needs a \"name\" without '/'");
-            root->name = e["name"].get<std::string>();
+            root->name = name->text();
         }
         applyCommon(root, e, ctx);
-        if (e.contains("components")) {
-            if (!e["components"].is_array()) fail(ctx, root, "'components' must be a list");
-            for (const auto& c : e["components"]) addComponent(root, c, ctx);
-        }
-        if (e.contains("set")) {
-            if (!e["set"].is_object()) fail(ctx, root, "'set' must map \"[path:]Class\" to fields");
-            for (auto& [target, fields] : e["set"].items()) {
-                std::string objPath, cls = target;
-                if (auto colon = target.rfind(':'); colon != std::string::npos) {
+        buildComponents(e, root, ctx);
+        if (const Node* set = e.find("set")) {
+            if (!set->is_object()) fail(ctx, root, "'set' must map \"[path:]Class\" to fields");
+            for (const auto& [target, fields] : set->items()) {
+                std::string_view objPath, cls = target;
+                if (auto colon = target.rfind(':'); colon != std::string_view::npos) {
                     objPath = target.substr(0, colon);
                     cls = target.substr(colon + 1);
                 }
                 GameObject* obj = root;
                 if (!objPath.empty()) {
                     Transform* t = root->transform.Find(objPath);
-                    if (!t) fail(ctx, root, "'set' names " + objPath + ", which is not in the template");
+                    if (!t) fail(ctx, root, "'set' names " + std::string(objPath) + ", which is not in the template");
                     obj = &t->gameObject();
                 }
                 const ClassInfo* info = reflect::Find(cls);
                 Component* comp = info ? obj->GetComponent(*info) : nullptr;
-                if (!comp) fail(ctx, obj, "'set' names a " + cls + " component, which the object does not have");
+                if (!comp)
+                    fail(ctx, obj, "'set' names a " + std::string(cls) + " component, which the object does not have");
                 if (!fields.is_object()) fail(ctx, obj, "'set' values must be objects of fields");
                 setFields(obj, comp, fields, ctx, false);
             }
@@ -598,7 +576,7 @@ public:
 
     // ---- references
 
-    GameObject* resolvePath(const std::string& path, const Context& ctx) {
+    GameObject* resolvePath(std::string_view path, const Context& ctx) {
         if (ctx.templateRoot) {
             if (path.empty() || path == "." || path == "/") return ctx.templateRoot;
             Transform* t = ctx.templateRoot->transform.Find(path);
@@ -641,9 +619,18 @@ public:
     };
     std::unordered_map<std::string, GameObject*, PathHash, std::equal_to<>> byPath_;
 
-    Value convertField(const json& j, const PendingField& pf, GameObject* o) {
+    Value convertField(const Node& written, const PendingField& pf, GameObject* o) {
+        const Node* j = &written;
+        if (j->is_look()) {
+            // A field named "look": its value as nodes, read again from its text.
+            auto doc = std::make_shared<Document>();
+            std::string why;
+            json_reader::Parse(std::string(j->LookText()), *doc, why, false);
+            keepAlive_.push_back(doc);
+            j = &doc->root();
+        }
         Value v;
-        auto err = convert::FromJson(j, pf.field->type, [&](const std::string& path) { return resolvePath(path, *pf.ctx); }, v);
+        auto err = convert::FromNode(*j, pf.field->type, [&](std::string_view path) { return resolvePath(path, *pf.ctx); }, v);
         if (!err.empty()) fail(*pf.ctx, o, "field '" + pf.field->name + "' " + err);
         return v;
     }
@@ -694,18 +681,20 @@ public:
 void SceneBuilder::ForgetFiles() { cache() = FileCache{}; }
 
 bool SceneBuilder::BuildScene(const std::string& file, std::vector<GameObject*>& roots, std::string& error) {
-    auto j = readJson(file, error);
-    if (!j) {
+    auto doc = readJson(file, error);
+    if (!doc) {
         error = "scene " + error;
         return false;
     }
+    const Node* j = &doc->root();
     Session s(world_);
     Context ctx{file, nullptr};
     try {
-        if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array())
+        const Node* objects = j->find("objects");
+        if (!objects || !objects->is_array())
             throw BuildError{"scene file " + file + ": expected {\"objects\": [...]}"};
-        s.spend(sizeOf(*j), ctx, nullptr, "the file alone");
-        for (const auto& e : (*j)["objects"]) s.sceneRoots_.push_back(s.buildEntry(e, nullptr, ctx));
+        s.spend(doc->values(), ctx, nullptr, "the file alone");
+        for (const Node& e : *objects) s.sceneRoots_.push_back(s.buildEntry(e, nullptr, ctx));
         s.resolveAll();
         s.checkComponents();
     } catch (const BuildError& e) {

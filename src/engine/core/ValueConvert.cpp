@@ -1,6 +1,8 @@
 // The one conversion from written values to engine values.
 #include "ValueConvert.h"
 
+#include "JsonReader.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,25 +14,49 @@
 
 namespace engine::convert {
 
-using json = Json;
-
 namespace {
 
+using json_reader::Node;
+
+// What differs between nlohmann's values and the scene reader's.
+std::string_view textOf(const Json& j) { return j.get_ref<const std::string&>(); }
+std::string_view textOf(const Node& j) { return j.text(); }
+const Json& member(const Json& j, const char* key) { return j[key]; }
+const Node& member(const Node& j, const char* key) { return *j.find(key); }
+std::string keyText(const std::string& key) { return key; }
+std::string keyText(std::string_view key) { return std::string(key); }
+// A binding's "class", or "" when it names none; a "class" that is not text
+// is refused as nlohmann refuses it.
+std::string classNamed(const Json& j) { return j.value("class", std::string()); }
+std::string classNamed(const Node& j) {
+    const Node* c = j.find("class");
+    if (!c) return {};
+    if (c->is_string()) return std::string(c->text());
+    const char* kind = c->is_null()      ? "null"
+                       : c->is_boolean() ? "boolean"
+                       : c->is_number()  ? "number"
+                       : c->is_array()   ? "array"
+                                         : "object";
+    throw nlohmann::json::type_error::create(302, std::string("type must be string, but is ") + kind, nullptr);
+}
+
+template <class json>
 bool isWhole(const json& j) {
     if (j.is_number_integer()) return true;
     if (!j.is_number_float()) return false;
-    const double d = j.get<double>();
+    const double d = j.template get<double>();
     return std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15;
 }
 
 // Two to four numbers as a vector or a colour. A number beyond a float's
 // range does not become one: the conversion would be undefined.
+template <class json>
 bool numbers(const json& j, std::size_t min, std::size_t max, Vec4& out) {
     if (!j.is_array() || j.size() < min || j.size() > max) return false;
     out = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return false;
-        const double d = j[i].get<double>();
+        const double d = j[i].template get<double>();
         if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
         out[static_cast<int>(i)] = static_cast<float>(d);
     }
@@ -39,35 +65,37 @@ bool numbers(const json& j, std::size_t min, std::size_t max, Vec4& out) {
 
 // What is wrong with a vector or colour that NUMBERS refused, ending in the
 // form it takes.
+template <class json>
 std::string badNumbers(const json& j, const char* form) {
     if (j.is_array()) {
         for (const auto& e : j) {
-            if (e.is_number() && !(std::fabs(e.get<double>()) <=
+            if (e.is_number() && !(std::fabs(e.template get<double>()) <=
                                    static_cast<double>(std::numeric_limits<float>::max())))
                 return std::string("must be ") + form + ", each at most " +
                        NumberText(std::numeric_limits<float>::max()) + " in size, not " +
-                       NumberText(e.get<double>());
+                       NumberText(e.template get<double>());
         }
     }
     return std::string("must be ") + form;
 }
 
+template <class json>
 std::string literal(const json& j, Value& out) {
     Vec4 v;
     if (j.is_null()) {
         out = Value{};
     } else if (j.is_boolean()) {
-        out = Value::Bool(j.get<bool>());
+        out = Value::Bool(j.template get<bool>());
     } else if (j.is_number_unsigned() &&
-               j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+               j.template get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
         out = Value::Float(
-            j.get<double>());  // too big for a whole number; a field's range check refuses it
+            j.template get<double>());  // too big for a whole number; a field's range check refuses it
     } else if (isWhole(j)) {
-        out = Value::Int(j.is_number_integer() ? j.get<std::int64_t>() : static_cast<std::int64_t>(j.get<double>()));
+        out = Value::Int(j.is_number_integer() ? j.template get<std::int64_t>() : static_cast<std::int64_t>(j.template get<double>()));
     } else if (j.is_number()) {
-        out = Value::Float(j.get<double>());
+        out = Value::Float(j.template get<double>());
     } else if (j.is_string()) {
-        out = Value::String(j.get<std::string>());
+        out = Value::String(j.template get<std::string>());
     } else if (numbers(j, 2, 4, v)) {
         out = j.size() == 2 ? Value::Vector2(Vec2(v)) : j.size() == 3 ? Value::Vector(Vec3(v)) : Value::Colour(v);
     } else if (j.is_array()) {
@@ -83,25 +111,27 @@ std::string literal(const json& j, Value& out) {
     return {};
 }
 
+template <class json>
 std::string objectAt(const json& j, const FindObject& find, GameObject*& out) {
     out = nullptr;
     if (j.is_null()) return {};
     if (!j.is_string()) return "must be an object path or null";
-    const std::string& path = j.get_ref<const std::string&>();
+    const std::string_view path = textOf(j);
     out = find ? find(path) : nullptr;
-    if (!out) return "names " + path + ", which does not exist";
+    if (!out) return "names " + std::string(path) + ", which does not exist";
     return {};
 }
 
+template <class json>
 std::string binding(const json& j, const TypeDesc& type, const FindObject& find, Value& out) {
-    if (!j.is_object() || !j.contains("target") || !j["target"].is_string() || !j.contains("method") ||
-        !j["method"].is_string())
+    if (!j.is_object() || !j.contains("target") || !member(j, "target").is_string() || !j.contains("method") ||
+        !member(j, "method").is_string())
         return "must be {\"target\": PATH, \"method\": NAME[, \"class\": CLASS][, \"arg\": VALUE]}";
     GameObject* target = nullptr;
-    if (auto err = objectAt(j["target"], find, target); !err.empty()) return err;
-    const std::string path = j["target"].get<std::string>();
-    const std::string method = j["method"].get<std::string>();
-    const std::string wanted = j.value("class", std::string());
+    if (auto err = objectAt(member(j, "target"), find, target); !err.empty()) return err;
+    const std::string path = member(j, "target").template get<std::string>();
+    const std::string method = member(j, "method").template get<std::string>();
+    const std::string wanted = classNamed(j);
     Component* comp = nullptr;
     const OpInfo* op = nullptr;
     for (const auto& c : target->Components()) {
@@ -114,8 +144,8 @@ std::string binding(const json& j, const TypeDesc& type, const FindObject& find,
     }
     if (!comp) return "names operation '" + method + "' on " + path + ", which has no such operation";
     Value arg;
-    if (j.contains("arg") && !j["arg"].is_null()) {
-        const json& a = j["arg"];
+    if (j.contains("arg") && !member(j, "arg").is_null()) {
+        const json& a = member(j, "arg");
         if (!(a.is_boolean() || a.is_number() || a.is_string())) return "'arg' must be a number, text or true/false";
         literal(a, arg);
     }
@@ -130,10 +160,14 @@ std::string binding(const json& j, const TypeDesc& type, const FindObject& find,
     return {};
 }
 
+template <class json>
 std::string one(const json& j, const TypeDesc& type, const FindObject& find, Value& out);
+template <class json>
+std::string fromJson(const json& in, const TypeDesc& type, const FindObject& find, Value& out);
 
 // An object of a record's fields; fields left out keep a default-made
 // record's values.
+template <class json>
 std::string record(const json& j, const TypeDesc& type, const FindObject& find, Value& out) {
     const RecordInfo* rec = type.record ? type.record() : nullptr;
     if (!rec) return "has a type that cannot be written";
@@ -142,21 +176,22 @@ std::string record(const json& j, const TypeDesc& type, const FindObject& find, 
     v.items.resize(rec->fields.size());
     for (const auto& [key, e] : j.items()) {
         const int i = rec->Index(key);
-        if (i < 0) return "names '" + key + "', which is not a field of " + rec->name;
-        if (auto err = FromJson(e, rec->fields[i].type, find, v.items[i]); !err.empty())
-            return "field '" + key + "' " + err;
+        if (i < 0) return "names '" + keyText(key) + "', which is not a field of " + rec->name;
+        if (auto err = fromJson(e, rec->fields[i].type, find, v.items[i]); !err.empty())
+            return "field '" + keyText(key) + "' " + err;
     }
     out = std::move(v);
     return {};
 }
 
+template <class json>
 std::string one(const json& j, const TypeDesc& type, const FindObject& find, Value& out) {
     Vec4 v;
     switch (type.kind) {
         case Value::Kind::None: return literal(j, out);
         case Value::Kind::Bool:
-            if (j.is_boolean()) out = Value::Bool(j.get<bool>());
-            else if (j.is_number()) out = Value::Bool(j.get<double>() != 0);
+            if (j.is_boolean()) out = Value::Bool(j.template get<bool>());
+            else if (j.is_number()) out = Value::Bool(j.template get<double>() != 0);
             else return "must be true or false";
             return {};
         case Value::Kind::Int:
@@ -164,11 +199,11 @@ std::string one(const json& j, const TypeDesc& type, const FindObject& find, Val
             return literal(j, out);
         case Value::Kind::Float:
             if (!j.is_number()) return "must be a number";
-            out = Value::Float(j.get<double>());
+            out = Value::Float(j.template get<double>());
             return {};
         case Value::Kind::String:
             if (!j.is_string()) return "must be text";
-            out = Value::String(j.get<std::string>());
+            out = Value::String(j.template get<std::string>());
             return {};
         case Value::Kind::Vec2:
             if (!numbers(j, 2, 2, v)) return badNumbers(j, "two numbers [x, y]");
@@ -197,27 +232,27 @@ std::string one(const json& j, const TypeDesc& type, const FindObject& find, Val
                 return {};
             }
             Component* c = o->GetComponent(*cls);
-            if (!c) return "names " + j.get<std::string>() + ", which has no " + cls->name + " component";
+            if (!c) return "names " + j.template get<std::string>() + ", which has no " + cls->name + " component";
             out = Value::ComponentRef(c->handle().id(), cls);
             return {};
         }
         case Value::Kind::Template:
-            if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+            if (j.is_null() || (j.is_string() && j.template get<std::string>().empty())) {
                 out = Value::TemplateName("");
                 return {};
             }
             if (!j.is_string()) return "must be a template name";
-            if (!TemplateExists(j.get<std::string>())) return "names template '" + j.get<std::string>() + "', which does not exist";
-            out = Value::TemplateName(j.get<std::string>());
+            if (!TemplateExists(j.template get<std::string>())) return "names template '" + j.template get<std::string>() + "', which does not exist";
+            out = Value::TemplateName(j.template get<std::string>());
             return {};
         case Value::Kind::Clip:
-            if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+            if (j.is_null() || (j.is_string() && j.template get<std::string>().empty())) {
                 out = Value::ClipName("");
                 return {};
             }
             if (!j.is_string()) return "must be a clip name";
-            if (!FindClip(j.get<std::string>())) return "names clip '" + j.get<std::string>() + "', which is not in clips.json";
-            out = Value::ClipName(j.get<std::string>());
+            if (!FindClip(j.template get<std::string>())) return "names clip '" + j.template get<std::string>() + "', which is not in clips.json";
+            out = Value::ClipName(j.template get<std::string>());
             return {};
         case Value::Kind::Call: return binding(j, type, find, out);
         case Value::Kind::Array: return literal(j, out);
@@ -226,9 +261,8 @@ std::string one(const json& j, const TypeDesc& type, const FindObject& find, Val
     return "has a type that cannot be written";
 }
 
-}  // namespace
-
-std::string FromJson(const json& in, const TypeDesc& type, const FindObject& find, Value& out) {
+template <class json>
+std::string fromJson(const json& in, const TypeDesc& type, const FindObject& find, Value& out) {
     if (!type.isArray) return one(in, type, find, out);
     if (!in.is_array()) return "must be a list";
     TypeDesc item = type;
@@ -242,7 +276,17 @@ std::string FromJson(const json& in, const TypeDesc& type, const FindObject& fin
     return {};
 }
 
-json WordsAsJson(const std::vector<std::string>& words) {
+}  // namespace
+
+std::string FromJson(const Json& in, const TypeDesc& type, const FindObject& find, Value& out) {
+    return fromJson(in, type, find, out);
+}
+
+std::string FromNode(const Node& in, const TypeDesc& type, const FindObject& find, Value& out) {
+    return fromJson(in, type, find, out);
+}
+
+Json WordsAsJson(const std::vector<std::string>& words) {
     auto number = [](const std::string& s, double& d) {
         if (s.empty()) return false;
         char* end = nullptr;
@@ -250,7 +294,7 @@ json WordsAsJson(const std::vector<std::string>& words) {
         return end && *end == '\0' && std::isfinite(d);
     };
     auto asJson = [](double d) {
-        return d == std::floor(d) && std::fabs(d) < 9e15 ? json(static_cast<std::int64_t>(d)) : json(d);
+        return d == std::floor(d) && std::fabs(d) < 9e15 ? Json(static_cast<std::int64_t>(d)) : Json(d);
     };
     double d;
     if (words.size() == 1) {
@@ -260,7 +304,7 @@ json WordsAsJson(const std::vector<std::string>& words) {
         if (number(w, d)) return asJson(d);
         return w;
     }
-    json list = json::array();
+    Json list = Json::array();
     std::string joined;
     bool allNumbers = !words.empty();
     for (const auto& w : words) {
@@ -271,7 +315,7 @@ json WordsAsJson(const std::vector<std::string>& words) {
             allNumbers = false;
         }
     }
-    return allNumbers ? list : json(joined);
+    return allNumbers ? list : Json(joined);
 }
 
 }  // namespace engine::convert

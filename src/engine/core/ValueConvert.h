@@ -11,12 +11,16 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/Reflect.h"
 #include "engine/Value.h"
 
 namespace engine {
 class GameObject;
+}
+namespace engine::json_reader {
+class Node;
 }
 
 namespace engine::convert {
@@ -26,7 +30,7 @@ namespace engine::convert {
 using Json = nlohmann::ordered_json;
 
 // The object at PATH, or null when there is none.
-using FindObject = std::function<GameObject*(const std::string& path)>;
+using FindObject = std::function<GameObject*(std::string_view path)>;
 
 // Turns IN into a Value of the kind TYPE names. With kind None it keeps the
 // value as written: a whole number as Int, another number as Float, true or
@@ -35,6 +39,8 @@ using FindObject = std::function<GameObject*(const std::string& path)>;
 // follow the field's name ("must be a whole number", "names /A/B, which does
 // not exist").
 std::string FromJson(const Json& in, const TypeDesc& type, const FindObject& find, Value& out);
+// The same for a value of a scene file as the scene reader keeps it.
+std::string FromNode(const json_reader::Node& in, const TypeDesc& type, const FindObject& find, Value& out);
 
 // A script's words as JSON: one word is a number, true, false or text; several
 // numbers are a list; anything else is the words joined by spaces.

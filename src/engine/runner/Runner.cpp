@@ -544,7 +544,7 @@ public:
         const convert::Json j = hint == Value::Kind::String ? convert::Json(joined)
                                                               : convert::WordsAsJson({w.begin() + from, w.begin() + to});
         Value v;
-        auto err = convert::FromJson(j, type, [this](const std::string& path) { return world_.FindPath(path); }, v);
+        auto err = convert::FromJson(j, type, [this](std::string_view path) { return world_.FindPath(path); }, v);
         if (!err.empty()) throw ScriptError{"'" + joined + "' " + err};
         return v;
     }

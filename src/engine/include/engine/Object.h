@@ -26,6 +26,38 @@ struct ClassInfo;
 
 enum class Space { Self, World };
 
+// Text that every holder of the same text shares: copying it copies no
+// characters. Reads as a std::string.
+class SharedText {
+public:
+    SharedText() = default;
+    SharedText(std::string text) { *this = std::move(text); }
+    SharedText(const char* text) : SharedText(std::string(text)) {}
+    SharedText& operator=(std::string text) {
+        text_ = text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text));
+        return *this;
+    }
+    SharedText& operator=(const char* text) { return *this = std::string(text); }
+
+    const std::string& str() const { return text_ ? *text_ : none(); }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+    bool empty() const { return !text_; }
+    std::size_t size() const { return str().size(); }
+    const char* data() const { return str().data(); }
+    const char* c_str() const { return str().c_str(); }
+    std::string::const_iterator begin() const { return str().begin(); }
+    std::string::const_iterator end() const { return str().end(); }
+    friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
+
+private:
+    static const std::string& none() {
+        static const std::string empty;
+        return empty;
+    }
+    std::shared_ptr<const std::string> text_;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -127,8 +159,9 @@ public:
     bool isStatic = false;
     Transform transform{*this};
     // How the object looks (JSON text from the scene file's "look"), for the
-    // drawing client; empty for objects that draw nothing.
-    std::string look;
+    // drawing client; empty for objects that draw nothing. Copies of a
+    // template share their look's text.
+    SharedText look;
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
