@@ -77,3 +77,33 @@ TEST(JsonReader, RefusesToNestDeeperThanItsLimit) {
     EXPECT_FALSE(engine::json_reader::Read(deep, out, error));
     EXPECT_NE(error.find("nest too deeply"), std::string::npos) << error;
 }
+
+TEST(JsonReader, KeepsALookAsCheckedTextWithoutItsSpacesAndCountsItsValues) {
+    using engine::json_reader::Document;
+    using engine::json_reader::Node;
+    const std::string text =
+        R"({"name": "A", "look": [ {"shape": "box", "size": [2, 1,  4], "tag": "a \" b  c"} ], "n": 1})";
+    Document doc;
+    std::string error;
+    ASSERT_TRUE(engine::json_reader::Parse(text, doc, error)) << error;
+    const Node* look = doc.root().find("look");
+    ASSERT_NE(look, nullptr);
+    ASSERT_TRUE(look->is_look());
+    EXPECT_EQ(look->LookText(), R"([{"shape":"box","size":[2,1,4],"tag":"a \" b  c"}])");
+    EXPECT_EQ(look->LookDepth(), 3);
+    EXPECT_EQ(look->LookValues(), 8u);  // the list, the part, its three members, the size's three numbers
+    EXPECT_EQ(doc.values(), 11u);       // the root, "A", the look's 8 and 1
+    EXPECT_EQ(Json::parse(look->LookText()), Json::parse(text)["look"]);
+
+    // A look that is not JSON is refused where it goes wrong, as any value.
+    Document broken;
+    EXPECT_FALSE(engine::json_reader::Parse(R"({"look": [1, 2,]})", broken, error));
+    EXPECT_EQ(error, "line 1, column 16: expected a value (an object, a list, text, a number, true, false or null)");
+}
+
+TEST(JsonReader, AKeyRepeatedInALargeObjectHoldsItsLastValueAtItsFirstPlace) {
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    text += R"("k3": "again", "k39": "last", "k2": [1]})";
+    EXPECT_TRUE(readsLikeNlohmann(text));
+}

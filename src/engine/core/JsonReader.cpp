@@ -61,7 +61,7 @@ private:
         n = (n + 15) & ~std::size_t{15};
         if (n > left_) {
             const std::size_t size = n > kBlock / 4 ? n : kBlock;
-            doc_.blocks_.push_back(std::make_unique<char[]>(size));
+            doc_.blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
             next_ = doc_.blocks_.back().get();
             left_ = size;
             if (n > kBlock / 4) {  // a block of its own; the current one stays in use

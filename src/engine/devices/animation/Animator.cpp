@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/Log.h"
 #include "engine/NumberText.h"
@@ -149,7 +150,16 @@ std::string FieldTraits<AnimatorParameter>::From(AnimatorParameter& out, const V
 
 std::string FieldTraits<AnimatorTransition>::From(AnimatorTransition& out, const Value& v) {
     if (v.kind != Value::Kind::String) return KindMismatch(Value::Kind::String, v);
-    return ParseAnimatorTransition(v.str, out);
+    // Every copy of a creature's template writes the same transitions: each
+    // text is read once per run.
+    thread_local std::unordered_map<std::string, AnimatorTransition> read;
+    if (auto it = read.find(v.str); it != read.end()) {
+        out = it->second;
+        return {};
+    }
+    std::string err = ParseAnimatorTransition(v.str, out);
+    if (err.empty()) read.emplace(v.str, out);
+    return err;
 }
 
 // ------------------------------------------------------------ the machine
