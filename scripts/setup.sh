@@ -15,8 +15,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the windowed client: SDL2, Dear ImGui with its SDL2 and OpenGL3 backends
   # (and the stb library it is built on, which also writes the screenshots),
-  # OpenGL headers, a font for the widgets
-  libsdl2-dev libimgui-dev libstb-dev libgl-dev fonts-dejavu-core
+  # OpenGL headers, the widgets' fonts (DejaVu for Latin, WenQuanYi Micro Hei for
+  # Chinese, Japanese and Korean)
+  libsdl2-dev libimgui-dev libstb-dev libgl-dev fonts-dejavu-core fonts-wqy-microhei
   # its tests and benchmark: a virtual X server and Mesa's software OpenGL
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   # the tests' loopback HTTPS server (the world clock's tests)

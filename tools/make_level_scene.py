@@ -475,8 +475,8 @@ def hold_button(name, method, label, y):
     return obj(name, [
         {"class": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [0.5, 0.5],
          "anchoredPosition": [-70, y], "sizeDelta": [100, 100]},
-        {"class": "Image", "color": [0.2, 0.6, 0.3, 0.8]},
-        {"class": "Text", "text": label, "fontSize": 28, "color": [1, 1, 1, 1]},
+        {"class": "Image", "color": [0.3, 0.72, 0.35, 1.0]},
+        {"class": "Text", "text": label, "fontSize": 28, "color": [0.1, 0.1, 0.1, 1]},
         {"class": "HoldButton", "onHold": [
             {"target": "/MainPlayers", "class": "CreatureControls", "method": method}]},
     ])
@@ -1123,29 +1123,49 @@ def add_child(objects, parent_path, name, *components):
 BUTTON_TEXT = 30
 
 
-def menu_button(objects, path, text, pos, size=(300, 84), color=(0.2, 0.45, 0.8, 0.95)):
+def menu_button(objects, path, text, pos, size=(300, 84), color=(0.15, 0.36, 0.7, 1)):
     add_widget(objects, path, rect_transform((0.5, 0.5), pos, size), image(color), label(text, BUTTON_TEXT))
+
+
+HUD_BACKING = (0, 0, 0, 0.7)  # dark enough that light text reads over any scenery
+
+
+def hud_icon(objects, path, sprite, x, size=44):
+    """An icon at the left inside the widget at PATH."""
+    add_child(objects, path, "Icon", rect_transform((0, 0.5), (x, 0), (size, size), pivot=(0.5, 0.5)),
+              image((1, 1, 1, 1), sprite=sprite))
+
+
+def hud_caption(objects, path, term, width):
+    """A caption under the widget at PATH saying what its number counts."""
+    add_child(objects, path, "Caption", rect_transform((0.5, 0), (0, -18), (width, 30), pivot=(0.5, 0.5)),
+              image(HUD_BACKING), label(term, 20), {"class": "Localize", "term": term})
 
 
 def layout_gameplay_panel(objects):
     p = "/UI/GamePlayPanel"
     add_widget(objects, p, full_rect())
-    add_widget(objects, p + "/HealthBar", rect_transform((0, 1), (40, -34), (380, 34)),
+    add_widget(objects, p + "/HealthBar", rect_transform((0, 1), (76, -34), (360, 34)),
                image((0.85, 0.15, 0.15, 1)), {"class": "Slider", "interactable": False})
-    add_widget(objects, p + "/TargetLeft", rect_transform((0.5, 1), (0, -20), (240, 70)),
-               image((0, 0, 0, 0.4)), label("0", 44))
-    add_widget(objects, p + "/TotalGold", rect_transform((1, 1), (-128, -26), (230, 60)),
-               image((0, 0, 0, 0.4)), label("0", 36, (1, 0.84, 0.2, 1)))
+    hud_icon(objects, p + "/HealthBar", "icon_health", -30, 46)
+    add_widget(objects, p + "/TargetLeft", rect_transform((0.5, 1), (0, -16), (240, 66)),
+               image(HUD_BACKING), label("0", 44))
+    hud_icon(objects, p + "/TargetLeft", "icon_target", 34)
+    hud_caption(objects, p + "/TargetLeft", "LeftToCatch", 240)
+    add_widget(objects, p + "/TotalGold", rect_transform((1, 1), (-128, -20), (230, 60)),
+               image(HUD_BACKING), label("0", 36, (1, 0.84, 0.2, 1)))
+    hud_icon(objects, p + "/TotalGold", "icon_gold", 32, 40)
+    hud_caption(objects, p + "/TotalGold", "Gold", 230)
     add_widget(objects, p + "/SplashScore", rect_transform((0.5, 0.5), (0, 150), (300, 90)),
                label("+5", 64, (1, 0.9, 0.2, 1)))
     add_widget(objects, p + "/SplashScore2", rect_transform((0.5, 0.5), (0, 240), (300, 90)),
                label("+50", 72, (1, 0.9, 0.2, 1)))
     add_widget(objects, p + "/RunButton", rect_transform((1, 0), (-220, 110), (150, 150), pivot=(0.5, 0.5)),
-               image((0.95, 0.6, 0.1, 0.9)), label("RUN", 32))
+               image((0.95, 0.6, 0.1, 0.95)), label("RUN", 32, (0.1, 0.1, 0.1, 1)))
     add_widget(objects, p + "/RoarButton", rect_transform((1, 0), (-390, 90), (130, 130), pivot=(0.5, 0.5)),
-               image((0.75, 0.2, 0.2, 0.9)), label("ROAR", 28))
+               image((0.7, 0.15, 0.15, 0.95)), label("ROAR", 28))
     add_widget(objects, p + "/btnPause", rect_transform((1, 1), (-24, -24), (76, 76)),
-               image((0, 0, 0, 0.45)), label("II", 36))
+               image(HUD_BACKING), label("II", 36))
 
 
 def layout_panels(objects):
@@ -1153,7 +1173,7 @@ def layout_panels(objects):
     add_widget(objects, "/UI/ObjectivePanel", rect_transform((0.5, 0.5), (0, 20), (780, 400)),
                image((0.05, 0.08, 0.16, 0.88)), label("", 34))
     add_widget(objects, "/UI/ObjectivePanel/btnOk", rect_transform((0.5, 0), (0, 32), (220, 84)),
-               image((0.2, 0.7, 0.3, 1)), label("OK", 38))
+               image((0.2, 0.7, 0.3, 1)), label("OK", 38, (0.1, 0.1, 0.1, 1)))
     # OK starts play (GameManager) and puts the objective away (scene wiring).
     add_widget(objects, "/UI/ObjectivePanel/btnOk", {"class": "PanelSwitch", "hide": ["/UI/ObjectivePanel"]})
     add_binding(objects, "/UI/ObjectivePanel/btnOk",
@@ -1171,9 +1191,9 @@ def layout_panels(objects):
             menu_button(objects, f"{path}/{name}", text, (0, 50 - 110 * i), (360, 88))
     add_widget(objects, "/UI/CountDown", full_rect())
     for n, text in [("3", "3"), ("2", "2"), ("1", "1"), ("Go", "GO!")]:
-        # The sprite's art is not drawn; its number is the label.
+        # The sprite's art is not drawn; its number is the label, on a dark backing.
         add_widget(objects, f"/UI/CountDown/{n}", rect_transform((0.5, 0.5), (0, 60), (420, 260)),
-                   image((1, 1, 1, 0)), label(text, 200, (1, 0.85, 0.2, 1)))
+                   image(HUD_BACKING), label(text, 200, (1, 0.85, 0.2, 1)))
     add_widget(objects, "/UI/WhiteScreen", full_rect())
     add_widget(objects, "/UI/LevelStartText", rect_transform((0.5, 0.5), (0, 200), (1000, 80)), label("", 48))
     add_widget(objects, "/UI/GameplayStartText", rect_transform((0.5, 0.5), (0, 120), (1000, 70)), label("", 40))
@@ -1190,10 +1210,14 @@ def layout_touch_controls(objects):
     add_child(objects, "/TouchControls", "Joystick", rect_transform((0, 0), (200, 200), (280, 280), pivot=(0.5, 0.5)),
               {"class": "TouchJoystick"}, image((1, 1, 1, 0.22)))
     add_child(objects, "/TouchControls", "FireKey", rect_transform((1, 0), (-220, 290), (130, 130), pivot=(0.5, 0.5)),
-              {"class": "TouchKey", "key": "H", "shortcut": "h"}, image((1, 0.45, 0.1, 0.85)), label("FIRE", 28))
+              {"class": "TouchKey", "key": "H", "shortcut": "h"}, image((1, 0.45, 0.1, 0.95)),
+              label("FIRE", 28, (0.1, 0.1, 0.1, 1)))
     add_child(objects, "/TouchControls", "BiteKey", rect_transform((1, 0), (-385, 260), (120, 120), pivot=(0.5, 0.5)),
-              {"class": "TouchKey", "key": "C", "shortcut": "c"}, image((0.92, 0.92, 0.92, 0.85)),
+              {"class": "TouchKey", "key": "C", "shortcut": "c"}, image((0.92, 0.92, 0.92, 0.95)),
               label("BITE", 28, (0.1, 0.1, 0.1, 1)))
+    # Each key shows only for the creatures whose controllers read it.
+    add_widget(objects, "/MainPlayers", {"class": "CreatureControls", "FireKey": "/TouchControls/FireKey",
+                                         "BiteKey": "/TouchControls/BiteKey"})
 
 
 def walk(objects):

@@ -89,9 +89,28 @@ COLORS = {
     "button": [0.95, 0.6, 0.1, 1], "button2": [0.25, 0.55, 0.85, 1], "danger": [0.8, 0.2, 0.15, 1],
     "ok": [0.3, 0.7, 0.25, 1], "text": [1, 1, 1, 1], "dark": [0.1, 0.1, 0.1, 1], "gold": [1, 0.84, 0.2, 1],
     "dialog": [0.15, 0.2, 0.18, 0.97], "shade": [0, 0, 0, 0.6], "slot": [0.2, 0.27, 0.24, 1],
+    "claim": [0.1, 0.42, 0.15, 1],
 }
 
 TERMS_USED = set()
+
+
+def luminance(c):
+    """Relative luminance of an sRGB colour (the WCAG formula)."""
+    def lin(v):
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    return 0.2126 * lin(c[0]) + 0.7152 * lin(c[1]) + 0.0722 * lin(c[2])
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def ink(background):
+    """The label colour that reads best on BACKGROUND: dark or white."""
+    return COLORS["dark"] if contrast(COLORS["dark"], background) >= contrast(COLORS["text"], background) \
+        else COLORS["text"]
 
 
 def english_texts():
@@ -167,14 +186,14 @@ def call(target, method, arg=None, cls=None):
 
 
 def button(name, bindings, r, term=None, color=None, sprite="button", size=24, active=True,
-           interactable=True, extra=None, children=None):
+           interactable=True, extra=None, children=None, label_rect=None):
     """A button with a background image and, with TERM, a label child showing it."""
     comps = [r, image(color or COLORS["button"], sprite),
              {"class": "Button", "interactable": interactable, "onClick": bindings}]
     comps += extra or []
     kids = []
     if term:
-        kids.append(label("Label", term, fill(), size, COLORS["dark"]))
+        kids.append(label("Label", term, label_rect or fill(), size, ink(color or COLORS["button"])))
     kids += children or []
     return obj(name, comps, kids, active=active)
 
@@ -253,13 +272,14 @@ def cameras():
 # ---------------------------------------------------------------- the first menu and the quit dialog
 
 def balance_bar(prefix_term_pairs, y=-40):
-    """A top bar of icon + value pairs: [(name, icon sprite, label term)]."""
+    """A top bar of balances, each an icon, a caption and the value:
+    [(name, icon sprite, caption term)]."""
     kids = []
     for k, (name, sprite, term) in enumerate(prefix_term_pairs):
-        x = 30 + k * 260
-        kids.append(obj(f"{name}Icon", [rect(x + 20, 0, 40, 40, (0, 0.5)), image(COLORS["gold"], sprite)]))
-        kids.append(label(f"{name}Caption", term, rect(x + 95, 0, 100, 40, (0, 0.5)), 20))
-        kids.append(value_label(name, rect(x + 190, 0, 100, 40, (0, 0.5)), "0", 26, COLORS["gold"]))
+        x = 20 + k * 350
+        kids.append(obj(f"{name}Icon", [rect(x + 22, 0, 40, 40, (0, 0.5)), image(COLORS["gold"], sprite)]))
+        kids.append(label(f"{name}Caption", term, rect(x + 140, 0, 180, 40, (0, 0.5)), 20))
+        kids.append(value_label(name, rect(x + 285, 0, 100, 40, (0, 0.5)), "0", 26, COLORS["gold"]))
     return kids
 
 
@@ -270,9 +290,9 @@ def first_menu():
     for k, (name, term) in enumerate(column):
         kids = []
         if name == "btnAchievement":
-            kids = [obj("NotificationCircle", [rect(130, 25, 44, 44), image(COLORS["danger"], "circle")],
+            kids = [obj("NotificationCircle", [rect(130, 22, 40, 40), image(COLORS["danger"], "circle")],
                         [value_label("NotificationText", fill(), "0", 22)], active=False)]
-        buttons.append(button(name, menu_btn(name), rect(0, 90 - k * 85, 320, 70), term, children=kids))
+        buttons.append(button(name, menu_btn(name), rect(0, 148 - k * 74, 300, 62), term, children=kids))
     corner = [
         button("BtnWatchVideoPannel", [call("/Canvas/CoinShop", "BtnClick", "BtnWatchVideoPannel", "ZKV_InAppStore")],
                rect(-110, 50, 190, 60, (1, 0)), "VideoShop", COLORS["button2"], size=20),
@@ -286,12 +306,14 @@ def first_menu():
     ]
     top = obj("TopBar", [rect(0, 0, 0, 70, (0.5, 1), (0.5, 1)) | {"anchorMin": [0, 1], "anchorMax": [1, 1]},
                          image(COLORS["bar"], "bar")],
-              balance_bar([("TotalCoins", "icon_gold", "Gold"), ("TotalCash", "icon_gold", "Gold")]))
+              balance_bar([("TotalCoins", "icon_gold", "Gold"), ("TotalCash", "icon_gold", "GoldToSpend")]))
+    # The backdrop is the first menu's own: the store, behind it, shows its
+    # stage with the creature.
     return panel("FirstMenu", [
         label("Title", "GameTitle", rect(0, -130, 800, 90, (0.5, 1)), 64, COLORS["gold"]),
         top,
-        obj("Buttons", [rect(0, -40, 400, 460)], buttons),
-    ] + corner, color=False)
+        obj("Buttons", [rect(0, -30, 400, 380)], buttons),
+    ] + corner, color=COLORS["backdrop"], sprite="menu_backdrop")
 
 
 def quit_panel():
@@ -319,19 +341,23 @@ def store_content():
                            ("Ammo", "icon_ammo", "Ammo")]))
     return panel("StoreContent", [
         top,
+        obj("NameBacking", [rect(0, -110, 520, 64, (0.5, 1)), image(COLORS["bar"], "bar")]),
         value_label("ItemName", rect(0, -110, 500, 60, (0.5, 1)), CREATURES[0]["name"], 40, COLORS["gold"]),
-        obj("DetailImage", [rect(170, 0, 260, 260, (0, 0.5)), image([1, 1, 1, 1], CREATURES[0]["sprite"])]),
-        obj("XpBar", [rect(170, -170, 260, 24, (0, 0.5)), image(COLORS["slot"], "bar"),
+        obj("DetailCard", [rect(290, 20, 240, 240, (0, 0.5)), image(COLORS["panel"], "card")]),
+        obj("DetailImage", [rect(290, 20, 200, 200, (0, 0.5)), image([1, 1, 1, 1], CREATURES[0]["sprite"])]),
+        obj("XpBar", [rect(310, -135, 200, 24, (0, 0.5)), image(COLORS["ok"], "bar"),
                       {"class": "Slider", "minValue": 0, "maxValue": 10, "wholeNumbers": True, "value": 1,
                        "interactable": False}],
-            [label("Caption", "Experience", rect(-150, 0, 60, 24, (0, 0.5)), 18)]),
+            [obj("CaptionBacking", [rect(-140, 0, 70, 30, (0, 0.5)), image(COLORS["bar"], "bar")]),
+             label("Caption", "Experience", rect(-140, 0, 70, 30, (0, 0.5)), 18)]),
         button("btnPrevious", [call(STORE, "btnPrevious", cls="ZKV_Store")], rect(80, 0, 100, 100, (0, 0.5)),
                "Previous", size=20),
         button("btnNext", [call(STORE, "btnNext", cls="ZKV_Store")], rect(-80, 0, 100, 100, (1, 0.5)), "Next",
                size=20),
-        obj("PricePanel", [rect(-200, 130, 240, 60, (1, 0)), image(COLORS["bar"], "bar")],
-            [label("Caption", "Price", rect(-60, 0, 100, 50), 20),
-             value_label("PriceText", rect(60, 0, 110, 50), "0", 26, COLORS["gold"])], active=False),
+        obj("PricePanel", [rect(-200, 140, 260, 60, (1, 0)), image(COLORS["bar"], "bar")],
+            [obj("Icon", [rect(-100, 0, 36, 36), image(COLORS["gold"], "icon_gold")]),
+             label("Caption", "Price", rect(-25, 0, 100, 50), 20),
+             value_label("PriceText", rect(75, 0, 100, 50), "0", 26, COLORS["gold"])], active=False),
         button("btnBuy", [call(STORE, "Buy", cls="ZKV_Store")], rect(-200, 60, 240, 70, (1, 0)), "Buy",
                COLORS["ok"], active=False),
         button("btnSelect", [call(STORE, "SelectBtn", cls="ZKV_Store")], rect(-200, 60, 240, 70, (1, 0)),
@@ -392,17 +418,41 @@ def store_panel():
 LEVELSEL = "/Canvas/LevelSelection"
 
 
+def level_places():
+    """Each level's place (town, beach or harbour), as the level scene's
+    generator lays the levels out."""
+    from make_level_scene import SETTINGS as places
+    assert len(places) == LEVELS, "tools/make_level_scene.py names one place per level"
+    return list(places)
+
+
+PLACE_TERMS = {"town": "PlaceTown", "beach": "PlaceBeach", "harbour": "PlaceHarbour"}
+
+
 def track(name, term, y):
     buttons = []
+    places = level_places()
     for k in range(LEVELS):
         col, row = k % 7, k // 7
         buttons.append(button(
             f"btnLevel{k}", [call(LEVELSEL, "levelBtnClick", k, "ZKV_LevelSelectionController")],
             rect(-330 + col * 110, 70 - row * 80, 90, 66), None, sprite="level_button", interactable=False,
-            children=[value_label("Number", fill(), str(k + 1), 26, COLORS["dark"]),
+            children=[obj("Place", [rect(-24, -12, 34, 34), image([1, 1, 1, 1], f"place_{places[k]}")]),
+                      value_label("Number", rect(12, 0, 52, 60), str(k + 1), 26, COLORS["dark"]),
                       obj("Lock", [rect(30, 22, 30, 30), image(COLORS["dark"], "lock")])]))
     return obj(name, [rect(0, y, 820, 260)],
                [label("Caption", term, rect(0, 120, 400, 30), 24, COLORS["gold"])] + buttons)
+
+
+def place_legend():
+    """What the pictures on the level buttons mean."""
+    kids = []
+    for k, place in enumerate(["town", "beach", "harbour"]):
+        kids.append(obj(f"{place.capitalize()}Icon", [rect(-300 + k * 220, 0, 34, 34), image([1, 1, 1, 1],
+                                                                                           f"place_{place}")]))
+        kids.append(label(f"{place.capitalize()}Caption", PLACE_TERMS[place],
+                          rect(-210 + k * 220, 0, 140, 40), 20))
+    return obj("PlaceLegend", [rect(100, 50, 700, 50, (0.5, 0)), image(COLORS["bar"], "bar")], kids)
 
 
 def level_selection():
@@ -425,7 +475,7 @@ def level_selection():
                   extra=[{"class": "PanelSwitch", "hide": [LEVELSEL], "show": [STORE]}])
     tracks = obj("Tracks", [rect(0, -20, 840, 560), {"class": "ScrollRect"}],
                  [track("ChaseTrack", "ChaseTrack", 140), track("EscapeTrack", "EscapeTrack", -140)])
-    return panel("LevelSelection", [top, tracks, back], color=COLORS["backdrop"], sprite="backdrop",
+    return panel("LevelSelection", [top, tracks, back, place_legend()], color=COLORS["backdrop"], sprite="backdrop",
                  active=False, components=[controller])
 
 
@@ -480,9 +530,13 @@ def quality_toggle(name, k, method):
     """A quality choice: the button runs the choice, the toggle shows it."""
     names = ["LowQuality", "MediumQuality", "HighQuality"]
     marks = [call(f"{SETTINGS}/Quality/{n}", "SetIsOn", n == name, "Toggle") for n in names]
+    # The toggle's box sits at the left of the button; the label starts right of it.
+    box = 56 * 0.8
+    label_rect = {"class": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                  "anchoredPosition": [box / 2, 0], "sizeDelta": [-box - 6, 0]}
     return button(name, [call(SETTINGS, method, cls="ZKV_Setting")] + marks,
-                  rect(-160 + k * 160, 0, 150, 56), ["Low", "Medium", "High"][k], COLORS["button2"], size=22,
-                  extra=[{"class": "Toggle", "isOn": k == 0, "interactable": False}])
+                  rect(-185 + k * 185, 0, 175, 56), ["Low", "Medium", "High"][k], COLORS["button2"], size=22,
+                  extra=[{"class": "Toggle", "isOn": k == 0, "interactable": False}], label_rect=label_rect)
 
 
 def settings_panel():
@@ -539,11 +593,11 @@ def offer_row(n):
 def item_row(k):
     term, price, rew, _ = ITEMS[k]
     return obj(f"Item{k}", [rect(0, 0, 900, 56), image(COLORS["slot"], "row")], [
-        label("NameText", term, rect(-300, 0, 260, 50), 24),
-        label("PriceCaption", "Price", rect(-90, 0, 100, 50), 20),
-        value_label("PriceText", rect(10, 0, 90, 50), str(price), 26, COLORS["gold"]),
-        label("RewardCaption", "Reward", rect(120, 0, 110, 50), 20),
-        value_label("RewardText", rect(210, 0, 70, 50), str(rew), 26),
+        label("NameText", term, rect(-310, 0, 240, 50), 24),
+        label("PriceCaption", "Price", rect(-120, 0, 120, 50), 20),
+        value_label("PriceText", rect(-10, 0, 90, 50), str(price), 26, COLORS["gold"]),
+        label("RewardCaption", "Reward", rect(110, 0, 140, 50), 20),
+        value_label("RewardText", rect(215, 0, 60, 50), str(rew), 26),
         button(f"btnItem{k}", [call(SHOP, "ItemBtnClick", k, "ZKV_InAppStore")], rect(360, 0, 160, 48),
                "Buy", COLORS["ok"], size=22),
     ])
@@ -575,7 +629,7 @@ def coin_shop():
     top = obj("TopBar", [rect(0, 0, 0, 70, (0.5, 1), (0.5, 1)) | {"anchorMin": [0, 1], "anchorMax": [1, 1]},
                          image(COLORS["bar"], "bar")],
               balance_bar([("Gold", "icon_gold", "Gold"), ("Money", "icon_coin", "Coins")]) +
-              [label("Title", "CoinShop", rect(-160, 0, 300, 60, (1, 0.5)), 36, COLORS["gold"])])
+              [label("Title", "CoinShop", rect(-220, 0, 420, 60, (1, 0.5)), 36, COLORS["gold"])])
     tabs = obj("Tabs", [rect(0, -115, 900, 60, (0.5, 1))], [
         obj("TitleBar", [rect(0, 0, 900, 60), image(COLORS["bar"], "tab_normal")]),
         button("FreeCoins", [call(SHOP, "BtnClick", "FreeCoins", "ZKV_InAppStore")], rect(-225, 0, 440, 56),
@@ -685,15 +739,18 @@ def click_sound():
 
 def daily_reward_tile_template():
     """One day of the calendar; references are relative to the tile."""
+    # The days still to come keep the colour of the reward's image (the
+    # tile's own dark slot); claimable and claimed days turn green. Light
+    # text reads on both.
     return obj("DailyRewardTile", [
         rect(0, 0, 560, 56), image(COLORS["slot"], "row"),
         {"class": "DailyRewardUI", "textDay": "Day", "textReward": "RewardText",
          "imageRewardBackground": ".", "imageReward": "RewardImage", "showRewardName": True,
-         "colorClaim": COLORS["ok"]},
+         "colorClaim": COLORS["claim"]},
     ], [
-        obj("Day", [rect(80, 0, 140, 44, (0, 0.5)), text_comp("", 26, COLORS["gold"])]),
-        obj("RewardImage", [rect(200, 0, 44, 44, (0, 0.5)), image([1, 1, 1, 1], "icon_gold")]),
-        obj("RewardText", [rect(390, 0, 320, 44, (0, 0.5)), text_comp("", 24)]),
+        obj("Day", [rect(75, 0, 130, 44, (0, 0.5)), text_comp("", 24, COLORS["gold"])]),
+        obj("RewardImage", [rect(175, 0, 44, 44, (0, 0.5)), image(COLORS["slot"], "icon_gold")]),
+        obj("RewardText", [rect(385, 0, 340, 54, (0, 0.5)), text_comp("", 20)]),
     ])
 
 
@@ -799,7 +856,6 @@ def sound_manager():
 
 def menu_scene(name, rules):
     canvas = obj("Canvas", [fill()], [
-        obj("Background", [fill(), image(COLORS["backdrop"], "menu_backdrop")]),
         first_menu(), store_panel(), level_selection(), objective_panel(rules), loading_screen(),
         settings_panel(), coin_shop(), achievement_panel(), quit_panel(), daily_reward_panel(),
         obj("WhiteScreen", [fill(), image([1, 1, 1, 1], alpha=0),

@@ -62,9 +62,17 @@ void ZKV_MainMenu::Start() {
 }
 
 void ZKV_MainMenu::CheckCoinsStart() {
-    const std::string gold = std::to_string(ZKV_GameData::Instance().GetGold());
+    shownGold_ = ZKV_GameData::Instance().GetGold();
+    shown_ = true;
+    const std::string gold = std::to_string(shownGold_);
     if (Text* t = TotalCoins.get()) t->SetText(gold);
     if (Text* t = TotalCash.get()) t->SetText(gold);
+}
+
+// After the frame's updates, routines and delayed calls: a balance changed
+// by any of them is on the labels before the frame is drawn.
+void ZKV_MainMenu::LateUpdate() {
+    if (!shown_ || ZKV_GameData::Instance().GetGold() != shownGold_) CheckCoinsStart();
 }
 
 void ZKV_MainMenu::Update() {

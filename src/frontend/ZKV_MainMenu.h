@@ -2,7 +2,10 @@
 // The hub of the menu scene: switches between the front-end panels on named
 // buttons, opens the store pages for rating and for the maker's other games,
 // keeps the master volume in step with the volume slider, shows the gold
-// balance and the achievement badge, and quits on request.
+// balance and the achievement badge, and quits on request. The balance
+// labels follow the stored gold: whatever changed it during a frame (a
+// daily reward, the coin shop, a claim), they show the new balance in that
+// frame's drawing.
 #include "engine/Engine.h"
 #include "frontend/ZKV_SoundManager.h"
 
@@ -22,6 +25,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
     // Every button of the menu passes its own name; other names do nothing.
     void BtnClick(const std::string& name);
@@ -32,4 +36,6 @@ private:
     void setActive(const engine::ObjectRef& obj, bool active, const char* field);
     void showStoredVolume();
     static std::string storeHost();
+    int shownGold_ = 0;
+    bool shown_ = false;
 };

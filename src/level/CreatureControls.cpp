@@ -1,6 +1,7 @@
 #include "level/CreatureControls.h"
 
 #include "creatures/CrocodileController.h"
+#include "creatures/DinoControllerScript.h"
 #include "creatures/DinoSaurController.h"
 #include "creatures/SnakeController.h"
 #include "level/GameManager.h"
@@ -10,6 +11,8 @@ using namespace engine;
 WF_REFLECT(CreatureControls) {
     r.field("GrowButton", &CreatureControls::GrowButton);
     r.field("ShrinkButton", &CreatureControls::ShrinkButton);
+    r.field("FireKey", &CreatureControls::FireKey);
+    r.field("BiteKey", &CreatureControls::BiteKey);
     r.op("SpeedRun", &CreatureControls::SpeedRun);
     r.op("Attack", &CreatureControls::Attack);
     r.op("Grow", &CreatureControls::Grow);
@@ -28,14 +31,19 @@ GameObject* CreatureControls::creature() const {
 void CreatureControls::Start() {
     // The size buttons belong to the crocodile alone.
     const GameManager* gm = GameManager::Instance.get();
-    bool crocodile = false;
+    bool crocodile = false, snake = false, dino2 = false;
     if (gm && gm->selectedplayer >= 0 &&
         gm->selectedplayer < static_cast<int>(gm->MainPlayers.size())) {
-        if (const GameObject* c = gm->MainPlayers[gm->selectedplayer].get())
+        if (const GameObject* c = gm->MainPlayers[gm->selectedplayer].get()) {
             crocodile = c->GetComponent<CrocodileController>() != nullptr;
+            snake = c->GetComponent<SnakeController>() != nullptr;
+            dino2 = c->GetComponent<DinoControllerScript>() != nullptr;
+        }
     }
     SetActive(GrowButton, crocodile);
     SetActive(ShrinkButton, crocodile);
+    SetActive(FireKey, snake);
+    SetActive(BiteKey, crocodile || dino2);
 }
 
 void CreatureControls::SpeedRun() {

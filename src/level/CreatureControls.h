@@ -3,14 +3,16 @@
 // GameManager's MainPlayers at its selectedplayer): the run button flips its
 // fast run, the roar button its attack effect, and the grow and shrink
 // buttons, shown only when the crocodile plays, change the crocodile's size
-// on every frame they are held. A creature without such an operation
-// ignores the control.
+// on every frame they are held. The kit's fire key (H) shows only for the
+// creatures whose controllers read it (the snake), its bite key (C) only for
+// those that bite on it (the crocodile and the second dinosaur). A creature
+// without such an operation ignores the control.
 #include "engine/Engine.h"
 
 class CreatureControls final : public engine::Component {
     WF_COMPONENT(CreatureControls, engine::Component)
 public:
-    engine::ObjectRef GrowButton, ShrinkButton;
+    engine::ObjectRef GrowButton, ShrinkButton, FireKey, BiteKey;
 
     void Start() override;
 

@@ -1,5 +1,5 @@
 // Sections: drawing (the walk, each kind of widget, text, overlay, the open
-// drop-down); the pointer (hits, press, drag, release); actions (the kit,
+// drop-down); icons; the pointer (hits, press, drag, release); actions (the kit,
 // buttons, scroll views), each recorded as a script line.
 #include "WidgetLayer.h"
 
@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "FontStack.h"
 #include "Recorder.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
@@ -83,6 +84,7 @@ void WidgetLayer::Draw(World& world, ImDrawList* dl, float scale) {
     canvasScale_ = RectTransform::CanvasScale();
     targets_.clear();
     drawn_.clear();
+    if (audit_) *audit_ = Audit{};
     const Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), screenH_};
     dl_->PushClipRect(ImVec2(0, 0), ImVec2(ix(screen.width), iy(0)));
     for (const auto& scene : world.Scenes())
@@ -99,7 +101,11 @@ void WidgetLayer::visit(GameObject& o, const Walk& walk) {
     RectTransform* rt = live<RectTransform>(o);
     if (rt) {
         const Rect r = shifted(rt->ScreenRect(), walk.shift);
+        if (audit_) auditPath_ = o.Path();
         drawWidget(o, r, walk);
+        if (live<Button>(o) || live<Toggle>(o) || live<Slider>(o) || live<Dropdown>(o) || live<TouchJoystick>(o) ||
+            live<TouchKey>(o))
+            inner.inControl = true;
         if (ScrollRect* sc = live<ScrollRect>(o)) {
             // The children are the content, clipped to the view: as laid out
             // at the top (vertical 1), moved up as the position falls.
@@ -151,6 +157,27 @@ Rect WidgetLayer::contentRect(GameObject& o) const {
     return any ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
 }
 
+void WidgetLayer::fillRect(const ImVec2& a, const ImVec2& b, const Color& c, float rounding, float alpha) {
+    dl_->AddRectFilled(a, b, rgba(c, alpha), rounding);
+    if (audit_ && c.w * alpha > 0.0f)
+        audit_->fills.push_back(Audit::Fill{Rect{a.x / scale_, screenH_ - b.y / scale_, (b.x - a.x) / scale_,
+                                                 (b.y - a.y) / scale_},
+                                            Color(c.x, c.y, c.z, std::clamp(c.w * alpha, 0.0f, 1.0f)),
+                                            audit_->next++});
+}
+
+void WidgetLayer::fillCircle(const ImVec2& centre, float radius, const Color& c, float alpha) {
+    dl_->AddCircleFilled(centre, radius, rgba(c, alpha), 40);
+    if (audit_ && c.w * alpha > 0.0f) {
+        // The square inside the circle: what a label on it lies on.
+        const float h = radius * 0.7071f;
+        audit_->fills.push_back(Audit::Fill{Rect{(centre.x - h) / scale_, screenH_ - (centre.y + h) / scale_,
+                                                 2 * h / scale_, 2 * h / scale_},
+                                            Color(c.x, c.y, c.z, std::clamp(c.w * alpha, 0.0f, 1.0f)),
+                                            audit_->next++});
+    }
+}
+
 void WidgetLayer::drawWidget(GameObject& o, const Rect& r, const Walk& walk) {
     Image* img = live<Image>(o);
     Text* text = live<Text>(o);
@@ -179,21 +206,22 @@ void WidgetLayer::drawWidget(GameObject& o, const Rect& r, const Walk& walk) {
     auto push = [&](Kind kind, Component* c, const char* what) {
         targets_.push_back(Target{kind, Handle<Component>(c), r, walk.clip, walk.scroll, -1});
         drawn_.push_back(Drawn{o.Path(), what, r});
+        if (audit_) audit_->controls.push_back(Audit::Control{auditPath_, what, r, walk.clip, audit_->next++});
     };
 
     if (slider) {
         const float t = slider->normalizedValue();
         const Color fill = img ? img->color : Color(0.3f, 0.75f, 0.35f, 1.0f);
         const float alpha = img ? img->alpha() : 1.0f;
-        dl_->AddRectFilled(a, b, rgba(Color(0, 0, 0, 0.45f), alpha), h * 0.5f);
-        if (t > 0) dl_->AddRectFilled(a, ImVec2(a.x + w * t, b.y), rgba(fill, alpha), h * 0.5f);
+        fillRect(a, b, Color(0, 0, 0, 0.45f), h * 0.5f, alpha);
+        if (t > 0) fillRect(a, ImVec2(a.x + w * t, b.y), fill, h * 0.5f, alpha);
         dl_->AddRect(a, b, rgba(Color(1, 1, 1, 0.5f), alpha), h * 0.5f, 0, 1.5f * scale_);
         if (slider->interactable) dl_->AddCircleFilled(ImVec2(a.x + w * t, centre.y), h * 0.7f, rgba(Color(1, 1, 1, 0.95f), alpha));
         push(Kind::Slider, slider, "slider");
     } else if (joystick) {
         const Color base = img ? img->color : Color(1, 1, 1, 0.22f);
         const float alpha = img ? img->alpha() : 1.0f;
-        dl_->AddCircleFilled(centre, radius, rgba(base, alpha), 48);
+        fillCircle(centre, radius, base, alpha);
         dl_->AddCircle(centre, radius, rgba(Color(1, 1, 1, 0.6f), alpha), 48, 3.0f * scale_);
         // The stick sits under the thumb, or shows where the keyboard steers.
         Vec2 axes = stickHeld_ ? stick_
@@ -204,27 +232,40 @@ void WidgetLayer::drawWidget(GameObject& o, const Rect& r, const Walk& walk) {
         push(Kind::Joystick, joystick, "joystick");
     } else if (img) {
         const float fill = std::clamp(img->fillAmount(), 0.0f, 1.0f);
-        const ImU32 col = rgba(img->color, img->alpha());
-        if (round) {
-            dl_->AddCircleFilled(centre, radius, col, 40);
+        const float alpha = img->alpha();
+        if (drawIcon(img->sprite, a, b, alpha * img->color.w)) {
+        } else if (round) {
+            fillCircle(centre, radius, img->color, alpha);
         } else if (fill > 0) {
-            dl_->AddRectFilled(a, ImVec2(a.x + w * fill, b.y), col, rounding);
+            fillRect(a, ImVec2(a.x + w * fill, b.y), img->color, rounding, alpha);
+        }
+        // A solid enough backing takes the pointer from what was drawn before it.
+        if (!walk.inControl && !walk.scroll && !button && !toggle && !dropdown && !scroll && !kitKey &&
+            img->color.w * alpha >= 0.5f && fill > 0) {
+            targets_.push_back(Target{Kind::Blocker, Handle<Component>(img), r, walk.clip, walk.scroll, -1});
+            if (audit_) audit_->blockers.push_back(Audit::Fill{intersect(r, walk.clip), img->color, audit_->next++});
         }
     } else if (button || dropdown) {
-        dl_->AddRectFilled(a, b, rgba(Color(0.22f, 0.3f, 0.42f, 0.92f)), rounding);
+        fillRect(a, b, Color(0.22f, 0.3f, 0.42f, 0.92f), rounding);
     }
     if (toggle) {
-        const float box = std::min(w, h);
-        const ImVec2 ba(a.x, centre.y - box * 0.5f), bb(a.x + box, centre.y + box * 0.5f);
-        dl_->AddRectFilled(ba, bb, rgba(Color(1, 1, 1, 0.9f)), box * 0.15f);
-        if (toggle->isOn())
-            dl_->AddRectFilled(ImVec2(ba.x + box * 0.22f, ba.y + box * 0.22f), ImVec2(bb.x - box * 0.22f, bb.y - box * 0.22f),
-                               rgba(Color(0.15f, 0.6f, 0.25f, 1)), box * 0.1f);
+        const float box = 0.6f * std::min(w, h);
+        const float inset = 0.2f * std::min(w, h);
+        const ImVec2 ba(a.x + inset, centre.y - box * 0.5f), bb(a.x + inset + box, centre.y + box * 0.5f);
+        fillRect(ba, bb, Color(1, 1, 1, 0.95f), box * 0.15f);
+        dl_->AddRect(ba, bb, rgba(Color(0.1f, 0.12f, 0.15f, 0.9f)), box * 0.15f, 0, 2.0f * scale_);
+        if (toggle->isOn()) {
+            // A tick, in a green a light box shows clearly.
+            const ImVec2 p0(ba.x + box * 0.2f, ba.y + box * 0.52f), p1(ba.x + box * 0.42f, ba.y + box * 0.76f),
+                p2(ba.x + box * 0.82f, ba.y + box * 0.24f);
+            dl_->AddLine(p0, p1, rgba(Color(0.1f, 0.5f, 0.2f, 1)), box * 0.16f);
+            dl_->AddLine(p1, p2, rgba(Color(0.1f, 0.5f, 0.2f, 1)), box * 0.16f);
+        }
         push(Kind::Toggle, toggle, "toggle");
     }
     if (dropdown) {
         drawText(Rect{r.x + 0.08f * r.width, r.y, r.width * 0.75f, r.height}, dropdown->captionText(),
-                 r.height * 0.45f, Color(1, 1, 1, 1), -1);
+                 r.height * 0.45f, Color(1, 1, 1, 1), -1, walk.clip);
         const float s = h * 0.18f;
         const ImVec2 at(b.x - h * 0.45f, centre.y);
         dl_->AddTriangleFilled(ImVec2(at.x - s, at.y - s * 0.6f), ImVec2(at.x + s, at.y - s * 0.6f),
@@ -234,19 +275,20 @@ void WidgetLayer::drawWidget(GameObject& o, const Rect& r, const Walk& walk) {
     }
     if (button) {
         if (!button->interactable) {
-            dl_->AddRectFilled(a, b, rgba(Color(0.35f, 0.35f, 0.35f, 0.55f)), rounding);
+            // Greyed out with a light wash: dark labels stay readable on it.
+            fillRect(a, b, Color(0.78f, 0.78f, 0.78f, 0.6f), rounding);
         } else if (pressedBy(Kind::Button, button)) {
-            dl_->AddRectFilled(a, b, rgba(Color(0, 0, 0, 0.3f)), rounding);
+            fillRect(a, b, Color(0, 0, 0, 0.3f), rounding);
         }
         push(Kind::Button, button, "button");
     }
     if (kitKey) {
-        if (keyHolders_[kitKey->key] > 0) dl_->AddCircleFilled(centre, radius, rgba(Color(0, 0, 0, 0.3f)), 40);
+        if (keyHolders_[kitKey->key] > 0) fillCircle(centre, radius, Color(0, 0, 0, 0.3f));
         dl_->AddCircle(centre, radius, rgba(Color(1, 1, 1, 0.7f)), 40, 3.0f * scale_);
         push(Kind::Key, kitKey, "key");
     }
     if (scroll) push(Kind::Scroll, scroll, "scroll");
-    if (text) drawText(r, text->text, static_cast<float>(text->fontSize) / canvasScale_, text->color, 0);
+    if (text) drawText(r, text->text, static_cast<float>(text->fontSize) / canvasScale_, text->color, 0, walk.clip);
     if (img && !slider && !joystick && !button && !toggle && !dropdown && !scroll && !kitKey)
         drawn_.push_back(Drawn{o.Path(), "image", r});
     else if (text && !button && !kitKey)
@@ -255,9 +297,11 @@ void WidgetLayer::drawWidget(GameObject& o, const Rect& r, const Walk& walk) {
 
 // ALIGN: -1 left, 0 centre, 1 right; the text is centred vertically and
 // wrapped to the rect's width.
-void WidgetLayer::drawText(const Rect& r, const std::string& text, float sizePx, const Color& color, int align) {
+void WidgetLayer::drawText(const Rect& r, const std::string& text, float sizePx, const Color& color, int align,
+                           const Rect& clip) {
     if (text.empty() || color.w <= 0.0f) return;
     ImFont* font = font_ ? font_ : ImGui::GetFont();
+    if (fontStack_) fontStack_->Want(text);
     const float size = std::max(sizePx, 1.0f) * scale_;
     const float width = ix(r.width);
     std::vector<std::string> lines;
@@ -290,13 +334,24 @@ void WidgetLayer::drawText(const Rect& r, const std::string& text, float sizePx,
     const bool light = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z > 0.5f;
     const ImU32 shadow = rgba(Color(0, 0, 0, 0.55f * color.w));
     const ImU32 col = rgba(color);
+    float widest = 0.0f;
     for (const auto& line : lines) {
         const float lw = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x;
+        widest = std::max(widest, lw);
         const float x = align < 0 ? ix(r.x) : align > 0 ? ix(r.x + r.width) - lw : ix(r.x) + (width - lw) * 0.5f;
         const float off = std::max(1.0f, size * 0.05f);
         if (light) dl_->AddText(font, size, ImVec2(x + off, y + off), shadow, line.c_str());
         dl_->AddText(font, size, ImVec2(x, y), col, line.c_str());
         y += lineH;
+    }
+    if (audit_) {
+        Audit::Label l{auditPath_, text, r, clip, Vec2(widest / scale_, lineH * static_cast<float>(lines.size()) / scale_),
+                       color, audit_->next++, {}};
+        std::set<char32_t> cs;
+        FontStack::AddGlyphs(text, cs);
+        for (char32_t c : cs)
+            if (c >= 0x20 && (c > 0xFFFF || !font->FindGlyphNoFallback(static_cast<ImWchar>(c)))) l.missing.push_back(c);
+        audit_->labels.push_back(std::move(l));
     }
 }
 
@@ -330,17 +385,130 @@ void WidgetLayer::drawOpenDropdown() {
         dl_->AddRectFilled(ImVec2(ix(row.x), iy(row.y + row.height)), ImVec2(ix(row.x + row.width), iy(row.y)),
                            rgba(chosen ? Color(0.25f, 0.45f, 0.75f, 0.97f) : Color(0.12f, 0.16f, 0.24f, 0.97f)));
         drawText(Rect{row.x + 0.08f * row.width, row.y, row.width * 0.85f, row.height}, d->options[i],
-                 row.height * 0.45f, Color(1, 1, 1, 1), -1);
+                 row.height * 0.45f, Color(1, 1, 1, 1), -1, Rect{0, 0, static_cast<float>(Screen::width()), screenH_});
         const Rect screen{0, 0, static_cast<float>(Screen::width()), screenH_};
         targets_.push_back(Target{Kind::DropdownOption, openDropdown_, row, screen, {}, static_cast<int>(i)});
     }
+}
+
+// ------------------------------------------------------------ icons
+
+// The icons the scenes name by sprite, drawn from shapes so that no picture
+// file is needed. Each fits the square centred in the rect [A, B]; returns
+// false for a sprite that is not an icon (the image is a plain fill then).
+bool WidgetLayer::drawIcon(const std::string& sprite, const ImVec2& a, const ImVec2& b, float alpha) {
+    if (sprite.empty()) return false;
+    const float s = std::min(b.x - a.x, b.y - a.y);
+    const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    const float r = s * 0.5f;
+    auto col = [&](float R, float G, float B, float A = 1.0f) { return rgba(Color(R, G, B, A), alpha); };
+    auto at = [&](float x, float y) { return ImVec2(c.x + x * r, c.y + y * r); };  // y down, in radii
+    const float line = std::max(1.0f, s * 0.08f);
+
+    if (sprite == "icon_gold" || sprite == "icon_coin") {
+        const bool gold = sprite == "icon_gold";
+        dl_->AddCircleFilled(c, r * 0.95f, gold ? col(0.78f, 0.52f, 0.05f) : col(0.45f, 0.5f, 0.6f), 32);
+        dl_->AddCircleFilled(c, r * 0.78f, gold ? col(1.0f, 0.82f, 0.2f) : col(0.8f, 0.85f, 0.92f), 32);
+        dl_->AddCircle(c, r * 0.58f, gold ? col(0.82f, 0.58f, 0.08f) : col(0.5f, 0.56f, 0.66f), 32, line * 0.8f);
+        dl_->AddCircleFilled(at(-0.3f, -0.32f), r * 0.14f, col(1, 1, 1, 0.7f), 12);
+        return true;
+    }
+    if (sprite == "icon_target") {
+        dl_->AddCircle(c, r * 0.8f, col(0.95f, 0.25f, 0.2f), 32, line);
+        dl_->AddCircle(c, r * 0.42f, col(0.95f, 0.25f, 0.2f), 24, line);
+        dl_->AddCircleFilled(c, r * 0.14f, col(0.95f, 0.25f, 0.2f), 12);
+        dl_->AddLine(at(0, -1), at(0, -0.55f), col(1, 1, 1), line);
+        dl_->AddLine(at(0, 1), at(0, 0.55f), col(1, 1, 1), line);
+        dl_->AddLine(at(-1, 0), at(-0.55f, 0), col(1, 1, 1), line);
+        dl_->AddLine(at(1, 0), at(0.55f, 0), col(1, 1, 1), line);
+        return true;
+    }
+    if (sprite == "icon_health") {
+        const ImU32 red = col(0.9f, 0.15f, 0.2f);
+        dl_->AddCircleFilled(at(-0.4f, -0.3f), r * 0.45f, red, 20);
+        dl_->AddCircleFilled(at(0.4f, -0.3f), r * 0.45f, red, 20);
+        dl_->AddTriangleFilled(at(-0.84f, -0.12f), at(0.84f, -0.12f), at(0, 0.85f), red);
+        dl_->AddCircleFilled(at(-0.45f, -0.42f), r * 0.13f, col(1, 1, 1, 0.6f), 10);
+        return true;
+    }
+    if (sprite == "icon_ammo") {
+        dl_->AddRectFilled(at(-0.28f, -0.2f), at(0.28f, 0.85f), col(0.85f, 0.62f, 0.2f), r * 0.08f);
+        dl_->AddTriangleFilled(at(-0.28f, -0.2f), at(0.28f, -0.2f), at(0, -0.9f), col(0.7f, 0.45f, 0.3f));
+        dl_->AddRectFilled(at(-0.32f, 0.62f), at(0.32f, 0.85f), col(0.6f, 0.42f, 0.1f));
+        return true;
+    }
+    if (sprite == "lock") {
+        dl_->PathArcTo(at(0, -0.2f), r * 0.38f, 3.14159f, 6.28318f, 16);
+        dl_->PathStroke(col(0.85f, 0.87f, 0.9f), 0, line * 1.3f);
+        dl_->AddLine(at(-0.38f, -0.2f), at(-0.38f, 0.05f), col(0.85f, 0.87f, 0.9f), line * 1.3f);
+        dl_->AddLine(at(0.38f, -0.2f), at(0.38f, 0.05f), col(0.85f, 0.87f, 0.9f), line * 1.3f);
+        dl_->AddRectFilled(at(-0.62f, 0.0f), at(0.62f, 0.85f), col(0.25f, 0.27f, 0.3f), r * 0.12f);
+        dl_->AddCircleFilled(at(0, 0.38f), r * 0.13f, col(0.9f, 0.8f, 0.3f), 10);
+        return true;
+    }
+    if (sprite == "claimed") {
+        dl_->AddLine(at(-0.55f, 0.0f), at(-0.15f, 0.45f), col(0.35f, 0.85f, 0.4f), line * 1.6f);
+        dl_->AddLine(at(-0.15f, 0.45f), at(0.6f, -0.45f), col(0.35f, 0.85f, 0.4f), line * 1.6f);
+        return true;
+    }
+    if (sprite == "achievement_locked" || sprite == "achievement_done") {
+        const bool done = sprite == "achievement_done";
+        const ImU32 metal = done ? col(1.0f, 0.8f, 0.2f) : col(0.55f, 0.58f, 0.62f);
+        dl_->AddCircleFilled(c, r * 0.98f, done ? col(0.35f, 0.22f, 0.05f) : col(0.16f, 0.18f, 0.2f), 32);
+        dl_->PathArcTo(at(0, -0.3f), r * 0.45f, 0.0f, 3.14159f, 16);
+        dl_->PathFillConvex(metal);
+        dl_->AddRectFilled(at(-0.45f, -0.5f), at(0.45f, -0.3f), metal);
+        dl_->AddRectFilled(at(-0.08f, 0.1f), at(0.08f, 0.45f), metal);
+        dl_->AddRectFilled(at(-0.35f, 0.42f), at(0.35f, 0.58f), metal, r * 0.05f);
+        dl_->AddCircle(at(-0.5f, -0.25f), r * 0.16f, metal, 12, line * 0.7f);
+        dl_->AddCircle(at(0.5f, -0.25f), r * 0.16f, metal, 12, line * 0.7f);
+        return true;
+    }
+    if (sprite == "place_town") {
+        dl_->AddRectFilled(a, b, col(0.55f, 0.72f, 0.9f), r * 0.1f);
+        const float xs[] = {-0.9f, -0.45f, -0.05f, 0.4f};
+        const float hs[] = {0.3f, -0.45f, 0.05f, -0.2f};
+        const ImU32 wall[] = {col(0.75f, 0.45f, 0.35f), col(0.4f, 0.45f, 0.55f), col(0.85f, 0.75f, 0.5f),
+                              col(0.55f, 0.35f, 0.4f)};
+        for (int k = 0; k < 4; ++k) {
+            dl_->AddRectFilled(at(xs[k], hs[k]), at(xs[k] + 0.42f, 0.95f), wall[k]);
+            for (float y = hs[k] + 0.12f; y < 0.8f; y += 0.28f)
+                dl_->AddRectFilled(at(xs[k] + 0.1f, y), at(xs[k] + 0.3f, y + 0.12f), col(1, 0.92f, 0.5f));
+        }
+        return true;
+    }
+    if (sprite == "place_beach") {
+        dl_->AddRectFilled(a, b, col(0.5f, 0.78f, 0.95f), r * 0.1f);
+        dl_->AddCircleFilled(at(0.5f, -0.5f), r * 0.25f, col(1, 0.85f, 0.25f), 16);
+        dl_->AddRectFilled(at(-1, 0.05f), at(1, 0.45f), col(0.15f, 0.45f, 0.8f));
+        dl_->AddRectFilled(at(-1, 0.45f), at(1, 1), col(0.93f, 0.83f, 0.55f));
+        dl_->AddLine(at(-0.55f, 0.75f), at(-0.45f, -0.35f), col(0.45f, 0.3f, 0.15f), line);
+        for (float d : {-0.5f, 0.0f, 0.5f})
+            dl_->AddTriangleFilled(at(-0.45f, -0.35f), at(-0.45f + 0.5f * std::cos(d * 2.0f), -0.35f + 0.3f * std::sin(d * 2.0f) + 0.1f),
+                                   at(-0.45f + 0.45f * std::cos(d * 2.0f + 0.3f), -0.2f + 0.3f * std::sin(d * 2.0f)),
+                                   col(0.2f, 0.6f, 0.25f));
+        return true;
+    }
+    if (sprite == "place_harbour") {
+        dl_->AddRectFilled(a, b, col(0.6f, 0.7f, 0.8f), r * 0.1f);
+        dl_->AddRectFilled(at(-1, 0.3f), at(1, 1), col(0.12f, 0.3f, 0.55f));
+        dl_->AddRectFilled(at(-1, 0.15f), at(0.1f, 0.35f), col(0.45f, 0.45f, 0.45f));
+        dl_->AddRectFilled(at(-0.8f, -0.05f), at(-0.4f, 0.15f), col(0.85f, 0.3f, 0.2f));
+        dl_->AddRectFilled(at(-0.35f, -0.05f), at(0.05f, 0.15f), col(0.2f, 0.55f, 0.7f));
+        dl_->AddLine(at(0.55f, 0.3f), at(0.55f, -0.8f), col(0.95f, 0.7f, 0.1f), line);
+        dl_->AddLine(at(0.1f, -0.75f), at(0.9f, -0.75f), col(0.95f, 0.7f, 0.1f), line);
+        dl_->AddLine(at(0.2f, -0.75f), at(0.2f, -0.3f), col(0.2f, 0.2f, 0.2f), line * 0.5f);
+        return true;
+    }
+    return false;
 }
 
 // ------------------------------------------------------------ the pointer
 
 const WidgetLayer::Target* WidgetLayer::hit(const Vec2& p) const {
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
-        if (it->component && contains(it->rect, p) && contains(it->clip, p)) return &*it;
+        if (it->component && contains(it->rect, p) && contains(it->clip, p))
+            return it->kind == Kind::Blocker ? nullptr : &*it;
     return nullptr;
 }
 

@@ -13,8 +13,14 @@
 // to the recorder as that script line.
 //
 // Layout rules beyond the RectTransform: a Text is centred in its rect and
-// wrapped to its width; a Slider draws its track, its fill (in the colour
+// wrapped to its width; an Image whose sprite names one of the icons below
+// (drawIcon) is drawn as that icon, in its own colours, at the image's
+// alpha; an Image with a shown alpha of at least one half that is not part
+// of a control or a scroll view's content takes the pointer from every
+// widget drawn before it (a dialog's backing, a shade over the menu); a Slider draws its track, its fill (in the colour
 // of an Image on the same object, if any) and, when interactable, a knob; a
+// Toggle draws its box at the left of its rect, inset by a fifth of its
+// height (a label beside it starts right of that); a
 // Button with no Image gets a plain background; the kit's controls and keys
 // are round. A ScrollRect clips its children to its rect and moves them by
 // its vertical position. A widget component on an object without a
@@ -32,6 +38,7 @@
 #include "engine/Widgets.h"
 
 struct ImDrawList;
+struct ImVec2;
 struct ImFont;
 
 namespace engine {
@@ -42,12 +49,47 @@ class Component;
 
 namespace engine::client {
 
+class FontStack;
+
 class WidgetLayer {
 public:
     using LineSink = std::function<void(const std::string&)>;
     explicit WidgetLayer(LineSink record) : record_(std::move(record)) {}
 
     void SetFont(ImFont* font) { font_ = font; }
+    // Texts with characters the font lacks are told to STACK (which the
+    // window rebuilds between frames).
+    void SetFontStack(FontStack* stack) { fontStack_ = stack; }
+
+    // What a draw put where, for the layout checks: every filled shape, label
+    // and control in drawing order (screen pixels, origin bottom left).
+    struct Audit {
+        struct Fill {
+            Rect rect;
+            Color color;  // with the alpha it was drawn at
+            int order;
+        };
+        struct Label {
+            std::string path, text;
+            Rect rect, clip;
+            Vec2 extent;  // the widest line and the lines' height, in screen pixels
+            Color color;
+            int order;
+            std::vector<char32_t> missing;  // characters the font has no glyph for
+        };
+        struct Control {
+            std::string path, kind;
+            Rect rect, clip;
+            int order;
+        };
+        std::vector<Fill> fills;
+        std::vector<Label> labels;
+        std::vector<Control> controls;
+        std::vector<Fill> blockers;  // shapes that take the pointer from what lies beneath
+        int next = 0;
+    };
+    // While set, each Draw fills AUDIT afresh (nullptr: off).
+    void SetAudit(Audit* audit) { audit_ = audit; }
 
     // Draws onto DL, whose units are SCALE per screen pixel; the screen is
     // the engine's (Screen::width x Screen::height).
@@ -81,7 +123,7 @@ public:
     const std::vector<Drawn>& drawn() const { return drawn_; }
 
 private:
-    enum class Kind { Button, Toggle, Slider, Dropdown, DropdownOption, Scroll, Joystick, Key };
+    enum class Kind { Button, Toggle, Slider, Dropdown, DropdownOption, Scroll, Joystick, Key, Blocker };
     struct Target {
         Kind kind;
         Handle<Component> component;
@@ -99,11 +141,16 @@ private:
         Vec2 shift{0.0f};
         Rect clip;
         Handle<Component> scroll;
+        bool inControl = false;  // beneath a button, toggle, slider, drop-down or kit control
     };
 
     void visit(GameObject& o, const Walk& walk);
     void drawWidget(GameObject& o, const Rect& r, const Walk& walk);
-    void drawText(const Rect& r, const std::string& text, float sizePx, const Color& color, int align);
+    void drawText(const Rect& r, const std::string& text, float sizePx, const Color& color, int align,
+                  const Rect& clip);
+    void fillRect(const ImVec2& a, const ImVec2& b, const Color& c, float rounding, float alpha = 1.0f);
+    void fillCircle(const ImVec2& centre, float radius, const Color& c, float alpha = 1.0f);
+    bool drawIcon(const std::string& sprite, const ImVec2& a, const ImVec2& b, float alpha);
     void drawOverlay();
     void drawOpenDropdown();
     const Target* hit(const Vec2& p) const;
@@ -123,6 +170,9 @@ private:
 
     LineSink record_;
     ImFont* font_ = nullptr;
+    FontStack* fontStack_ = nullptr;
+    Audit* audit_ = nullptr;
+    std::string auditPath_;  // the object whose widgets are being drawn, while auditing
     ImDrawList* dl_ = nullptr;
     float scale_ = 1.0f;
     float screenH_ = 0.0f;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 
+#include "FontStack.h"
 #include "GL.h"
 #include "Mixer.h"
 #include "Recorder.h"
@@ -30,8 +31,6 @@ namespace {
 
 constexpr int kMousePointer = -1;
 constexpr double kMaxFrame = 1.0 / 3.0;  // a longer frame (a stall) is run as this long
-const char* const kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
 KeyCode keyFor(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
@@ -71,6 +70,7 @@ public:
     Mixer mixer;
     Recorder recorder;
     WidgetLayer widgets{[this](const std::string& line) { recorder.Line(line); }};
+    FontStack fonts;
     ImFont* font = nullptr;
 
     unsigned fbo = 0, colorTex = 0, depthRb = 0;
@@ -169,11 +169,7 @@ bool Window::Impl::open(std::string& error) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    for (const char* path : kFonts) {
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec) && (font = io.Fonts->AddFontFromFileTTF(path, 48.0f))) break;
-    }
-    if (!font) font = io.Fonts->AddFontDefault();
+    font = fonts.Build(*io.Fonts);
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window, context);
     imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!imguiSdl || !imguiGl) {
@@ -181,6 +177,7 @@ bool Window::Impl::open(std::string& error) {
         return false;
     }
     widgets.SetFont(font);
+    widgets.SetFontStack(&fonts);
     if (!renderer->Init(error)) return false;
 
     world = std::make_unique<World>();
@@ -482,6 +479,13 @@ void Window::Impl::draw() {
     fbH = h;
     renderer->Draw(*world, target, w, h, world->unscaledTime());
 
+    // Texts that showed a character the atlas lacks get it from the next frame on.
+    if (fonts.NeedsRebuild()) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        font = fonts.Rebuild(*ImGui::GetIO().Fonts);
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+        widgets.SetFont(font);
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

@@ -15,12 +15,14 @@ WF_REFLECT(RectTransform) {
 }
 
 float RectTransform::CanvasScale() {
-    const int h = Screen::height();
-    return h > 0 ? kCanvasHeight / static_cast<float>(h) : 1.0f;
+    const int w = Screen::width(), h = Screen::height();
+    if (w <= 0 || h <= 0) return 1.0f;
+    return std::max(kCanvasHeight / static_cast<float>(h), kCanvasMinWidth / static_cast<float>(w));
 }
 
 Vec2 RectTransform::CanvasSize() {
-    return Vec2(static_cast<float>(std::max(Screen::width(), 1)) * CanvasScale(), kCanvasHeight);
+    const float k = CanvasScale();
+    return Vec2(static_cast<float>(std::max(Screen::width(), 1)) * k, static_cast<float>(std::max(Screen::height(), 1)) * k);
 }
 
 Rect RectTransform::CanvasRect() const {

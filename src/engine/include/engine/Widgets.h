@@ -89,9 +89,12 @@ struct Rect {
 // ---------------------------------------------------------------- RectTransform
 
 // Where a widget sits on the screen, for drawing it and for hitting it with
-// a touch. Widgets are laid out on a canvas kCanvasHeight units high whose
-// width follows the screen's aspect (1280 x 720 on a 16:9 screen), origin at
-// the bottom left; the canvas is scaled to the screen by height.
+// a touch. Widgets are laid out on a canvas of the screen's aspect, origin
+// at the bottom left, that is never less than kCanvasMinWidth x
+// kCanvasHeight units: 1280 x 720 on a 16:9 screen; on a wider one it is
+// 720 high and wider; on a squarer or upright one (a tablet, a phone held
+// upright) 1280 wide and higher. So a layout made for 1280 x 720 fits
+// every screen whole.
 //
 // A rect is placed within its parent rect: the nearest ancestor object with
 // a RectTransform, or the whole canvas. Its anchors are fractions of the
@@ -108,6 +111,7 @@ class RectTransform final : public Component {
     WF_COMPONENT(RectTransform, Component)
 public:
     static constexpr float kCanvasHeight = 720.0f;
+    static constexpr float kCanvasMinWidth = 1280.0f;
 
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
