@@ -1138,8 +1138,8 @@ def hud_icon(objects, path, sprite, x, size=44):
 
 def hud_caption(objects, path, term, width):
     """A caption under the widget at PATH saying what its number counts."""
-    add_child(objects, path, "Caption", rect_transform((0.5, 0), (0, -18), (width, 30), pivot=(0.5, 0.5)),
-              image(HUD_BACKING), label(term, 20), {"class": "Localize", "term": term})
+    add_child(objects, path, "Caption", rect_transform((0.5, 0), (0, -15), (width, 26), pivot=(0.5, 0.5)),
+              image(HUD_BACKING), label(term, 18), {"class": "Localize", "term": term})
 
 
 def layout_gameplay_panel(objects):
@@ -1148,13 +1148,13 @@ def layout_gameplay_panel(objects):
     add_widget(objects, p + "/HealthBar", rect_transform((0, 1), (76, -34), (360, 34)),
                image((0.85, 0.15, 0.15, 1)), {"class": "Slider", "interactable": False})
     hud_icon(objects, p + "/HealthBar", "icon_health", -30, 46)
-    add_widget(objects, p + "/TargetLeft", rect_transform((0.5, 1), (0, -16), (240, 66)),
-               image(HUD_BACKING), label("0", 44))
-    hud_icon(objects, p + "/TargetLeft", "icon_target", 34)
+    add_widget(objects, p + "/TargetLeft", rect_transform((0.5, 1), (0, -8), (240, 56)),
+               image(HUD_BACKING), label("0", 40))
+    hud_icon(objects, p + "/TargetLeft", "icon_target", 32, 40)
     hud_caption(objects, p + "/TargetLeft", "LeftToCatch", 240)
-    add_widget(objects, p + "/TotalGold", rect_transform((1, 1), (-128, -20), (230, 60)),
+    add_widget(objects, p + "/TotalGold", rect_transform((1, 1), (-128, -8), (230, 56)),
                image(HUD_BACKING), label("0", 36, (1, 0.84, 0.2, 1)))
-    hud_icon(objects, p + "/TotalGold", "icon_gold", 32, 40)
+    hud_icon(objects, p + "/TotalGold", "icon_gold", 30, 38)
     hud_caption(objects, p + "/TotalGold", "Gold", 230)
     add_widget(objects, p + "/SplashScore", rect_transform((0.5, 0.5), (0, 150), (300, 90)),
                label("+5", 64, (1, 0.9, 0.2, 1)))

@@ -41,6 +41,10 @@ struct Panel {
     int creature = 0;
 };
 
+void PrintTo(const Panel& p, std::ostream* os) {
+    *os << p.name;
+}
+
 const std::vector<Panel>& panels() {
     static const std::vector<Panel> all = {
         {"MainMenu", "ZKV_Menu1", {{"/Canvas/DailyRewardPanel", false}}},

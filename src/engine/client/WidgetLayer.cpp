@@ -652,16 +652,24 @@ void WidgetLayer::Wheel(const Vec2& p, float dy) {
     }
 }
 
-void WidgetLayer::Key(KeyCode k, bool down) {
+void WidgetLayer::Key(World& world, KeyCode k, bool down) {
     if (down) {
         if (shortcutHeld_.count(k)) return;
-        for (const Target& t : targets_) {
-            if (t.kind != Kind::Key || !t.component) continue;
-            auto* kk = static_cast<TouchKey*>(t.component.get());
-            if (kk->shortcut.empty() || KeyCodeFromName(kk->shortcut) != k) continue;
+        auto take = [&](TouchKey* kk) {
+            if (kk->shortcut.empty() || KeyCodeFromName(kk->shortcut) != k) return false;
             shortcutHeld_[k] = kk->key;
             holdKey(kk->key, keyHolders_[kk->key] + 1);
-            return;
+            return true;
+        };
+        for (const Target& t : targets_)
+            if (t.kind == Kind::Key && t.component && take(static_cast<TouchKey*>(t.component.get()))) return;
+        // A kit key hidden for this creature still answers its keyboard
+        // shortcut while the kit it belongs to is shown.
+        for (Component* c : world.FindComponents(TouchKey::StaticClass(), true)) {
+            const Transform* parent = c->gameObject().transform.Parent();
+            if (c->enabled() && parent && parent->gameObject().activeInHierarchy() &&
+                !c->gameObject().destroyPending() && take(static_cast<TouchKey*>(c)))
+                return;
         }
     } else if (auto it = shortcutHeld_.find(k); it != shortcutHeld_.end()) {
         const std::string held = it->second;
@@ -674,7 +682,10 @@ void WidgetLayer::ReleaseAll() {
     auto captures = captures_;
     for (auto& [id, c] : captures) PointerUp(id, c.last, true);
     auto keys = shortcutHeld_;
-    for (auto& [k, name] : keys) Key(k, false);
+    for (auto& [k, name] : keys) {
+        shortcutHeld_.erase(k);
+        holdKey(name, keyHolders_[name] - 1);
+    }
 }
 
 bool WidgetLayer::JoystickHeld() const {

@@ -103,8 +103,9 @@ public:
     bool Owns(int pointer) const { return captures_.count(pointer) != 0; }
     // A wheel turn over a scroll view scrolls it (DY > 0: towards the top).
     void Wheel(const Vec2& p, float dy);
-    // A keyboard key went down or up: holds a kit key whose shortcut it is.
-    void Key(KeyCode key, bool down);
+    // A keyboard key went down or up: holds a kit key whose shortcut it is
+    // (one hidden for this creature too, while its kit shows).
+    void Key(World& world, KeyCode key, bool down);
     // Lets go of everything held (the window lost the focus).
     void ReleaseAll();
     // Presses the first active, interactable button named NAME, as the

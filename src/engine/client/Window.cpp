@@ -402,7 +402,7 @@ void Window::Impl::key(KeyCode k, bool down) {
     held = down;
     recorder.Line("key " + Recorder::Word(std::string(KeyName(k))) + (down ? " down" : " up"));
     InputDevice::SetKey(k, down);
-    widgets.Key(k, down);
+    widgets.Key(*world, k, down);
 }
 
 // WASD or the arrow keys steer as the joystick does, while no finger holds it.
