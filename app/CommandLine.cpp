@@ -1,12 +1,14 @@
 #include "CommandLine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <iostream>
 #include <vector>
 
 #include "engine/Prefs.h"
+#include "engine/Settings.h"
 
 namespace wildfang::app {
 
@@ -41,6 +43,29 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
         }
     }
     return row[b.size()];
+}
+
+// The name of NAMES nearest to WORD, when it is a near miss (a typo or a
+// letter case away); "" otherwise.
+std::string nearestName(const std::string& word, const std::vector<std::string>& names) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::string nearest;
+    std::size_t best = std::max<std::size_t>(3, word.size() / 3);  // near misses only
+    for (const std::string& name : names) {
+        const std::size_t d = lower(word) == lower(name) ? 0 : editDistance(word, name);
+        if (d < best) {
+            best = d;
+            nearest = name;
+        }
+    }
+    return nearest;
+}
+
+std::string didYouMean(const std::string& nearest) {
+    return nearest.empty() ? "" : " (did you mean '" + nearest + "'?)";
 }
 
 // Where the command word is: after the program's own options (and their
@@ -138,14 +163,51 @@ std::optional<int> checkCommand(CLI::App& app, int argc, char** argv) {
     return 2;
 }
 
-// Plainer words for two of CLI11's messages: "--level: 1 required N
-// missing" (an option without its value) and "The following argument was
-// not expected: --nope".
+// The options APP knows, as written: "--level", "-h".
+std::vector<std::string> optionNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::Option* o : app.get_options()) {
+        for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
+        for (const std::string& n : o->get_snames()) names.push_back("-" + n);
+    }
+    return names;
+}
+
+// The first word of ARGV after the command word SCOPE that looks like an
+// option SCOPE does not know ("--levl", "-x"), values of known options
+// skipped; "" when there is none.
+std::string unknownOption(const CLI::App& scope, const CLI::App& root, int argc, char** argv) {
+    bool inScope = &scope == &root;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") break;
+        if (!inScope) {
+            inScope = !word.starts_with("-") && scope.check_name(word);
+            continue;
+        }
+        if (!word.starts_with("-") || word == "-") continue;
+        const std::string name = word.substr(0, word.find('='));
+        const CLI::Option* known = scope.get_option_no_throw(name);
+        if (known == nullptr) return name;
+        if (known->get_items_expected_max() != 0 && name.size() == word.size()) ++i;
+    }
+    return {};
+}
+
+// Plainer words for CLI11's messages: "--level: 1 required N missing" (an
+// option without its value), "--data-dir: At Most 1 required but received
+// 2" (an option given twice) and "The following argument was not expected:
+// --nope".
 std::string reword(const std::string& message) {
     const auto colon = message.find(": ");
     if (colon != std::string::npos && message.starts_with("-") && message.ends_with(" missing") &&
         message.find(" required ", colon) != std::string::npos) {
         return message.substr(0, colon) + ": needs a value";
+    }
+    const std::string atMost = ": At Most 1 required but received ";
+    if (const auto at = message.find(atMost); at != std::string::npos && message.starts_with("-")) {
+        return message.substr(0, at) + " is given " + message.substr(at + atMost.size()) +
+               " times; give it once";
     }
     const std::string extra = "The following argument was not expected: ";
     if (message.starts_with(extra)) {
@@ -200,6 +262,20 @@ CLI::Validator TextMatching(const std::string& expected,
         "");
 }
 
+CLI::Validator SettingAssignment() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto eq = text.find('=');
+            if (eq == std::string::npos || eq == 0) return got("KEY=VALUE", text);
+            const std::string key = text.substr(0, eq);
+            if (engine::Settings::IsKnown(key)) return {};
+            const std::string nearest = nearestName(key, engine::Settings::KnownKeys());
+            return "'" + key + "' is not a setting" + didYouMean(nearest) +
+                   "; the settings are the keys of config/settings.json, scenes_dir and open_urls";
+        },
+        "");
+}
+
 CLI::Validator CreatureIndex() {
     return IntegerIn("a creature index 0.." + std::to_string(kCreatureCount - 1), 0,
                      kCreatureCount - 1);
@@ -246,9 +322,23 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::string where = "wildfang";
-        for (const CLI::App* sub : app.get_subcommands()) where += " " + sub->get_name();
-        std::cerr << "error: " << reword(e.what()) << "\nRun '" << where
-                  << " --help' for the options.\n";
+        const CLI::App* scope = &app;
+        for (const CLI::App* sub : app.get_subcommands()) {
+            where += " " + sub->get_name();
+            scope = sub;
+        }
+        std::string message = reword(e.what());
+        if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+            // Among the command's options, or else before the command.
+            std::string option = unknownOption(*scope, app, argc, argv);
+            if (option.empty()) {
+                scope = &app;
+                option = unknownOption(app, app, argc, argv);
+            }
+            if (!option.empty())
+                message = "unknown option '" + option + "'" + didYouMean(nearestName(option, optionNames(*scope)));
+        }
+        std::cerr << "error: " << message << "\nRun '" << where << " --help' for the options.\n";
         return 2;
     }
     return std::nullopt;

@@ -28,6 +28,10 @@ CLI::Validator IntegerIn(const std::string& expected, long min, long max);
 CLI::Validator TextMatching(const std::string& expected,
                             std::function<bool(const std::string&)> ok);
 
+// A --set KEY=VALUE: KEY one of the game's settings (a typo is answered
+// with the nearest one).
+CLI::Validator SettingAssignment();
+
 // The creatures of the level scene's roster (GameManager's MainPlayers, as
 // tools/make_level_scene.py writes it): 0 the dinosaur, 1 the crocodile, 2
 // the snake, 3 the second dinosaur.

@@ -172,10 +172,15 @@ CLI::App* AddPlayCommand(CLI::App& app) {
                      "Folder of the saved game (created when missing; default below)")
         ->type_name("DIR")
         ->check(DataDir());
-    gPlay.cmd->add_flag("--autopilot", gPlay.autopilot, "Steer the creature automatically");
-    gPlay.cmd->add_flag("--skip-unwinnable", gPlay.skipUnwinnable,
-                        "With --autopilot: when it has no way to win this level with this "
-                        "creature, say why and exit 77 at once");
+    CLI::Option* autopilot = gPlay.cmd->add_flag(
+        "--autopilot", gPlay.autopilot,
+        "Steer the creature automatically. Without it the creature stays where it is, unless a "
+        "script drives it (see 'wildfang run')");
+    gPlay.cmd
+        ->add_flag("--skip-unwinnable", gPlay.skipUnwinnable,
+                   "With --autopilot: when it has no way to win this level with this "
+                   "creature, say why and exit 77 at once")
+        ->needs(autopilot);
     gPlay.cmd
         ->add_option(
             "--seconds", gPlay.seconds,

@@ -54,10 +54,7 @@ void addRunOptions(CLI::App& app, RunArgs& a) {
     app.add_option("--set", a.sets, "Override one game setting (repeatable)")
         ->type_name("KEY=VALUE")
         ->allow_extra_args(false)
-        ->check(TextMatching("KEY=VALUE", [](const std::string& kv) {
-            const auto eq = kv.find('=');
-            return eq != std::string::npos && eq != 0;
-        }));
+        ->check(SettingAssignment());
 }
 
 // Reads the script at PATH ("-": standard input). False, with WHY, when it

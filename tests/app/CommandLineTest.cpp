@@ -107,6 +107,16 @@ TEST_F(CommandLine, MistakesAreAnsweredInWordsWithStatus2) {
          "--size: expected a window size WxH in pixels, e.g. 1280x720, got '640'"},
         {"--seconds 5 play",
          "--seconds is an option of a command: put it after the command, e.g. 'wildfang play"},
+        {"play --data-dir a --data-dir b", "--data-dir is given 2 times; give it once"},
+        {"run --dt 0.1 --dt 0.2", "--dt is given 2 times; give it once"},
+        {"play --levl 3", "unknown option '--levl' (did you mean '--level'?)"},
+        {"play --Creature=1", "unknown option '--Creature' (did you mean '--creature'?)"},
+        {"--levl 3 play", "unknown option '--levl' (did you mean '--level'?)"},
+        {"window --clik btnOk", "unknown option '--clik' (did you mean '--click'?)"},
+        {"run --set bogus=1", "--set: 'bogus' is not a setting; the settings are"},
+        {"run --set scene_dir=tests/scenes",
+         "--set: 'scene_dir' is not a setting (did you mean 'scenes_dir'?)"},
+        {"play --skip-unwinnable", "--skip-unwinnable requires --autopilot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -130,6 +140,7 @@ TEST_F(CommandLine, HelpSaysWhatTheDefaultsMeanAndWhereTheSavedGameIs) {
     const Result play = Run("play --help");
     EXPECT_NE(play.out.find("--seconds S"), std::string::npos) << play.out;
     EXPECT_NE(play.out.find("0: no limit"), std::string::npos) << play.out;
+    EXPECT_NE(play.out.find("Without it the creature stays where it is"), std::string::npos) << play.out;
 }
 
 TEST_F(CommandLine, PlaySaysWhatPlaysAndKeepsThePlayersOwnCreature) {

@@ -57,6 +57,28 @@ bool Has(std::string_view key) { return store().find(key) != store().end(); }
 
 const std::map<std::string, std::string, std::less<>>& All() { return store(); }
 
+const std::vector<std::string>& KnownKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k = {
+            "package_id", "storeWebHost", "moreGamesAccount", "moreGamesAccount2",
+            "worldClockHost", "useWorldClockApi", "worldClockTimeoutSeconds", "worldClockCaFile",
+            "adsServiceId", "applovinSdkKey", "vungleAppKey", "vunglePlacementID",
+            "scenes_dir", "open_urls",
+        };
+        for (const char* network : {"A", "B", "C"})
+            for (const char* what : {"Ready", "VideoSeconds", "Outcome"})
+                k.push_back(std::string("adNetwork") + network + what);
+        return k;
+    }();
+    return keys;
+}
+
+bool IsKnown(std::string_view key) {
+    for (const auto& k : KnownKeys())
+        if (k == key) return true;
+    return false;
+}
+
 bool IsSecret(std::string_view key) {
     // Ad-network identifiers whose names do not say so.
     for (std::string_view id : {"adsServiceId", "vunglePlacementID"}) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::Settings {
 
@@ -15,6 +16,11 @@ void Set(std::string_view key, std::string_view value);
 std::string Get(std::string_view key, std::string_view fallback = "");
 bool Has(std::string_view key);
 const std::map<std::string, std::string, std::less<>>& All();
+// The keys the game reads, which --set KEY=VALUE may override: those of the
+// shipped settings file, scenes_dir (the folder of scene files) and
+// open_urls ("true": URLs the game opens go to the desktop's opener).
+const std::vector<std::string>& KnownKeys();
+bool IsKnown(std::string_view key);
 // True for keys whose values must never be logged or shown.
 bool IsSecret(std::string_view key);
 void Clear();
