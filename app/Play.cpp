@@ -30,6 +30,7 @@ struct PlayOptions {
     std::string dataDir;
     bool autopilot = false;
     bool skipUnwinnable = false;
+    bool verbose = false;
     double seconds = 0;  // 0: until the level ends
 } gPlay;
 
@@ -187,6 +188,8 @@ CLI::App* AddPlayCommand(CLI::App& app) {
             "Stop after S seconds of game time (default 0: no limit, play until the level ends)")
         ->type_name("S")
         ->check(RealAtLeast("a number of seconds ≥ 0", 0, true));
+    gPlay.cmd->add_flag("--verbose", gPlay.verbose,
+                        "Also print the game's own log lines, as 'log: TEXT' (errors are always printed)");
     return gPlay.cmd;
 }
 
@@ -195,7 +198,19 @@ int RunPlayCommand() {
     const auto errorsOnly = [](engine::log::Level level, std::string_view text) {
         if (level == engine::log::Level::Error) std::cerr << "error: " << text << "\n";
     };
-    engine::log::SetSink(errorsOnly);
+    // With --verbose, the game's own lines too, as "log: TEXT".
+    const auto gameLog = [errorsOnly](engine::log::Level level, std::string_view text) {
+        if (level != engine::log::Level::Error) {
+            std::cout << "log: " << text << "\n";
+        } else {
+            errorsOnly(level, text);
+        }
+    };
+    if (gPlay.verbose) {
+        engine::log::SetSink(gameLog);
+    } else {
+        engine::log::SetSink(errorsOnly);
+    }
     if (!Startup(gPlay.dataDir, {}, 1280, 720)) {
         engine::log::SetSink({});
         return 2;

@@ -4,10 +4,12 @@
 #include <CLI/CLI.hpp>
 #include <dlfcn.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 #include "AppSetup.h"
 #include "CommandLine.h"
@@ -31,12 +33,28 @@ struct WindowArgs {
     std::string scene, dataDir, size = "1280x720", record, screenshot;
     std::vector<std::string> clicks;
     bool fullscreen = false;
+    bool verbose = false;
     long frames = 0;
     double dt = 0;
 };
 
 WindowArgs gRoot, gSub;
 CLI::App* gWindowCmd = nullptr;
+
+// "NAME" or "NAME@S": a button's name and when to press it.
+std::optional<engine::client::ScheduledClick> parseClick(const std::string& text) {
+    engine::client::ScheduledClick c{text, 0};
+    if (const auto at = text.rfind('@'); at != std::string::npos) {
+        c.name = text.substr(0, at);
+        const std::string seconds = text.substr(at + 1);
+        double s = 0;
+        const auto [end, ec] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), s);
+        if (ec != std::errc() || end != seconds.data() + seconds.size() || !(s >= 0 && s <= 1e9)) return {};
+        c.at = s;
+    }
+    if (c.name.empty()) return {};
+    return c;
+}
 
 void addOptions(CLI::App& cmd, WindowArgs& a) {
     cmd.add_option("--level", a.level, "Open this level (0..20) instead of the launch scene")
@@ -49,12 +67,19 @@ void addOptions(CLI::App& cmd, WindowArgs& a) {
     cmd.add_option("--size", a.size, "Window size in pixels, WxH (default 1280x720)")
         ->check(SizeInPixels("a window size WxH in pixels, e.g. 1280x720"));
     cmd.add_flag("--fullscreen", a.fullscreen, "Fill the screen");
+    cmd.add_flag("--verbose", a.verbose, "Also print the game's own log lines (errors are always printed)");
     cmd.add_option("--quality", a.quality, "Graphics quality 0..2 (shadows from 1 up)")
         ->check(IntegerIn("a quality level 0..2", 0, 2));
     cmd.add_option("--record", a.record, "Write the session to FILE as a `wildfang run` script");
     cmd.add_option("--screenshot", a.screenshot, "Draw --frames frames in a hidden window, write the last to FILE (PNG)");
-    cmd.add_option("--click", a.clicks, "Press the button named NAME after the first frame (repeatable)")
-        ->allow_extra_args(false);
+    cmd.add_option("--click", a.clicks,
+                   "Press the button named NAME S seconds of game time after the start (default 0: "
+                   "after the first frame); repeatable, pressed in order. A click that finds no "
+                   "active, interactable button ends the run with exit status 2")
+        ->type_name("NAME[@S]")
+        ->allow_extra_args(false)
+        ->check(TextMatching("NAME or NAME@S, S a number of seconds ≥ 0",
+                             [](const std::string& text) { return parseClick(text).has_value(); }));
     cmd.add_option("--frames", a.frames, "Close after this many frames")
         ->check(IntegerIn("a number of frames ≥ 1", 1, std::numeric_limits<long>::max()));
     cmd.add_option("--dt", a.dt, "Run every frame this many seconds long (0.000001 to 1) instead of the real frame time")
@@ -129,7 +154,7 @@ int RunWindowCommand() {
     opt.recordPath = a.record;
     opt.screenshotPath = a.screenshot;
     opt.frames = a.frames;
-    opt.clicks = a.clicks;
+    for (const std::string& c : a.clicks) opt.clicks.push_back(*parseClick(c));
     opt.fixedDt = a.dt;
     if (!a.screenshot.empty()) {
         // A picture is the same every time: hidden, fixed frames.
@@ -138,14 +163,21 @@ int RunWindowCommand() {
         if (opt.fixedDt <= 0) opt.fixedDt = 1.0 / 60.0;
     }
 
-    if (!Startup(a.dataDir, {}, opt.width, opt.height)) return 2;
     // A session may last hours and some components log every frame: the
-    // lines go to the terminal only.
+    // lines go to the terminal only. The game's own lines are for whoever
+    // asks (--verbose); a player sees the errors.
     engine::log::SetKeep(false);
-    engine::log::SetSink([](engine::log::Level level, std::string_view text) {
-        (level == engine::log::Level::Error ? std::cerr : std::cout)
-            << (level == engine::log::Level::Error ? "error: " : "log: ") << text << "\n";
+    engine::log::SetSink([verbose = a.verbose](engine::log::Level level, std::string_view text) {
+        if (level == engine::log::Level::Error) {
+            std::cerr << "error: " << text << "\n";
+        } else if (verbose) {
+            std::cout << "log: " << text << "\n";
+        }
     });
+    if (!Startup(a.dataDir, {}, opt.width, opt.height)) {
+        engine::log::SetSink({});
+        return 2;
+    }
     ZKV_GameData& data = ZKV_GameData::Instance();
     const int savedCreature = data.GetCurrentGunIndex();
 

@@ -32,7 +32,7 @@ void BM_ClientFrameLevel0(benchmark::State& state) {
     o.height = 720;
     o.vsync = false;
     o.fixedDt = 1.0 / 60.0;
-    o.clicks = {"btnOk"};
+    o.clicks = {{"btnOk", 0}};
     engine::client::WindowHooks hooks;
     hooks.setup = [quality] {
         LevelSession::Choose(0);

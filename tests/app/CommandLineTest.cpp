@@ -165,4 +165,12 @@ TEST_F(CommandLine, PlaySaysWhatPlaysAndKeepsThePlayersOwnCreature) {
         << "the player's own choice is stored again, and a rejected one never";
 }
 
+TEST_F(CommandLine, PlayPrintsTheGamesOwnLogLinesOnlyWhenVerbose) {
+    const std::string data = (dir.path() / "data").string();
+    const Result quiet = Run("play --seconds 0.1 --data-dir '" + data + "'");
+    EXPECT_EQ(("\n" + quiet.out + quiet.err).find("\nlog: "), std::string::npos) << quiet.out << quiet.err;
+    const Result verbose = Run("play --seconds 0.1 --verbose --data-dir '" + data + "'");
+    EXPECT_NE(verbose.out.find("\nlog: can move now.....\n"), std::string::npos) << verbose.out;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // play it.
 #include <stb_image.h>
 
+#include <filesystem>
 #include <set>
 
 #include "WindowTestSupport.h"
@@ -107,6 +108,40 @@ TEST_F(LevelWindow, TheScreenshotOptionWritesThatPictureEvenWithoutADisplay) {
     std::vector<unsigned char> rgba(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(pixels);
     checkLevelPicture(rgba, w, h);
+}
+
+// --click NAME[@S] presses buttons that appear later, in order; one that
+// finds no button, or whose time does not come, fails the run with no
+// picture. The game's own log lines show only with --verbose.
+TEST_F(LevelWindow, ScheduledClicksPressLaterButtonsOrFailTheRunWithoutAPicture) {
+    struct Case {
+        const char* args;
+        int status;
+        bool picture;
+        const char* says;  // in the output; "" for nothing in particular
+        bool logLines;     // whether the game's "log: " lines show
+    };
+    const Case cases[] = {
+        {"--click btnOk --click btnPause@0.5", 0, true, "", false},
+        {"--click btnOk --verbose", 0, true, "", true},
+        {"--click nosuch", 2, false, "error: --click nosuch: at 0.0166667 s there is no active, interactable button named 'nosuch'", false},
+        {"--click btnOk --click btnOk@0.5", 2, false, "error: --click btnOk@0.5: at 0.5 s there is no active", false},
+        {"--click btnOk@5", 2, false, "error: --click btnOk@5: the session ended at 1 s, before the click's time", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        TempFolder out;
+        const std::string png = out.file("level0.png");
+        std::string output;
+        const int status = runProgram("env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " + wildfangBinary() +
+                                          " --level 0 " + c.args + " --frames 60 --screenshot " + png + " --data-dir " +
+                                          out.file("data") + " 2>&1",
+                                      output);
+        EXPECT_EQ(status, c.status) << output;
+        EXPECT_EQ(std::filesystem::exists(png), c.picture) << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        EXPECT_EQ(("\n" + output).find("\nlog: ") != std::string::npos, c.logLines) << output;
+    }
 }
 
 TEST_F(LevelWindow, AClickOnADrawnButtonRunsItsBinding) {

@@ -23,6 +23,7 @@
 #include "SceneRenderer.h"
 #include "WidgetLayer.h"
 #include "engine/Engine.h"
+#include "engine/NumberText.h"
 #include "engine/devices/input/InputModule.h"
 
 namespace engine::client {
@@ -78,6 +79,8 @@ public:
 
     bool quit = false;
     bool finished = false;
+    std::size_t nextClick = 0;
+    std::string failure;  // what ended the session as failed
     long frames = 0;
     std::chrono::steady_clock::time_point lastTurn;
     bool firstTurn = true;
@@ -108,6 +111,7 @@ public:
     void draw();
     bool ensureTarget(int w, int h);
     bool finish(std::string& error);
+    bool scheduledClicks();
 };
 
 // ------------------------------------------------------------ opening and closing
@@ -263,10 +267,7 @@ bool Window::Impl::turn() {
     dt = Recorder::Representable(std::max(dt, 1e-6));
 
     events();
-    if (frames == 1) {
-        for (const auto& name : options.clicks)
-            if (!widgets.ClickNamed(*world, name)) log::Error("--click: there is no active, interactable button named '" + name + "'");
-    }
+    if (!scheduledClicks()) return false;
     keyboardStick();
     const auto gameStart = std::chrono::steady_clock::now();
     world->Frame(dt);
@@ -282,6 +283,30 @@ bool Window::Impl::turn() {
     ++frames;
     if (options.frames > 0 && frames >= options.frames) quit = true;
     return !quit;
+}
+
+namespace {
+// A click as the command line gives it: "NAME" or "NAME@S".
+std::string clickText(const ScheduledClick& c) {
+    return "--click " + c.name + (c.at > 0 ? "@" + NumberText(c.at) : "");
+}
+}  // namespace
+
+// The clicks whose time has come, once a frame has run; false (the session
+// ends as failed) when one finds no button to press.
+bool Window::Impl::scheduledClicks() {
+    if (frames < 1) return true;
+    const double now = world->unscaledTime();
+    for (; nextClick < options.clicks.size() && options.clicks[nextClick].at <= now + 1e-9; ++nextClick) {
+        const ScheduledClick& c = options.clicks[nextClick];
+        if (!widgets.ClickNamed(*world, c.name)) {
+            failure = clickText(c) + ": at " + NumberText(now, 6) +
+                      " s there is no active, interactable button named '" + c.name + "'";
+            quit = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 // ------------------------------------------------------------ input
@@ -514,7 +539,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, WindowHooks h
 bool Window::Frame() { return impl_->turn(); }
 
 bool Window::Finish(std::string& error) {
-    if (impl_->finished) return true;
+    if (impl_->finished) return impl_->failure.empty();
+    if (impl_->failure.empty() && impl_->nextClick < impl_->options.clicks.size()) {
+        const ScheduledClick& c = impl_->options.clicks[impl_->nextClick];
+        impl_->failure = clickText(c) + ": the session ended at " +
+                         NumberText(impl_->world->unscaledTime(), 6) + " s, before the click's time";
+    }
+    if (!impl_->failure.empty()) {
+        impl_->finish(error);
+        error = impl_->failure;
+        return false;
+    }
     bool ok = true;
     if (!impl_->options.screenshotPath.empty()) ok = WriteScreenshot(impl_->options.screenshotPath, error);
     impl_->finish(error);

@@ -19,6 +19,13 @@ class World;
 
 namespace engine::client {
 
+// A button pressed by name, as `click` does, AT seconds of game time after
+// the start (the frames' own time, which runs on while the game is paused).
+struct ScheduledClick {
+    std::string name;
+    double at = 0;
+};
+
 struct WindowOptions {
     std::string scene;  // the first scene after the launch scene; empty: stay on the launch scene
     int width = 1280;
@@ -30,7 +37,11 @@ struct WindowOptions {
     long frames = 0;           // above 0: close after this many frames
     std::string recordPath;    // write the session here as a script
     std::string screenshotPath;  // after the last frame, write it here as a PNG
-    std::vector<std::string> clicks;  // buttons pressed by name after the first frame, as `click` does
+    // Pressed in order, each after the first frame that ends at or past its
+    // time. One that finds no active, interactable button, or whose time the
+    // session does not reach, ends it as failed: Finish writes no screenshot
+    // and reports it.
+    std::vector<ScheduledClick> clicks;
     std::string title = "Wildfang";
 };
 
