@@ -288,7 +288,13 @@ bool Window::Impl::turn() {
 namespace {
 // A click as the command line gives it: "NAME" or "NAME@S".
 std::string clickText(const ScheduledClick& c) {
-    return "--click " + c.name + (c.at > 0 ? "@" + NumberText(c.at) : "");
+    std::string text = "--click ";
+    text += c.name;
+    if (c.at > 0) {
+        text += '@';
+        text += NumberText(c.at);
+    }
+    return text;
 }
 }  // namespace
 
