@@ -90,16 +90,8 @@ void DailyRewards::CheckRewards() {
         return;
     }
     DateTime last;
-    if (!rewarddates::ParseRoundTrip(stored, last)) {
-        // Nothing can be claimed on a time that cannot be read; the stored
-        // state stays as it is.
-        if (stored != reportedBadTime_) {
-            log::Error("DailyRewards: the stored LastRewardTime '" + stored +
-                       "' is not a date in the round-trip form; no reward can be claimed until it "
-                       "is reset");
-            reportedBadTime_ = stored;
-        }
-        availableReward = 0;
+    if (!rewarddates::ParseRoundTrip(stored, last) || !rewarddates::InRange(last)) {
+        availableReward = StoredTimeUnread(stored) ? 1 : 0;
         return;
     }
     lastRewardTime = last;
@@ -125,9 +117,48 @@ void DailyRewards::CheckRewards() {
     }
 }
 
+bool DailyRewards::StoredTimeUnread(const std::string& stored) {
+    const bool date = rewarddates::LooksLikeRoundTrip(stored);
+    const bool seenInAnEarlierRun =
+        stored != reportedBadTime_ && Prefs::GetString(LAST_REWARD_TIME_UNREAD, "") == stored;
+    if (date || seenInAnEarlierRun) {
+        // Kept aside under its own key; the calendar starts again.
+        DateTime parsed;
+        const std::string wrong = !date ? "it is not a date in the round-trip form"
+                                  : rewarddates::ParseRoundTrip(stored, parsed)
+                                      ? rewarddates::OutOfRange(parsed)
+                                      : "it is not a date the game can keep";
+        log::Error("DailyRewards: the stored LastRewardTime '" + stored + "' cannot be read (" +
+                   wrong + "); it is kept as " + LAST_REWARD_TIME_UNREAD +
+                   " and the calendar starts again from day 1 (the last day claimed was " +
+                   std::to_string(lastReward) + ")");
+        Prefs::SetString(LAST_REWARD_TIME_UNREAD, stored);
+        Prefs::DeleteKey(LAST_REWARD_TIME);
+        Prefs::DeleteKey(LAST_REWARD);
+        lastReward = 0;
+        lastRewardTime = rewarddates::MinValue();
+        reportedBadTime_.clear();
+        return true;
+    }
+    if (stored != reportedBadTime_) {
+        log::Error("DailyRewards: the stored LastRewardTime '" + stored +
+                   "' is not a date in the round-trip form; no reward can be claimed in this run, "
+                   "and at the next start it is kept as " + LAST_REWARD_TIME_UNREAD +
+                   " and the calendar starts again from day 1");
+        Prefs::SetString(LAST_REWARD_TIME_UNREAD, stored);
+        reportedBadTime_ = stored;
+    }
+    return false;
+}
+
 void DailyRewards::ClaimPrize() {
     if (availableReward == 0) {
         log::Error("Error! The player is trying to claim the same reward twice.");
+    } else if (std::string wrong = rewarddates::OutOfRange(now);
+               availableReward > 0 && !wrong.empty()) {
+        // Its time could not be stored and read back: nothing is paid or stored.
+        log::Error("DailyRewards: the clock reads " + rewarddates::FormatLogTime(now) + " and " +
+                   wrong + "; no reward can be claimed until the device's date is right");
     } else if (availableReward > 0) {
         const int day = availableReward;
         if (const Reward* r = GetReward(day)) {

@@ -7,6 +7,15 @@
 //
 // Saved: "LastRewardTime" (the last claim, in the round-trip form, its
 // seconds set to 0; absent: never claimed) and "LastReward" (the day).
+//
+// A stored time that cannot be read never locks the calendar for good. One
+// written in the round-trip form's shape but outside the dates the game
+// keeps (RewardDates.h: a year of five digits, an offset of "+100:39") is
+// moved to "LastRewardTimeUnread" with one error line, and the calendar
+// starts again from day 1. Any other text stops the checks of the run that
+// finds it, with one error line and the stored state as it is; the next run
+// moves it aside the same way. A claim while the game's own clock is outside
+// those dates is refused with one error line, and nothing is stored.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +28,7 @@ class DailyRewards final : public DailyRewardsCore<DailyRewards> {
 public:
     static constexpr const char* LAST_REWARD_TIME = "LastRewardTime";
     static constexpr const char* LAST_REWARD = "LastReward";
+    static constexpr const char* LAST_REWARD_TIME_UNREAD = "LastRewardTimeUnread";
     static constexpr const char* FMT = "O";
 
     // Day d (from 1) is rewards[d - 1].
@@ -47,7 +57,11 @@ public:
 
 private:
     void UnlockCreature(int index);
-    // The stored time last reported as unreadable (one error line each).
+    // The check of a stored time STORED that does not read as a date the
+    // game keeps: true when it has been moved aside (day 1 is offered),
+    // false when this run offers nothing.
+    bool StoredTimeUnread(const std::string& stored);
+    // The unreadable stored time this run has reported and left as it is.
     std::string reportedBadTime_;
 };
 

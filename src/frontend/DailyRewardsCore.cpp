@@ -122,6 +122,9 @@ std::string DailyRewardsCore<T>::TakeAnswer(const std::string& body) {
     if (!rewarddates::ParseWorldClock(answer.currentDateTime, t))
         return "currentDateTime '" + answer.currentDateTime + "' is not a date in the form " +
                worldClockFMT;
+    // A date the game could not store back is a wrong answer, not the time.
+    if (std::string wrong = rewarddates::OutOfRange(t); !wrong.empty())
+        return "currentDateTime '" + answer.currentDateTime + "' cannot be the time: " + wrong;
     // The service gives whole minutes: the seconds come from the device.
     Started(t + std::chrono::seconds(rewarddates::Second(DeviceClock::Now())));
     log::Info("World Clock Time: " + rewarddates::FormatLogTime(now));

@@ -22,8 +22,17 @@ bool startsWithShape(std::string_view text, std::string_view shape) {
     return true;
 }
 
+int twoDigits(std::string_view t, std::size_t at) {
+    return (t[at] - '0') * 10 + (t[at + 1] - '0');
+}
+
+// "+hh:mm": minutes under 60, at most 14 hours (the date library reads any
+// two digits each, and "+99:99" would write back as "+100:39").
 bool offsetShape(std::string_view t) {
-    return t.size() == 6 && (t[0] == '+' || t[0] == '-') && startsWithShape(t.substr(1), "DD:DD");
+    if (t.size() != 6 || (t[0] != '+' && t[0] != '-') || !startsWithShape(t.substr(1), "DD:DD"))
+        return false;
+    const int hours = twoDigits(t, 1), minutes = twoDigits(t, 4);
+    return minutes < 60 && hours * 60 + minutes <= kMaxOffsetMinutes;
 }
 
 // The date library is handed only text of the forms it is asked to read:
@@ -72,6 +81,22 @@ std::string offsetText(std::chrono::minutes offset) {
 
 }  // namespace
 
+std::string OutOfRange(const DateTime& t) {
+    const long offset = t.offset.count();
+    if (offset < -kMaxOffsetMinutes || offset > kMaxOffsetMinutes)
+        return "its offset from UTC is " + offsetText(t.offset) + ", beyond 14 hours";
+    const int year = static_cast<int>(
+        date::year_month_day(std::chrono::floor<date::days>(t.Local())).year());
+    if (year < kFirstYear || year > kLastYear)
+        return "its year " + std::to_string(year) + " is outside " + std::to_string(kFirstYear) +
+               " to " + std::to_string(kLastYear);
+    return {};
+}
+
+bool InRange(const DateTime& t) {
+    return OutOfRange(t).empty();
+}
+
 DateTime MinValue() {
     DateTime d;
     d.utc = date::sys_days(date::year(1) / 1 / 1);
@@ -86,6 +111,29 @@ bool ParseRoundTrip(std::string_view text, DateTime& out) {
     if (!roundTripShape(text)) return false;
     return parseWith(text, "%FT%T%Ez", true, out) || parseWith(text, "%FT%TZ", false, out) ||
            parseWith(text, "%FT%T", false, out);
+}
+
+bool LooksLikeRoundTrip(std::string_view t) {
+    auto digits = [&t](std::size_t least) {
+        std::size_t n = 0;
+        while (n < t.size() && t[n] >= '0' && t[n] <= '9') ++n;
+        t.remove_prefix(n);
+        return n >= least;
+    };
+    auto take = [&t](char c) {
+        if (t.empty() || t[0] != c) return false;
+        t.remove_prefix(1);
+        return true;
+    };
+    if (!digits(4) || !take('-') || !startsWithShape(t, "DD-DDTDD:DD")) return false;
+    t.remove_prefix(11);
+    if (take(':')) {
+        if (!digits(2)) return false;
+        if (take('.') && !digits(1)) return false;
+    }
+    if (t.empty() || t == "Z") return true;
+    if (!take('+') && !take('-')) return false;
+    return digits(2) && take(':') && startsWithShape(t, "DD") && t.size() == 2;
 }
 
 bool ParseWorldClock(std::string_view text, DateTime& out) {

@@ -162,6 +162,131 @@ TEST_F(DailyRewardsRules, AStoredTimeThatDoesNotReadOffersNothingAndStaysAsItIs)
     EXPECT_EQ(ZKV_GameData::Instance().GetGold(), 0);
 }
 
+TEST_F(DailyRewardsRules, AStoredTimeTheGameCannotKeepIsSetAsideAndDayOneIsOffered) {
+    struct Case {
+        const char* stored;
+        const char* says;  // part of the one error line
+    };
+    const Case cases[] = {
+        // What the earlier faults wrote: a year past 9999, an offset of 99:99.
+        {"10000-01-01T00:01:00.0000000+00:00", "not a date the game can keep"},
+        {"2024-05-10T10:00:00.0000000+100:39", "not a date the game can keep"},
+        // Dates that read, outside the years kept.
+        {"1970-01-01T00:00:00.0000000+00:00", "year 1970 is outside 2000 to 9999"},
+        {"0001-01-01T00:00:00.0000000+00:00", "year 1 is outside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SetUp();
+        Prefs::DeleteKey("LastRewardTimeUnread");
+        Prefs::SetString("LastRewardTime", c.stored);
+        Prefs::SetInt("LastReward", 4);
+        World w;
+        DeviceClock::Set(at("2024-05-10T10:00:00Z"));
+        auto* d = w.CreateObject("DailyRewards")->AddComponent<DailyRewards>();
+        d->rewards = Calendar();
+        w.Frame(kFrame);
+        EXPECT_EQ(d->availableReward, 1);
+        EXPECT_EQ(d->lastReward, 0);
+        int errors = 0;
+        for (const auto& l : log::Lines()) {
+            if (l.level != log::Level::Error) continue;
+            ++errors;
+            EXPECT_NE(l.text.find(c.says), std::string::npos) << l.text;
+            EXPECT_NE(l.text.find("kept as LastRewardTimeUnread"), std::string::npos) << l.text;
+        }
+        EXPECT_EQ(errors, 1);
+        EXPECT_EQ(Prefs::GetString("LastRewardTimeUnread"), c.stored);
+        EXPECT_FALSE(Prefs::HasKey("LastRewardTime"));
+        EXPECT_FALSE(Prefs::HasKey("LastReward"));
+        // Day 1 is claimed, and the calendar runs on from it.
+        d->ClaimPrize();
+        EXPECT_EQ(ZKV_GameData::Instance().GetGold(), 100);
+        EXPECT_EQ(Prefs::GetString("LastRewardTime"), "2024-05-10T10:00:00.0000000+00:00");
+        EXPECT_EQ(d->availableReward, 0);
+        EXPECT_EQ(errors, 1);
+        Prefs::DeleteKey("Gold");
+    }
+    Prefs::DeleteKey("LastRewardTimeUnread");
+}
+
+TEST_F(DailyRewardsRules, OtherTextStopsTheChecksOfOneRunAndTheNextRunSetsItAside) {
+    Prefs::DeleteKey("LastRewardTimeUnread");
+    Prefs::SetString("LastRewardTime", "last Tuesday");
+    Prefs::SetInt("LastReward", 2);
+    {
+        World w;
+        DeviceClock::Set(at("2024-05-10T10:00:00Z"));
+        auto* d = w.CreateObject("DailyRewards")->AddComponent<DailyRewards>();
+        d->rewards = Calendar();
+        w.Frame(kFrame);
+        d->ClaimPrize();
+        EXPECT_EQ(d->availableReward, 0);
+        EXPECT_EQ(Prefs::GetString("LastRewardTime"), "last Tuesday");
+        EXPECT_EQ(Prefs::GetInt("LastReward"), 2);
+    }
+    log::Clear();
+    World next;
+    DeviceClock::Set(at("2024-05-10T10:00:00Z"));
+    auto* d = next.CreateObject("DailyRewards")->AddComponent<DailyRewards>();
+    d->rewards = Calendar();
+    next.Frame(kFrame);
+    EXPECT_EQ(d->availableReward, 1);
+    EXPECT_FALSE(Prefs::HasKey("LastRewardTime"));
+    EXPECT_FALSE(Prefs::HasKey("LastReward"));
+    int errors = 0;
+    for (const auto& l : log::Lines()) errors += l.level == log::Level::Error;
+    EXPECT_EQ(errors, 1);
+    d->ClaimPrize();
+    EXPECT_EQ(ZKV_GameData::Instance().GetGold(), 100);
+    Prefs::DeleteKey("LastRewardTimeUnread");
+}
+
+TEST_F(DailyRewardsRules, AClaimWhileTheGamesClockIsOutsideTheDatesKeptIsRefusedAndStoresNothing) {
+    struct Case {
+        const char* device;    // the device clock at the start
+        double runSeconds;     // how long the game runs before the claim
+        bool paid;
+    };
+    const Case cases[] = {
+        {"9999-12-31T23:58:00Z", 30.0, true},
+        {"9999-12-31T23:59:59Z", 70.0, false},  // the claim would store year 10000
+        {"1970-01-01T00:00:00Z", 0.0, false},
+        {"1999-12-31T23:59:00Z", 0.0, false},
+        {"2000-01-01T00:00:00Z", 0.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        SetUp();
+        World w;
+        DeviceClock::Set(at(c.device));
+        auto* d = w.CreateObject("DailyRewards")->AddComponent<DailyRewards>();
+        d->rewards = Calendar();
+        w.Frame(kFrame);
+        for (int i = 0; i < static_cast<int>(c.runSeconds); ++i) w.Frame(1.0);
+        ASSERT_EQ(d->availableReward, 1);
+        log::Clear();
+        d->ClaimPrize();
+        int errors = 0;
+        for (const auto& l : log::Lines()) {
+            if (l.level != log::Level::Error) continue;
+            ++errors;
+            EXPECT_NE(l.text.find("no reward can be claimed until the device's date is right"),
+                      std::string::npos)
+                << l.text;
+        }
+        EXPECT_EQ(errors, c.paid ? 0 : 1);
+        EXPECT_EQ(ZKV_GameData::Instance().GetGold(), c.paid ? 100 : 0);
+        EXPECT_EQ(Prefs::HasKey("LastRewardTime"), c.paid);
+        EXPECT_EQ(Prefs::HasKey("LastReward"), c.paid);
+        if (c.paid) {
+            DateTime stored;
+            EXPECT_TRUE(rewarddates::ParseRoundTrip(Prefs::GetString("LastRewardTime"), stored));
+            EXPECT_TRUE(rewarddates::InRange(stored));
+        }
+    }
+}
+
 TEST_F(DailyRewardsRules, TheGameClockRunsOnUnscaledAndFollowsTheDeviceClockWhenItIsMoved) {
     int raised = 0;
     bool gotError = true;
@@ -220,6 +345,18 @@ TEST(RewardDates, RoundTripAndWorldClockForms) {
         {"2024-03-01T09:30:00.+01:00", false, nullptr},
         {"12024-03-01T09:30:00Z", false, nullptr},
         {"2024-03-01T09:30:00+0100", false, nullptr},
+        // Offsets: minutes under 60, at most 14 hours; anything wider wrote
+        // back as text that does not read ("+99:99" as "+100:39").
+        {"2024-03-01T09:30:00.0000000+14:00", true, "2024-03-01T09:30:00.0000000+14:00"},
+        {"2024-03-01T09:30:00.0000000-14:00", true, "2024-03-01T09:30:00.0000000-14:00"},
+        {"2024-03-01T09:30:00.0000000+14:01", false, nullptr},
+        {"2024-03-01T09:30:00.0000000+13:60", false, nullptr},
+        {"2024-03-01T09:30:00.0000000+24:00", false, nullptr},
+        {"2024-03-01T09:30:00.0000000+99:99", false, nullptr},
+        {"2024-03-01T09:30:00.0000000-99:99", false, nullptr},
+        {"2024-03-01T09:60:00.0000000+00:00", false, nullptr},
+        {"2024-03-01T24:00:00.0000000+00:00", false, nullptr},
+        {"2024-03-01T09:30:60.0000000+00:00", false, nullptr},
     };
     for (const Case& c : cases) {
         DateTime t;
@@ -233,6 +370,48 @@ TEST(RewardDates, RoundTripAndWorldClockForms) {
     EXPECT_EQ(rewarddates::FormatLogTime(t), "2019/07/22 03:33:00");
     EXPECT_EQ(rewarddates::FormatRoundTrip(t), "2019-07-22T03:33:00.0000000-04:00");
     for (const char* bad : {"2019-07-22T03:33", "2019-07-22T03:33:10-04:00",
-                            "2019-07-22 03:33-04:00", "2019-13-22T03:33-04:00", "x"})
+                            "2019-07-22 03:33-04:00", "2019-13-22T03:33-04:00", "x",
+                            "2024-05-10T10:00+99:99", "2024-05-10T10:00-99:99",
+                            "2024-05-10T10:00+24:00", "2024-05-10T10:00+14:60",
+                            "2024-05-10T10:00+14:01", "2024-05-10T10:60+00:00"})
         EXPECT_FALSE(rewarddates::ParseWorldClock(bad, t)) << bad;
+    EXPECT_TRUE(rewarddates::ParseWorldClock("2024-05-10T10:00+14:00", t));
+    EXPECT_TRUE(rewarddates::ParseWorldClock("2024-05-10T10:00-14:00", t));
+}
+
+TEST(RewardDates, OnlyYears2000To9999OfTheWallClockAreKept) {
+    struct Case {
+        const char* text;  // round-trip form
+        const char* wrong;  // part of what OutOfRange says, nullptr: in range
+    };
+    const Case cases[] = {
+        {"2000-01-01T00:00:00.0000000+00:00", nullptr},
+        {"9999-12-31T23:59:59.9999999+00:00", nullptr},
+        {"2000-01-01T00:30:00.0000000+01:00", nullptr},      // 1999 in UTC, 2000 on the wall
+        {"1999-12-31T23:30:00.0000000-01:00", "year 1999"},  // 2000 in UTC, 1999 on the wall
+        {"9999-12-31T23:59:59.0000000-14:00", nullptr},
+        {"1970-01-01T00:00:00.0000000+00:00", "year 1970"},
+        {"0001-01-01T00:00:00.0000000+00:00", "year 1 is outside 2000 to 9999"},
+    };
+    for (const Case& c : cases) {
+        DateTime t;
+        ASSERT_TRUE(rewarddates::ParseRoundTrip(c.text, t)) << c.text;
+        const std::string wrong = rewarddates::OutOfRange(t);
+        EXPECT_EQ(rewarddates::InRange(t), c.wrong == nullptr) << c.text;
+        if (c.wrong) {
+            EXPECT_NE(wrong.find(c.wrong), std::string::npos) << c.text << ": " << wrong;
+        }
+    }
+    // A minute past the last moment kept, as the game's clock runs on to it.
+    DateTime last;
+    ASSERT_TRUE(rewarddates::ParseRoundTrip("9999-12-31T23:59:59.0000000+00:00", last));
+    EXPECT_NE(rewarddates::OutOfRange(last + std::chrono::seconds(70)).find("year 10000"),
+              std::string::npos);
+
+    for (const char* text : {"10000-01-01T00:01:00.0000000+00:00", "2024-05-10T10:00:00.0000000+100:39",
+                             "2024-05-10T10:00:00Z", "2024-05-10T10:00", "0001-01-01T00:00:00"})
+        EXPECT_TRUE(rewarddates::LooksLikeRoundTrip(text)) << text;
+    for (const char* text : {"", "last Tuesday", "yesterday-ish", "2024-05-10", "2024-05-10T10:00 ",
+                             "2024-05-10T10:00:00+1", "24-05-10T10:00:00Z"})
+        EXPECT_FALSE(rewarddates::LooksLikeRoundTrip(text)) << text;
 }

@@ -115,7 +115,8 @@ bool ParseIso8601(std::string_view s, DateTime& out) {
             if (!digits(s, i, 2, oh)) return false;
             if (i < s.size() && s[i] == ':') ++i;
             if (i < s.size() && !digits(s, i, 2, om)) return false;
-            if (oh > 23 || om > 59) return false;
+            // No time zone is further than 14 hours from UTC.
+            if (om > 59 || oh * 60 + om > 14 * 60) return false;
             offsetMinutes = sign * (oh * 60 + om);
         } else {
             return false;

@@ -47,8 +47,8 @@ bool isSet();
 DateTime::Ticks Moved();
 
 // Reads "YYYY-MM-DDTHH:MM[:SS[.fffffff]]" with an optional offset ("Z",
-// "+hh:mm", "+hhmm" or "+hh"); no offset reads as UTC. Returns false on
-// anything else.
+// "+hh:mm", "+hhmm" or "+hh", at most 14:00 either way); no offset reads as
+// UTC. Returns false on anything else.
 bool ParseIso8601(std::string_view text, DateTime& out);
 }  // namespace DeviceClock
 
