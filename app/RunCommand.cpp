@@ -5,16 +5,13 @@
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "AppSetup.h"
 #include "CommandLine.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Runner.h"
 
 namespace wildfang::app {
@@ -58,27 +55,23 @@ void addRunOptions(CLI::App& app, RunArgs& a) {
 }
 
 // Reads the script at PATH ("-": standard input). False, with WHY, when it
-// cannot run: a directory, a file that cannot be read, or one with no command.
+// cannot run: a directory, FIFO or device, a file that cannot be read or is
+// too large, or one with no command.
 bool readScript(const std::string& path, std::string& text, std::string& why) {
-    std::ostringstream ss;
-    if (path == "-") {
-        ss << std::cin.rdbuf();
-    } else {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) {
-            why = "is a directory, not a script";
-            return false;
-        }
-        errno = 0;
-        std::ifstream in(path);
-        if (!in) {
-            why = std::string("cannot read the file") + (errno ? std::string(" (") + std::strerror(errno) + ")" : "");
-            return false;
-        }
-        ss << in.rdbuf();
-    }
-    text = ss.str();
+    namespace files = engine::files;
+    // Errors about a file follow its path; those about standard input name it.
     const std::string name = path == "-" ? std::string("the script on standard input") : "the file";
+    const files::Result read = path == "-" ? files::ReadStream(STDIN_FILENO, files::kRunScript, text)
+                                           : files::ReadFile(path, files::kRunScript, text);
+    if (read.status == files::Status::CannotOpen) {
+        why = "cannot read the file (" + read.cause + ")";
+        return false;
+    }
+    if (!read.ok()) {
+        why = path == "-" ? name + " " + read.why : read.why;
+        return false;
+    }
+    text = engine::runner::ScriptText(std::move(text));
     if (text.empty()) {
         why = name + " is empty";
         return false;

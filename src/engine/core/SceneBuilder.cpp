@@ -34,12 +34,14 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "JsonReader.h"
 #include "ValueConvert.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/Paths.h"
@@ -84,9 +86,10 @@ FileCache& cache() {
     return c;
 }
 
-// The parsed file at PATH; STORED (when given) is the cache's own copy of the
-// path, which lives as long as the run.
-DocPtr readJson(const std::string& path, std::string& error, const std::string** stored = nullptr) {
+// The parsed file at PATH, a file of KIND; STORED (when given) is the
+// cache's own copy of the path, which lives as long as the run.
+DocPtr readJson(const std::string& path, const files::Kind& kind, std::string& error,
+                const std::string** stored = nullptr) {
     auto& c = cache();
     if (auto it = c.files.find(path); it != c.files.end()) {
         if (stored) *stored = &it->first;
@@ -96,19 +99,10 @@ DocPtr readJson(const std::string& path, std::string& error, const std::string**
         error = it->second;
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "file " + path + " cannot be read";
-        return nullptr;
-    }
     std::string text;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<std::size_t>(in.gcount()));
+    if (const files::Result read = files::ReadFile(path, kind, text); !read.ok()) {
+        error = "file " + path + " " + read.why;
+        return nullptr;
     }
     auto j = std::make_shared<Document>();
     std::string why;
@@ -173,7 +167,7 @@ std::uint64_t copyCost(const std::string& name) {
     auto enter = [&](const std::string& file) {
         Step step{file, {}, 0, 0};
         std::string error;
-        if (auto j = readJson(file, error)) {
+        if (auto j = readJson(file, files::kTemplate, error)) {
             step.cost = j->values();
             step.copies = copiesIn(j->root());
         }
@@ -216,38 +210,63 @@ bool TemplateExists(const std::string& name) {
     return known[path] = fs::exists(path, ec);
 }
 
-std::optional<AudioClip> FindClip(const std::string& name) {
-    static std::map<std::string, float> clips;
-    static bool read = false;
-    if (!read) {
-        read = true;
+namespace {
+
+// scenes/clips.json as read once per run.
+struct ClipList {
+    std::map<std::string, float> clips;
+    std::set<std::string> leftOut;  // names of broken entries
+    bool unusable = false;          // the file is there but cannot be used
+};
+
+const ClipList& clipList() {
+    static const ClipList list = [] {
+        ClipList l;
         std::string error;
-        std::string path = paths::ScenesDir() + "/clips.json";
-        if (auto doc = readJson(path, error)) {
-            const Node* list = doc->root().find("clips");
-            if (list && list->is_object()) {
-                for (const auto& [k, v] : list->items()) {
-                    const double length = v.is_number() ? v.get<double>() : -1.0;
-                    if (length >= 0.0 &&
-                        length <= static_cast<double>(std::numeric_limits<float>::max())) {
-                        clips[std::string(k)] = static_cast<float>(length);
-                    } else {
-                        log::Error("file " + path + ": clip '" + std::string(k) +
-                                   "' needs a length in seconds (a finite number, 0 or more); it "
-                                   "is left out");
-                    }
-                }
-            } else {
-                log::Error("file " + path + ": expected {\"clips\": {NAME: LENGTH, ...}}");
-            }
-        } else {
+        const std::string path = paths::ScenesDir() + "/clips.json";
+        auto doc = readJson(path, files::kClipList, error);
+        if (!doc) {
             std::error_code ec;
-            if (fs::exists(path, ec)) log::Error(error);
+            if (fs::exists(path, ec) || fs::is_symlink(path, ec)) {
+                log::Error(error + "; no clip plays");
+                l.unusable = true;
+            }
+            return l;
         }
-    }
-    auto it = clips.find(name);
-    if (it == clips.end()) return std::nullopt;
+        const Node* list = doc->root().find("clips");
+        if (!list || !list->is_object()) {
+            log::Error("file " + path + ": expected {\"clips\": {NAME: LENGTH, ...}}; no clip plays");
+            l.unusable = true;
+            return l;
+        }
+        for (const auto& [k, v] : list->items()) {
+            const double length = v.is_number() ? v.get<double>() : -1.0;
+            if (length >= 0.0 && length <= static_cast<double>(std::numeric_limits<float>::max())) {
+                l.clips[std::string(k)] = static_cast<float>(length);
+            } else {
+                log::Error("file " + path + ": clip '" + std::string(k) +
+                           "' needs a length in seconds (a finite number, 0 or more); it "
+                           "is left out");
+                l.leftOut.insert(std::string(k));
+            }
+        }
+        return l;
+    }();
+    return list;
+}
+
+}  // namespace
+
+std::optional<AudioClip> FindClip(const std::string& name) {
+    const ClipList& l = clipList();
+    auto it = l.clips.find(name);
+    if (it == l.clips.end()) return std::nullopt;
     return AudioClip{name, it->second};
+}
+
+bool ClipLeftOut(const std::string& name) {
+    const ClipList& l = clipList();
+    return l.unusable || l.leftOut.count(name) > 0;
 }
 
 // ------------------------------------------------------------ build list
@@ -257,7 +276,7 @@ const std::vector<SceneEntry>& World::BuildList() {
     buildListRead_ = true;
     std::string error;
     std::string path = paths::ScenesDir() + "/build.json";
-    auto doc = readJson(path, error);
+    auto doc = readJson(path, files::kBuildList, error);
     if (!doc) {
         log::Error(error);
         return buildList_;
@@ -511,7 +530,7 @@ public:
         std::string error;
         std::string path = templatePath(name);
         const std::string* stored = nullptr;
-        auto doc = readJson(path, error, &stored);
+        auto doc = readJson(path, files::kTemplate, error, &stored);
         if (!doc) {
             if (!TemplateExists(name)) error = "template '" + name + "' does not exist (" + path + ")";
             fail(from, parent, error);
@@ -681,7 +700,7 @@ public:
 void SceneBuilder::ForgetFiles() { cache() = FileCache{}; }
 
 bool SceneBuilder::BuildScene(const std::string& file, std::vector<GameObject*>& roots, std::string& error) {
-    auto doc = readJson(file, error);
+    auto doc = readJson(file, files::kScene, error);
     if (!doc) {
         error = "scene " + error;
         return false;

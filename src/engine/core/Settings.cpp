@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace engine::Settings {
@@ -17,16 +18,14 @@ std::map<std::string, std::string, std::less<>>& store() {
 }  // namespace
 
 void LoadFile(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) {
-        log::Error("settings file " + file + " cannot be read; using built-in defaults");
+    std::string text;
+    if (const files::Result read = files::ReadFile(file, files::kSettings, text); !read.ok()) {
+        log::Error("settings file " + file + " " + read.why + "; using built-in defaults");
         return;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(ss.str());
+        j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         log::Error("settings file " + file + " does not parse (" + e.what() + "); using built-in defaults");
         return;

@@ -251,7 +251,14 @@ std::string one(const json& j, const TypeDesc& type, const FindObject& find, Val
                 return {};
             }
             if (!j.is_string()) return "must be a clip name";
-            if (!FindClip(j.template get<std::string>())) return "names clip '" + j.template get<std::string>() + "', which is not in clips.json";
+            if (!FindClip(j.template get<std::string>())) {
+                // A broken entry of the list has had its error line: no clip plays.
+                if (ClipLeftOut(j.template get<std::string>())) {
+                    out = Value::ClipName("");
+                    return {};
+                }
+                return "names clip '" + j.template get<std::string>() + "', which is not in clips.json";
+            }
             out = Value::ClipName(j.template get<std::string>());
             return {};
         case Value::Kind::Call: return binding(j, type, find, out);

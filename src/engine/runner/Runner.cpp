@@ -939,6 +939,22 @@ Header ReadHeader(const std::string& script) {
     return h;
 }
 
+std::string ScriptText(std::string raw) {
+    if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
+    if (raw.find('\r') == std::string::npos) return raw;
+    std::string text;
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\r') {
+            text += raw[i];
+        } else {
+            text += '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        }
+    }
+    return text;
+}
+
 bool HasCommand(const std::string& text) {
     std::istringstream in(text);
     std::string line, err;

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Widgets.h"
@@ -50,17 +51,15 @@ Tables& tables() {
 
 // Reads one language's file; false (with an error line) when it cannot be used.
 bool readTable(const std::string& file, const std::string& language, Table& out) {
-    std::ifstream in(file);
-    if (!in) {
-        log::Error("string table " + file + " cannot be read; " + language +
+    std::string text;
+    if (const files::Result read = files::ReadFile(file, files::kStringTable, text); !read.ok()) {
+        log::Error("string table " + file + " " + read.why + "; " + language +
                    " texts fall back to English");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     json j;
     try {
-        j = json::parse(ss.str());
+        j = json::parse(text);
     } catch (const json::exception& e) {
         log::Error("string table " + file + " does not parse (" + e.what() + "); " + language +
                    " texts fall back to English");

@@ -28,6 +28,11 @@ struct AudioClip {
 
 // The clip of that name, or nothing when no such clip exists.
 std::optional<AudioClip> FindClip(const std::string& name);
+// Whether scenes/clips.json names a clip NAME whose entry is broken, or the
+// file is there but cannot be used at all: each said once with an error
+// line when the list is read. A field naming such a clip plays nothing, and
+// the scene still loads.
+bool ClipLeftOut(const std::string& name);
 // True when scenes/templates/NAME.json exists.
 bool TemplateExists(const std::string& name);
 

@@ -90,6 +90,11 @@ struct Header {
 };
 Header ReadHeader(const std::string& script);
 
+// A script as read from its file, as the runner reads it: without a UTF-8
+// byte-order mark at its start, and with CR LF and lone CR line ends made
+// LF, so a script saved by any editor reads as the same script.
+std::string ScriptText(std::string raw);
+
 // Whether TEXT holds a command (a line other than blanks and comments).
 bool HasCommand(const std::string& text);
 
