@@ -255,3 +255,38 @@ TEST_F(FileKinds, AStringTableThatIsNoFileOrTooLargeFallsBackToEnglishWithOneLin
     }
     Localization::LoadTables(WILDFANG_SOURCE_DIR "/scenes/strings");
 }
+
+TEST_F(FileKinds, ABadClipEntryIsLeftOutWithOneLineAndItsSceneStillLoads) {
+    struct Case {
+        const char* clips;  // clips.json
+        int status;
+        const char* line;  // the error line, after "file PATH"
+    };
+    const std::string leftOut =
+        ": clip 'Beep' needs a length in seconds (a finite number, 0 or more); it is left out";
+    const Case cases[] = {
+        {R"({"clips":{"Beep":"short"}})", 0, leftOut.c_str()},
+        {R"({"clips":{"Beep":-1}})", 0, leftOut.c_str()},
+        {R"({"clips":{"Beep":null}})", 0, leftOut.c_str()},
+        {R"({"clips":{"Beep":[0.5]}})", 0, leftOut.c_str()},
+        {R"({"clips":{"Beep":1e39}})", 0, leftOut.c_str()},
+        {R"({"clips":["Beep"]})", 0, R"(: expected {"clips": {NAME: LENGTH, ...}}; no clip plays)"},
+        {R"({"clips":{"Beep":0.5)", 0, " does not parse"},
+        // A clip the list never named is the scene's own fault: its load fails.
+        {R"({"clips":{"Boop":0.5}})", 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clips);
+        write("clips.json", c.clips);
+        const Outcome o = run(dir.path() / "check.wfs");
+        EXPECT_EQ(o.status, c.status) << o.out << o.err;
+        if (c.line) {
+            const std::string line = "error: file " + (scenes / "clips.json").string() + c.line;
+            EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
+            EXPECT_NE(o.out.find("2 passed, 0 failed"), std::string::npos) << o.out;
+        } else {
+            EXPECT_NE(o.out.find("names clip 'Beep', which is not in clips.json"), std::string::npos)
+                << o.out;
+        }
+    }
+}
