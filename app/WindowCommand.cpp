@@ -13,6 +13,7 @@
 
 #include "AppSetup.h"
 #include "CommandLine.h"
+#include "engine/Runner.h"
 #include "client/Window.h"
 #include "client/WindowModule.h"
 #include "core/ZKV_GameData.h"
@@ -80,8 +81,9 @@ void addOptions(CLI::App& cmd, WindowArgs& a) {
         ->allow_extra_args(false)
         ->check(TextMatching("NAME or NAME@S, S a number of seconds ≥ 0",
                              [](const std::string& text) { return parseClick(text).has_value(); }));
-    cmd.add_option("--frames", a.frames, "Close after this many frames")
-        ->check(IntegerIn("a number of frames ≥ 1", 1, std::numeric_limits<long>::max()));
+    cmd.add_option("--frames", a.frames, "Close after this many frames (1 to 1000000)")
+        ->check(IntegerIn("a number of frames from 1 to " + std::to_string(engine::runner::kMaxFramesPerCommand),
+                          1, engine::runner::kMaxFramesPerCommand));
     cmd.add_option("--dt", a.dt, "Run every frame this many seconds long (0.000001 to 1) instead of the real frame time")
         ->check(RealIn("a frame length in seconds from 0.000001 to 1", engine::World::kMinFrameLength,
                        engine::World::kMaxFrameLength));

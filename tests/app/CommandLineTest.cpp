@@ -102,7 +102,12 @@ TEST_F(CommandLine, MistakesAreAnsweredInWordsWithStatus2) {
         {"launch", "'launch' is not a wildfang command; the commands are run, play"},
         {"--level 3 play", "--level goes after the command: 'wildfang play --level ...'"},
         {"--level 30", "--level: expected a level index 0..20, got '30'"},
-        {"window --frames 0", "--frames: expected a number of frames ≥ 1, got '0'"},
+        {"window --frames 0", "--frames: expected a number of frames from 1 to 1000000, got '0'"},
+        // No more than one runner command may play.
+        {"window --frames 1000001",
+         "--frames: expected a number of frames from 1 to 1000000, got '1000001'"},
+        {"window --frames 1000000000",
+         "--frames: expected a number of frames from 1 to 1000000, got '1000000000'"},
         {"window --size 640",
          "--size: expected a window size WxH in pixels, e.g. 1280x720, got '640'"},
         {"--seconds 5 play",

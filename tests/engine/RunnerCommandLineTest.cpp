@@ -193,3 +193,70 @@ TEST_F(RunnerCommandLine, TheReadmeExampleScriptRunsAsWritten) {
     EXPECT_EQ(o.status, 0) << o.out << o.err;
     EXPECT_EQ(o.out.find("FAIL"), std::string::npos) << o.out;
 }
+
+TEST_F(RunnerCommandLine, AByteOrderMarkAndCrOrCrLfLineEndsReadAsTheSameScript) {
+    const std::string lines[] = {
+        "# a test scene, by the script's own header",
+        "# args: --set scenes_dir=tests/scenes --scene EngineTest",
+        "frames 2",
+        "expect scene.name == EngineTest  # a comment",
+        "print \"/Root\".position",
+        "expect time.frame == 2",
+    };
+    auto script = [&](const std::string& start, const std::string& end) {
+        std::string text = start;
+        for (const auto& l : lines) text += l + end;
+        return text;
+    };
+    const Outcome plain = run(write("plain.wfs", script("", "\n")).string());
+    ASSERT_EQ(plain.status, 0) << plain.out << plain.err;
+    ASSERT_NE(plain.out.find("2 passed, 0 failed"), std::string::npos) << plain.out;
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"CR LF", script("", "\r\n")},
+        {"CR", script("", "\r")},
+        {"a byte-order mark", script(bom, "\n")},
+        {"a byte-order mark and CR LF", script(bom, "\r\n")},
+        {"a byte-order mark and CR", script(bom, "\r")},
+        {"CR without a last line end", script("", "\r").substr(0, script("", "\r").size() - 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome file = run(write("other.wfs", c.text).string());
+        EXPECT_EQ(file.status, 0) << file.out << file.err;
+        EXPECT_EQ(file.out, plain.out);
+        const Outcome piped = run("-", c.text);
+        EXPECT_EQ(piped.status, 0) << piped.out << piped.err;
+        EXPECT_EQ(piped.out, plain.out);
+    }
+}
+
+TEST_F(RunnerCommandLine, PlaceKeepsToTheRangeOfPositionsOfSceneFiles) {
+    struct Case {
+        const char* lines;
+        int status;
+        const char* says;  // on standard error, or in the output when the run passes
+    };
+    const Case cases[] = {
+        {"place /Placed at /Root offset 0 0 2\nexpect /Placed.position == 1 2 5\n", 0, "1 passed"},
+        {"place /Placed at /Root offset 3.4e38 0 0\n", 0, "0 passed, 0 failed"},
+        {"place /Placed at /Root offset 3.5e38 0 0\n", 2,
+         "error: script 4: place: the offset 3.5e38 is beyond 3.402823e+38, the range of positions"},
+        {"place /Placed at /Root offset 0 -1e39 0\n", 2, "the offset -1e39 is beyond"},
+        {"place /Placed at /Root offset 0 0 -3.41e38\n", 2, "the offset -3.41e38 is beyond"},
+        // Within the range each, beyond it together.
+        {"place /Root at /Root offset 3e38 0 0\nplace /Root at /Root offset 3e38 0 0\n", 2,
+         "error: script 5: place: /Root would be beyond 3.402823e+38, the range of positions"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const Outcome o = run("-", std::string(kOnTestScene) + c.lines);
+        EXPECT_EQ(o.status, c.status) << o.out << o.err;
+        EXPECT_NE((c.status == 0 ? o.out : o.err).find(c.says), std::string::npos) << o.out << o.err;
+        EXPECT_EQ(o.out.find("nan"), std::string::npos) << o.out;
+    }
+}

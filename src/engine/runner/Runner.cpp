@@ -836,16 +836,27 @@ public:
         };
         GameObject* obj = objectOf(w[1]);
         GameObject* at = objectOf(w[3]);
+        // Positions keep to the range scene files allow them (a float's).
+        const double range = static_cast<double>(std::numeric_limits<float>::max());
         Vec3 offset(0.0f);
         if (w.size() > 4) {
             if (w.size() != 8 || w[4] != "offset") throw ScriptError{"usage: place REF at REF2 [offset X Y Z]"};
             for (int i = 0; i < 3; ++i) {
                 double n;
                 if (!parseNumber(w[5 + i], n)) throw ScriptError{"'" + w[5 + i] + "' is not a number"};
+                if (!(std::fabs(n) <= range))
+                    throw ScriptError{"place: the offset " + w[5 + i] + " is beyond " + fmtNumber(range) +
+                                      ", the range of positions"};
                 offset[i] = static_cast<float>(n);
             }
         }
-        obj->transform.SetPosition(at->transform.Position() + at->transform.Rotation() * offset);
+        const Vec3 to = at->transform.Position() + at->transform.Rotation() * offset;
+        for (int i = 0; i < 3; ++i) {
+            if (!(std::fabs(static_cast<double>(to[i])) <= range))
+                throw ScriptError{"place: " + w[1] + " would be beyond " + fmtNumber(range) +
+                                  ", the range of positions, at " + w[3] + " with that offset"};
+        }
+        obj->transform.SetPosition(to);
     }
 
 private:

@@ -30,7 +30,8 @@ std::string sceneOf(const engine::runner::Header& header) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Setup();
     fuzz::ResetState();
-    const std::string text(fuzz::Text(data, size));
+    // As `wildfang run` reads a script file.
+    const std::string text = engine::runner::ScriptText(std::string(fuzz::Text(data, size)));
     const engine::runner::Header header = engine::runner::ReadHeader(text);
     (void)engine::runner::HasCommand(text);
 
