@@ -165,13 +165,13 @@ TEST_F(FileKinds, ARunScriptThatIsNoFileOrTooLongCannotRunAndSaysWhy) {
         replaceWith(script, r, files::kRunScript.limit);
         const Outcome o = run(script);
         EXPECT_EQ(o.status, 2) << o.out << o.err;
-        EXPECT_NE(o.err.find("error: script 0: "), std::string::npos) << o.err;
-        EXPECT_NE(o.err.find(script.string() + " " + saysOf(r)), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("error: " + script.string() + ": " + saysOf(r)), std::string::npos)
+            << o.err;
     }
     // Standard input that never ends is read up to the limit, then refused.
     const Outcome endless = run("-", "/dev/zero");
     EXPECT_EQ(endless.status, 2) << endless.out << endless.err;
-    EXPECT_NE(endless.err.find("the script on standard input is larger than 64 MiB"),
+    EXPECT_NE(endless.err.find("error: script 0: the script on standard input is larger than 64 MiB"),
               std::string::npos)
         << endless.err;
 }
