@@ -220,18 +220,49 @@ def look(shape, size, color, offset):
 SPACING = 14.0
 
 
+def level_creatures():
+    """The level's creatures in roster order, as the level scene's generator makes them."""
+    from make_level_scene import main_players
+    _, holder = main_players()
+    creatures = holder["children"]
+    assert len(creatures) == len(CREATURES), "the level and the store have one roster"
+    return creatures
+
+
+def model_of(o):
+    """What the store shows of a level creature: its looks and the parts that
+    carry them, with their animator, and none of its game components."""
+    kept = {k: o[k] for k in ("name", "active", "position", "rotation", "scale", "look") if k in o}
+    comps = [c for c in o.get("components", []) if "Anim" in c.get("class", "")]
+    if comps:
+        kept["components"] = comps
+    kids = [m for m in (model_of(c) for c in o.get("children", []) if "template" not in c) if m]
+    if kids:
+        kept["children"] = kids
+    return kept if ("look" in kept or kids) else None
+
+
 def store_stage():
     models = []
     points = []
-    for k, c in enumerate(CREATURES):
+    stands = []
+    for k, (c, creature) in enumerate(zip(CREATURES, level_creatures())):
         x = k * SPACING
-        models.append(obj(c["key"], position=[x, 0, 0], rotation=[0, 150, 0], active=k == 0,
-                          look=[look(s, size, col + [1] if len(col) == 3 else col, off)
-                                for s, size, col, off in c["parts"]]))
+        model = model_of(creature) or {"look": [look(s, size, col + [1] if len(col) == 3 else col, off)
+                                                for s, size, col, off in c["parts"]]}
+        model.update(name=c["key"], position=[x, 0, 0], rotation=[0, 150, 0], active=k == 0)
+        # The shown creature turns slowly on its stand, as a showroom's would.
+        model["components"] = model.get("components", []) + [{"class": "CarRotate"}]
+        models.append(model)
+        # Each creature stands on a round plinth of its own.
+        stands.append(obj(f"Stand{k}", position=[x, 0, 0],
+                          look=[look("sphere", [7.0, 0.3, 7.0], [0.55, 0.45, 0.25, 1], [0, 0.0, 0]),
+                                look("sphere", [6.2, 0.34, 6.2], [0.7, 0.6, 0.35, 1], [0, 0.02, 0])]))
         points.append(obj(f"Point{k}", position=[x, 4.0, -11.0], rotation=[12, 0, 0]))
     stage = [
         obj("Floor", position=[SPACING * 1.5, 0, 0],
             look=[look("box", [SPACING * 4 + 10, 0.2, 20], [0.18, 0.22, 0.2, 1], [0, -0.1, 0])]),
+        obj("Stands", children=stands),
         obj("Models", children=models),
         obj("CameraPoints", children=points),
         # A down arrow over the shown creature, its texture scrolling while seen.
@@ -271,15 +302,16 @@ def cameras():
 
 # ---------------------------------------------------------------- the first menu and the quit dialog
 
-def balance_bar(prefix_term_pairs, y=-40):
+def balance_bar(prefix_term_pairs, caption_width=130):
     """A top bar of balances, each an icon, a caption and the value:
     [(name, icon sprite, caption term)]."""
     kids = []
     for k, (name, sprite, term) in enumerate(prefix_term_pairs):
-        x = 20 + k * 350
+        x = 20 + k * (caption_width + 180)
         kids.append(obj(f"{name}Icon", [rect(x + 22, 0, 40, 40, (0, 0.5)), image(COLORS["gold"], sprite)]))
-        kids.append(label(f"{name}Caption", term, rect(x + 140, 0, 180, 40, (0, 0.5)), 20))
-        kids.append(value_label(name, rect(x + 285, 0, 100, 40, (0, 0.5)), "0", 26, COLORS["gold"]))
+        kids.append(label(f"{name}Caption", term, rect(x + 50 + caption_width / 2, 0, caption_width, 40, (0, 0.5)),
+                          20))
+        kids.append(value_label(name, rect(x + caption_width + 105, 0, 100, 40, (0, 0.5)), "0", 26, COLORS["gold"]))
     return kids
 
 
@@ -306,7 +338,7 @@ def first_menu():
     ]
     top = obj("TopBar", [rect(0, 0, 0, 70, (0.5, 1), (0.5, 1)) | {"anchorMin": [0, 1], "anchorMax": [1, 1]},
                          image(COLORS["bar"], "bar")],
-              balance_bar([("TotalCoins", "icon_gold", "Gold"), ("TotalCash", "icon_gold", "GoldToSpend")]))
+              balance_bar([("TotalCoins", "icon_gold", "Gold"), ("TotalCash", "icon_gold", "GoldToSpend")], 200))
     # The backdrop is the first menu's own: the store, behind it, shows its
     # stage with the creature.
     return panel("FirstMenu", [

@@ -200,5 +200,58 @@ TEST_F(WindowTest, TheMenuScenesAreDrawnFromTheirWidgetData) {
     }
 }
 
+// The title in Japanese is drawn with the CJK face: its pixels differ from
+// the English title's and from a row of the font's missing-glyph marks.
+TEST_F(WindowTest, TheMenuTitleInJapaneseIsDrawnInItsOwnGlyphs) {
+    engine::client::WindowOptions o;
+    o.scene = "ZKV_Menu1";
+    o.fixedDt = 1.0 / 60.0;
+    open(o);
+    frames(5);
+    engine::World::Current().FindPath("/Canvas/DailyRewardPanel")->SetActive(false);
+    frames(2);
+    const auto title = widget("/Canvas/FirstMenu/Title", "text");
+    auto titlePixels = [&] {
+        const auto rgba = window_->Pixels();
+        std::vector<Pixel> out;
+        const int y0 = window_->pixelHeight() - static_cast<int>(title.y + title.height);
+        for (int y = y0; y < y0 + static_cast<int>(title.height); y += 2)
+            for (int x = static_cast<int>(title.x); x < static_cast<int>(title.x + title.width); x += 2)
+                out.push_back(at(rgba, x, y));
+        return out;
+    };
+    auto goldPixels = [](const std::vector<Pixel>& ps) {
+        int n = 0;
+        for (const Pixel& p : ps) n += p.r > 200 && p.g > 160 && p.b < 120;
+        return n;
+    };
+    const auto english = titlePixels();
+    keep(window_->Pixels(), "menu-english.png");
+    engine::Localization::SetLanguage("Japanese");
+    frames(2);
+    EXPECT_EQ(engine::World::Current().FindPath("/Canvas/FirstMenu/Title")->GetComponent<engine::Text>()->text,
+              "\u30EF\u30A4\u30EB\u30C9\u30D5\u30A1\u30F3\u30B0");
+    const auto japanese = titlePixels();
+    keep(window_->Pixels(), "menu-japanese.png");
+    // The same number of characters the font has no glyph for, as a font
+    // without the CJK face would draw the title.
+    std::string missing;
+    for (int i = 0; i < 8; ++i) missing += "\uFFFD";
+    engine::World::Current().FindPath("/Canvas/FirstMenu/Title")->GetComponent<engine::Text>()->SetText(missing);
+    frames(2);
+    const auto fallback = titlePixels();
+    auto differing = [](const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) > 60;
+        return n;
+    };
+    ASSERT_EQ(english.size(), japanese.size());
+    const int enough = static_cast<int>(english.size()) / 20;
+    EXPECT_GT(differing(english, japanese), enough) << "the Japanese title looks like the English one";
+    EXPECT_GT(differing(fallback, japanese), enough) << "the Japanese title is drawn as missing glyphs";
+    EXPECT_GT(goldPixels(japanese) * 3, goldPixels(english)) << "the Japanese title is hardly drawn";
+}
+
 }  // namespace
 }  // namespace wildfang::testing

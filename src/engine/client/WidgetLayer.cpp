@@ -464,6 +464,10 @@ bool WidgetLayer::drawIcon(const std::string& sprite, const ImVec2& a, const ImV
         dl_->AddCircle(at(0.5f, -0.25f), r * 0.16f, metal, 12, line * 0.7f);
         return true;
     }
+    if (sprite.rfind("detail_", 0) == 0) {
+        drawCreatureCard(sprite.substr(7), a, b, alpha);
+        return true;
+    }
     if (sprite == "place_town") {
         dl_->AddRectFilled(a, b, col(0.55f, 0.72f, 0.9f), r * 0.1f);
         const float xs[] = {-0.9f, -0.45f, -0.05f, 0.4f};
@@ -501,6 +505,72 @@ bool WidgetLayer::drawIcon(const std::string& sprite, const ImVec2& a, const ImV
         return true;
     }
     return false;
+}
+
+// A creature's card: its silhouette in its colours on a light ground, for
+// the store's detail picture and the daily reward's creature days.
+void WidgetLayer::drawCreatureCard(const std::string& kind, const ImVec2& a, const ImVec2& b, float alpha) {
+    const float s = std::min(b.x - a.x, b.y - a.y);
+    const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+    const float r = s * 0.5f;
+    auto col = [&](float R, float G, float B, float A = 1.0f) { return rgba(Color(R, G, B, A), alpha); };
+    auto at = [&](float x, float y) { return ImVec2(c.x + x * r, c.y + y * r); };
+    auto ellipse = [&](float x, float y, float rx, float ry, ImU32 colour) {
+        ImVec2 pts[24];
+        for (int i = 0; i < 24; ++i) {
+            const float t = 6.2831853f * static_cast<float>(i) / 24.0f;
+            pts[i] = at(x + rx * std::cos(t), y + ry * std::sin(t));
+        }
+        dl_->AddConvexPolyFilled(pts, 24, colour);
+    };
+    auto quad = [&](ImVec2 p0, ImVec2 p1, ImVec2 p2, ImVec2 p3, ImU32 colour) { dl_->AddQuadFilled(p0, p1, p2, p3, colour); };
+    dl_->AddRectFilled(ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), col(0.78f, 0.88f, 0.84f), r * 0.12f);
+    dl_->AddRectFilled(ImVec2(c.x - r, c.y + r * 0.62f), ImVec2(c.x + r, c.y + r), col(0.55f, 0.7f, 0.5f), r * 0.12f,
+                       ImDrawFlags_RoundCornersBottom);
+    const ImU32 eye = col(1, 1, 1);
+    if (kind == "dinosaur") {
+        const ImU32 skin = col(0.25f, 0.55f, 0.2f), dark = col(0.16f, 0.38f, 0.12f);
+        dl_->AddTriangleFilled(at(-0.3f, -0.05f), at(-0.3f, 0.25f), at(-0.95f, 0.35f), skin);
+        ellipse(-0.02f, 0.1f, 0.42f, 0.28f, skin);
+        quad(at(0.15f, -0.1f), at(0.35f, -0.5f), at(0.5f, -0.35f), at(0.35f, 0.05f), skin);
+        ellipse(0.55f, -0.48f, 0.27f, 0.16f, skin);
+        dl_->AddLine(at(0.45f, -0.38f), at(0.8f, -0.36f), dark, std::max(1.0f, r * 0.04f));
+        dl_->AddRectFilled(at(-0.2f, 0.3f), at(-0.04f, 0.62f), dark);
+        dl_->AddRectFilled(at(0.1f, 0.3f), at(0.26f, 0.62f), skin);
+        dl_->AddLine(at(0.32f, 0.0f), at(0.46f, 0.12f), dark, r * 0.06f);
+        dl_->AddCircleFilled(at(0.58f, -0.54f), r * 0.045f, eye, 8);
+    } else if (kind == "dinosaur2") {
+        const ImU32 skin = col(0.6f, 0.28f, 0.15f), frill = col(0.85f, 0.6f, 0.2f), horn = col(0.95f, 0.92f, 0.8f);
+        dl_->AddTriangleFilled(at(-0.4f, -0.05f), at(-0.4f, 0.22f), at(-0.95f, 0.25f), skin);
+        ellipse(-0.05f, 0.08f, 0.5f, 0.27f, skin);
+        ellipse(0.42f, -0.12f, 0.22f, 0.28f, frill);
+        ellipse(0.6f, 0.02f, 0.24f, 0.16f, skin);
+        dl_->AddTriangleFilled(at(0.55f, -0.12f), at(0.65f, -0.1f), at(0.95f, -0.35f), horn);
+        dl_->AddTriangleFilled(at(0.78f, -0.04f), at(0.84f, 0.02f), at(0.98f, -0.12f), horn);
+        for (float x : {-0.38f, -0.16f, 0.08f, 0.3f}) dl_->AddRectFilled(at(x, 0.25f), at(x + 0.13f, 0.62f), skin);
+        dl_->AddCircleFilled(at(0.62f, -0.03f), r * 0.045f, eye, 8);
+    } else if (kind == "crocodile") {
+        const ImU32 skin = col(0.2f, 0.42f, 0.15f), belly = col(0.55f, 0.6f, 0.3f);
+        dl_->AddTriangleFilled(at(-0.5f, 0.12f), at(-0.5f, 0.32f), at(-0.98f, 0.32f), skin);
+        ellipse(-0.05f, 0.22f, 0.5f, 0.13f, skin);
+        quad(at(0.35f, 0.12f), at(0.95f, 0.2f), at(0.95f, 0.3f), at(0.35f, 0.33f), skin);
+        dl_->AddLine(at(0.5f, 0.26f), at(0.94f, 0.25f), belly, std::max(1.0f, r * 0.025f));
+        for (float x : {-0.4f, -0.25f, -0.1f, 0.05f, 0.2f})
+            dl_->AddTriangleFilled(at(x, 0.11f), at(x + 0.12f, 0.11f), at(x + 0.06f, 0.02f), skin);
+        for (float x : {-0.35f, -0.15f, 0.1f, 0.28f}) dl_->AddRectFilled(at(x, 0.3f), at(x + 0.09f, 0.45f), skin);
+        dl_->AddCircleFilled(at(0.42f, 0.13f), r * 0.05f, col(0.95f, 0.85f, 0.2f), 8);
+    } else if (kind == "snake") {
+        const ImU32 skin = col(0.8f, 0.68f, 0.12f);
+        ImVec2 pts[28];
+        for (int i = 0; i < 28; ++i) {
+            const float t = static_cast<float>(i) / 27.0f;
+            pts[i] = at(-0.85f + 1.45f * t, 0.3f + 0.22f * std::sin(t * 9.0f));
+        }
+        dl_->AddPolyline(pts, 28, skin, 0, r * 0.2f);
+        ellipse(0.68f, 0.05f, 0.2f, 0.13f, skin);
+        dl_->AddLine(at(0.86f, 0.07f), at(1.0f, 0.1f), col(0.85f, 0.15f, 0.15f), std::max(1.0f, r * 0.03f));
+        dl_->AddCircleFilled(at(0.72f, 0.0f), r * 0.045f, col(0.1f, 0.1f, 0.1f), 8);
+    }
 }
 
 // ------------------------------------------------------------ the pointer

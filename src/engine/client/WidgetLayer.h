@@ -152,6 +152,7 @@ private:
     void fillRect(const ImVec2& a, const ImVec2& b, const Color& c, float rounding, float alpha = 1.0f);
     void fillCircle(const ImVec2& centre, float radius, const Color& c, float alpha = 1.0f);
     bool drawIcon(const std::string& sprite, const ImVec2& a, const ImVec2& b, float alpha);
+    void drawCreatureCard(const std::string& kind, const ImVec2& a, const ImVec2& b, float alpha);
     void drawOverlay();
     void drawOpenDropdown();
     const Target* hit(const Vec2& p) const;

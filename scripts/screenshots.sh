@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Draws the README's pictures into docs/screenshots/ (or the folder given as
+# the first argument): the launch screen, the daily reward, the main menu in
+# English and in Japanese, the creature store, level selection, settings, and
+# a level. Each picture is drawn off-screen by the game itself
+# (`wildfang --screenshot`), on a fresh saved game of its own in a temporary
+# folder, so the player's saved game is never read or changed.
+#
+#   scripts/screenshots.sh [OUT_DIR]
+#
+# WILDFANG names the program to use (default: build/release/wildfang, built
+# first when it is missing).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+OUT="${1:-$ROOT/docs/screenshots}"
+BIN="${WILDFANG:-$ROOT/build/release/wildfang}"
+
+if [ ! -x "$BIN" ]; then
+  echo "screenshots: building $BIN" >&2
+  cmake -S "$ROOT" -B "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$ROOT/build/release" -j4 --target wildfang wildfang_window >/dev/null
+fi
+mkdir -p "$OUT"
+
+SAVES="$(mktemp -d "${TMPDIR:-/tmp}/wildfang-screenshots-XXXXXX")"
+trap 'rm -rf "$SAVES"' EXIT
+
+# shot NAME ARGS...: one picture, on a saved game nobody else uses.
+shot() {
+  local name="$1"
+  shift
+  local data
+  data="$(mktemp -d "$SAVES/$name-XXXXXX")"
+  if ! "$BIN" --data-dir "$data" "$@" --screenshot "$OUT/$name.png" >"$data/log.txt" 2>&1; then
+    echo "screenshots: $name failed:" >&2
+    grep -v '^log: ' "$data/log.txt" >&2 || true
+    exit 1
+  fi
+  echo "$OUT/$name.png"
+}
+
+# The daily reward opens over the menu on every start; these close it first
+# (claiming day 1 makes the close button appear).
+CLOSE_DAILY=(--click btnDailyClaim --click btnDailyRewardOk --click btnDailyClose)
+
+shot launch --frames 20
+shot daily_reward --scene ZKV_Menu1 --frames 60
+shot menu --scene ZKV_Menu1 --frames 60 "${CLOSE_DAILY[@]}"
+shot menu_japanese --scene ZKV_Menu1 --frames 60 "${CLOSE_DAILY[@]}" \
+  --click btnSetting --click btnJapanese --click btnBackMenu
+shot store --scene ZKV_Menu1 --frames 120 "${CLOSE_DAILY[@]}" --click btnPlay --click mode1
+shot level_selection --scene ZKV_Menu1 --frames 60 "${CLOSE_DAILY[@]}" --click btnPlay --click mode1 \
+  --click btnSelect
+shot settings --scene ZKV_Menu1 --frames 60 "${CLOSE_DAILY[@]}" --click btnSetting
+shot menu_portrait --scene ZKV_Menu1 --frames 60 --size 720x1280 "${CLOSE_DAILY[@]}"
+shot level0 --level 0 --quality 2 --click btnOk --frames 150
