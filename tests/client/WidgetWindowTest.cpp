@@ -253,5 +253,25 @@ TEST_F(WindowTest, TheMenuTitleInJapaneseIsDrawnInItsOwnGlyphs) {
     EXPECT_GT(goldPixels(japanese) * 3, goldPixels(english)) << "the Japanese title is hardly drawn";
 }
 
+// A dialog's shade takes the pointer: a press on a menu button beneath it,
+// outside the dialog, does nothing; with the dialog gone the same press
+// works.
+TEST_F(WindowTest, AShadeOverTheMenuTakesThePressesMeantForWhatIsBeneath) {
+    engine::client::WindowOptions o;
+    o.scene = "ZKV_Menu1";
+    o.fixedDt = 1.0 / 60.0;
+    open(o);
+    frames(5);
+    ASSERT_TRUE(engine::World::Current().FindPath("/Canvas/DailyRewardPanel")->activeInHierarchy());
+    const auto rate = widget("/Canvas/FirstMenu/btnRateUs", "button");
+    const std::size_t before = engine::Application::openedURLs().size();
+    click(centre(rate));
+    EXPECT_EQ(engine::Application::openedURLs().size(), before) << "a press went through the shade";
+    engine::World::Current().FindPath("/Canvas/DailyRewardPanel")->SetActive(false);
+    frames(1);
+    click(centre(rate));
+    EXPECT_EQ(engine::Application::openedURLs().size(), before + 1);
+}
+
 }  // namespace
 }  // namespace wildfang::testing

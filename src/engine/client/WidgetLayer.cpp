@@ -102,10 +102,7 @@ void WidgetLayer::visit(GameObject& o, const Walk& walk) {
     if (rt) {
         const Rect r = shifted(rt->ScreenRect(), walk.shift);
         if (audit_) auditPath_ = o.Path();
-        drawWidget(o, r, walk);
-        if (live<Button>(o) || live<Toggle>(o) || live<Slider>(o) || live<Dropdown>(o) || live<TouchJoystick>(o) ||
-            live<TouchKey>(o))
-            inner.inControl = true;
+        if (drawWidget(o, r, walk)) inner.inControl = true;
         if (ScrollRect* sc = live<ScrollRect>(o)) {
             // The children are the content, clipped to the view: as laid out
             // at the top (vertical 1), moved up as the position falls.
@@ -178,7 +175,7 @@ void WidgetLayer::fillCircle(const ImVec2& centre, float radius, const Color& c,
     }
 }
 
-void WidgetLayer::drawWidget(GameObject& o, const Rect& r, const Walk& walk) {
+bool WidgetLayer::drawWidget(GameObject& o, const Rect& r, const Walk& walk) {
     Image* img = live<Image>(o);
     Text* text = live<Text>(o);
     Button* button = live<Button>(o);
@@ -293,6 +290,7 @@ void WidgetLayer::drawWidget(GameObject& o, const Rect& r, const Walk& walk) {
         drawn_.push_back(Drawn{o.Path(), "image", r});
     else if (text && !button && !kitKey)
         drawn_.push_back(Drawn{o.Path(), "text", r});
+    return button || toggle || slider || dropdown || joystick || kitKey;
 }
 
 // ALIGN: -1 left, 0 centre, 1 right; the text is centred vertically and

@@ -17,11 +17,12 @@
 // (drawIcon) is drawn as that icon, in its own colours, at the image's
 // alpha; an Image with a shown alpha of at least one half that is not part
 // of a control or a scroll view's content takes the pointer from every
-// widget drawn before it (a dialog's backing, a shade over the menu); a Slider draws its track, its fill (in the colour
-// of an Image on the same object, if any) and, when interactable, a knob; a
-// Toggle draws its box at the left of its rect, inset by a fifth of its
-// height (a label beside it starts right of that); a
-// Button with no Image gets a plain background; the kit's controls and keys
+// widget drawn before it (a dialog's backing, a shade over the menu); a
+// Slider draws its track, its fill (in the colour of an Image on the same
+// object, if any) and, when interactable, a knob; a Toggle draws its box at
+// the left of its rect, inset by a fifth of its height (a label beside it
+// starts right of that); a Button with no Image gets a plain background, a
+// light wash while it is not interactable; the kit's controls and keys
 // are round. A ScrollRect clips its children to its rect and moves them by
 // its vertical position. A widget component on an object without a
 // RectTransform gets one error line and is not drawn.
@@ -146,7 +147,8 @@ private:
     };
 
     void visit(GameObject& o, const Walk& walk);
-    void drawWidget(GameObject& o, const Rect& r, const Walk& walk);
+    // Draws O's widgets at R; true when one of them is a control.
+    bool drawWidget(GameObject& o, const Rect& r, const Walk& walk);
     void drawText(const Rect& r, const std::string& text, float sizePx, const Color& color, int align,
                   const Rect& clip);
     void fillRect(const ImVec2& a, const ImVec2& b, const Color& c, float rounding, float alpha = 1.0f);
