@@ -6,6 +6,9 @@
 //                     100,000 in one unbroken stream, and 20,000 in bursts.
 //                     Goals for the unbroken stream: wal_max_bytes under
 //                     8 MB and p99.9_us under 2,000.
+//   BM_PlayerActions  2,000 player actions of three writes each, each one
+//                     transaction synced to the disk: actions/s and the
+//                     latency percentiles of one action.
 //   BM_Read*          reads, served from memory.
 //   BM_CrashKills     kills a counting writer with SIGKILL at random moments
 //                     and checks every reopen; 50 kills by default, set
@@ -133,6 +136,40 @@ void BM_DurableWritesInBursts(benchmark::State& state) {
     MeasureWrites(state, 200, 100, std::chrono::microseconds(10'000));
 }
 BENCHMARK(BM_DurableWritesInBursts)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlayerActions(benchmark::State& state) {
+    constexpr int kActions = 2000;
+    std::vector<double> micros;
+    micros.reserve(kActions);
+    for (auto _ : state) {
+        preftest::TempDir dir;
+        Prefs::Open(dir.str());
+        FillLikeASavedGame();
+        micros.clear();
+        for (int i = 0; i < kActions; ++i) {
+            const Clock::time_point before = Clock::now();
+            {
+                const Prefs::Transaction purchase;
+                Prefs::SetInt("Gold", Prefs::GetInt("Gold") - 1);
+                Prefs::SetInt("currentGun", i % 4);
+                Prefs::SetString("PurchasedItem", i % 2 ? "AQAAAAA=" : "AgAAAAAB");
+            }
+            micros.push_back(
+                std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+        }
+        state.counters["synced_commits"] =
+            static_cast<double>(engine::prefs::SyncedCommits());
+        Prefs::Close();
+    }
+    double busySeconds = 0;
+    for (double us : micros) busySeconds += us / 1e6;
+    std::sort(micros.begin(), micros.end());
+    state.counters["actions_per_s"] = kActions / busySeconds;
+    state.counters["p50_us"] = Percentile(micros, 0.50);
+    state.counters["p99_us"] = Percentile(micros, 0.99);
+    state.counters["max_us"] = micros.back();
+}
+BENCHMARK(BM_PlayerActions)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 class OpenStore {
 public:
