@@ -157,8 +157,7 @@ void BM_PlayerActions(benchmark::State& state) {
             micros.push_back(
                 std::chrono::duration<double, std::micro>(Clock::now() - before).count());
         }
-        state.counters["synced_commits"] =
-            static_cast<double>(engine::prefs::SyncedCommits());
+        state.counters["synced_commits"] = static_cast<double>(engine::prefs::SyncedCommits());
         Prefs::Close();
     }
     double busySeconds = 0;

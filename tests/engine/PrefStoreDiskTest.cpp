@@ -1,8 +1,8 @@
 // The preference store on a small disk of its own (a 1 MiB tmpfs the test
 // mounts): the write-ahead log never takes the last free space, and values
 // written while the disk is full are on it once space comes back.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -22,8 +22,8 @@ class SmallDisk {
 public:
     explicit SmallDisk(const char* size) {
         const std::string options = std::string("size=") + size + ",mode=0700";
-        if (::mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    options.c_str()) == 0) {
+        const char* dir = dir_.path().c_str();
+        if (::mount("tmpfs", dir, "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0) {
             mounted_ = true;
         } else {
             why_ = std::string("cannot mount a tmpfs (") + std::strerror(errno) +

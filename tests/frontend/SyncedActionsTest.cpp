@@ -135,7 +135,8 @@ TEST_F(SyncedActions, EachMenuActionIsOnTheDiskBeforeItShows) {
     auto* store = static_cast<ZKV_Store*>(world.FindComponent(ZKV_Store::StaticClass(), true));
     auto* shop =
         static_cast<ZKV_InAppStore*>(world.FindComponent(ZKV_InAppStore::StaticClass(), true));
-    auto* daily = static_cast<DailyRewards*>(world.FindComponent(DailyRewards::StaticClass(), true));
+    auto* daily =
+        static_cast<DailyRewards*>(world.FindComponent(DailyRewards::StaticClass(), true));
     ASSERT_TRUE(store && shop && daily);
     auto* achievement = world.CreateObject("Row")->AddComponent<AchievementItem>();
     achievement->name = world.CreateObject("Name")->AddComponent<Text>();

@@ -456,9 +456,9 @@ void PrefDatabase::Close() {
 void PrefDatabase::NoteFailure(int rc) {
     lastError_ = describe(db_.get(), rc);
     const int err = sqlite3_system_errno(db_.get());
-    lastFailureWasSpace_ = (rc & 0xff) == SQLITE_FULL ||
-                           ((rc & 0xff) == SQLITE_IOERR &&
-                            (err == ENOSPC || err == EDQUOT || err == EFBIG));
+    lastFailureWasSpace_ =
+        (rc & 0xff) == SQLITE_FULL ||
+        ((rc & 0xff) == SQLITE_IOERR && (err == ENOSPC || err == EDQUOT || err == EFBIG));
 }
 
 bool PrefDatabase::Step(sqlite3_stmt* stmt) {
@@ -521,8 +521,9 @@ std::string PrefDatabase::LastError() const {
 
 bool PrefDatabase::SetSynced(bool synced) {
     if (!db_) return false;
-    const int rc = sqlite3_exec(db_.get(), synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
-                                nullptr, nullptr, nullptr);
+    const int rc =
+        sqlite3_exec(db_.get(), synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+                     nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) NoteFailure(rc);
     return rc == SQLITE_OK;
 }

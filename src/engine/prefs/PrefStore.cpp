@@ -338,8 +338,8 @@ void Store::Close() {
 void Store::Remember(std::string_view key) {
     if (before_.find(key) != before_.end()) return;
     const auto it = values_.find(key);
-    before_.emplace(std::string(key), it == values_.end() ? std::nullopt
-                                                          : std::optional<Prefs::Stored>(it->second));
+    before_.emplace(std::string(key),
+                    it == values_.end() ? std::nullopt : std::optional<Prefs::Stored>(it->second));
 }
 
 void Store::Write(std::string_view key, Prefs::Stored value) {
@@ -463,10 +463,10 @@ bool Store::MakeRoom() {
 // Looks at the free space on the store's file system.
 void Store::CheckSpace() {
     framesSinceSpaceCheck_ = 0;
-    struct statvfs fs {};
-    if (::statvfs(file_.parent_path().c_str(), &fs) != 0) return;
-    const unsigned long long free =
-        static_cast<unsigned long long>(fs.f_bavail) * static_cast<unsigned long long>(fs.f_frsize);
+    struct statvfs disk {};
+    if (::statvfs(file_.parent_path().c_str(), &disk) != 0) return;
+    const unsigned long long free = static_cast<unsigned long long>(disk.f_bavail) *
+                                    static_cast<unsigned long long>(disk.f_frsize);
     lowSpace_ = free < kLowSpaceBytes;
 }
 

@@ -96,10 +96,10 @@ public:
     // program handles that signal itself.
     static Opened Open(const std::string& dataDir);
     // Closes the file; the values stay readable and later writes stay in
-    // memory. The writes of a transaction still open are committed first. Changes that could not be saved are tried once more; those
-    // still not saved are counted in one error line. Call it before fork()
-    // in a process that has opened the store: the store runs a background
-    // thread.
+    // memory. The writes of a transaction still open are committed first.
+    // Changes that could not be saved are tried once more; those still not
+    // saved are counted in one error line. Call it before fork() in a
+    // process that has opened the store: the store runs a background thread.
     static void Close();
 
     // $XDG_DATA_HOME/wildfang, else $HOME/.local/share/wildfang.
