@@ -129,7 +129,11 @@ protected:
 }  // namespace
 
 TEST_F(PlayerActionCrash, AKilledPlayerKeepsEachActionWholeOrNotAtAll) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kKills = 200;  // each killed process takes far longer to end
+#else
     constexpr int kKills = 400;
+#endif
     preftest::TempDir dir;
     {  // the starting balances, saved before the first child
         Prefs::Open(dir.str());
