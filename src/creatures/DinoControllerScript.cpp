@@ -97,7 +97,7 @@ bool DinoControllerScript::bite(GameObject& person) {
     StartRoutine(Delay(dummy));
     LevelController* level = managerScript.get();
     LevelSession& session = LevelSession::Current();
-    session.Catch(Creature::SecondDinosaur, person, 0, level != nullptr);
+    session.Catch(Creature::SecondDinosaur, person, 0, level != nullptr, level);
     if (level) {
         session.CountKill(Creature::SecondDinosaur, level);
     } else {

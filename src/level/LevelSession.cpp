@@ -78,10 +78,11 @@ void LevelSession::payGold(int gold) {
     if (auto* gm = manager()) gm->RefreshCoinBar(gold);
 }
 
-void LevelSession::Catch(Creature who, GameObject& what, int gold, bool counts) {
+void LevelSession::Catch(Creature who, GameObject& what, int gold, bool counts, LevelController* controller) {
     const bool paid = gold != 0 && manager();
     if (paid) payGold(gold);
-    Raise(game::Caught{who, ObjectRef(&what), paid ? gold : 0, counts});
+    const bool target = controller != nullptr || manager() != nullptr;
+    Raise(game::Caught{who, ObjectRef(&what), paid ? gold : 0, counts && target});
 }
 
 bool LevelSession::CountKill(Creature who, LevelController* controller) {

@@ -65,8 +65,11 @@ public:
     // ---- what the creatures report
 
     // WHO took WHAT; GOLD is paid at once (0: none). A catch that COUNTS
-    // lowers the target later through CountKill. Raises game::Caught.
-    void Catch(Creature who, engine::GameObject& what, int gold, bool counts);
+    // lowers the target of CONTROLLER (by default the level's) through
+    // CountKill; with no controller there is no target, and it does not
+    // count. Raises game::Caught.
+    void Catch(Creature who, engine::GameObject& what, int gold, bool counts,
+               LevelController* controller = nullptr);
     // A catch of WHO lowers the kill target of CONTROLLER (by default the
     // level's) by one. False when there is no controller to count it.
     bool CountKill(Creature who, LevelController* controller = nullptr);

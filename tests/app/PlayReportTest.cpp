@@ -7,9 +7,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "TempDir.h"
 
@@ -42,11 +42,23 @@ Result play(const fs::path& dir, const std::string& args) {
     return r;
 }
 
-int countLines(const std::string& text, const std::regex& line) {
+// The lines of TEXT that contain PART and end with END.
+int countLines(const std::string& text, std::string_view part, std::string_view end) {
     std::istringstream lines(text);
     int n = 0;
-    for (std::string l; std::getline(lines, l);) n += std::regex_search(l, line) ? 1 : 0;
+    for (std::string l; std::getline(lines, l);) {
+        n += l.find(part) != std::string::npos && std::string_view(l).ends_with(end) ? 1 : 0;
+    }
     return n;
+}
+
+// The number before " caught" in the summary line, or -1.
+int summaryCaught(const std::string& text, std::string_view head) {
+    const std::size_t at = text.find(head);
+    if (at == std::string::npos) return -1;
+    const std::size_t semi = text.find("; ", at), caught = text.find(" caught", at);
+    if (semi == std::string::npos || caught == std::string::npos || caught < semi) return -1;
+    return std::stoi(text.substr(semi + 2, caught - semi - 2));
 }
 
 }  // namespace
@@ -66,13 +78,12 @@ TEST(PlayReport, TheSummaryCountsEveryCreaturesCatches) {
         testsupport::TempDir dir{"wildfang-play"};
         const Result r = play(dir.path(), std::string("--level 0 --autopilot --creature ") + c.creature);
         ASSERT_EQ(r.status, 0) << r.out;
-        const int catchLines = countLines(r.out, std::regex(std::string("\\] catch: .* by ") + c.name + "$"));
-        std::smatch summary;
-        ASSERT_TRUE(std::regex_search(r.out, summary, std::regex("summary: level 0 complete at [0-9.]+ s; ([0-9]+) caught")))
-            << r.out;
+        const int catchLines = countLines(r.out, "] catch: ", std::string(" by ") + c.name);
+        const int summary = summaryCaught(r.out, "summary: level 0 complete at ");
+        ASSERT_GE(summary, 0) << r.out;
         // Level 0 asks for two catches; every catch is on its line and counted.
         EXPECT_GE(catchLines, 2) << r.out;
-        EXPECT_EQ(std::stoi(summary[1]), catchLines) << r.out;
-        EXPECT_EQ(countLines(r.out, std::regex("\\] kill target: 0 left$")), 1) << r.out;
+        EXPECT_EQ(summary, catchLines) << r.out;
+        EXPECT_EQ(countLines(r.out, "] kill target: 0 left", "left"), 1) << r.out;
     }
 }

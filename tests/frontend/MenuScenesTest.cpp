@@ -6,10 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -141,6 +141,14 @@ TEST(MenuScenesMatch, CommittedScenesEqualTheGeneratorsOutput) {
     fs::remove_all(out);
 }
 
+// "Kill N Enemy", N a whole number.
+bool isKillAchievement(std::string_view name) {
+    constexpr std::string_view kHead = "Kill ", kTail = " Enemy";
+    if (name.size() <= kHead.size() + kTail.size() || !name.starts_with(kHead) || !name.ends_with(kTail)) return false;
+    const std::string_view n = name.substr(kHead.size(), name.size() - kHead.size() - kTail.size());
+    return std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Play advances the achievements named "Kill N Enemy" by their names in
 // kKillAchievements: the list must be exactly those of the menus.
 TEST(MenuScenesMatch, PlayAdvancesEveryKillAchievementTheMenusList) {
@@ -152,7 +160,7 @@ TEST(MenuScenesMatch, PlayAdvancesEveryKillAchievementTheMenusList) {
         ASSERT_NE(manager, nullptr) << scene;
         std::vector<std::string> listed;
         for (const Achievement& a : manager->Achievements) {
-            if (std::regex_match(a.Name, std::regex("Kill [0-9]+ Enemy"))) listed.push_back(a.Name);
+            if (isKillAchievement(a.Name)) listed.push_back(a.Name);
         }
         EXPECT_EQ(listed, std::vector<std::string>(kKillAchievements.begin(), kKillAchievements.end())) << scene;
     }
