@@ -3,6 +3,9 @@
 // crowds of route followers around a standing creature.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "core/ZKV_GameData.h"
 #include "engine/core/SceneBuilder.h"
@@ -54,6 +57,31 @@ void BM_Level(benchmark::State& state) {
     log::SetSink({});
 }
 BENCHMARK(BM_Level)->DenseRange(0, 20)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Level 0 as the windowed client's benchmark plays it (bench/client): the
+// saved game open, the creature turning on the spot so that the crowd walks
+// round it. Its frame is what the window's game time is measured against.
+void BM_LevelTurning(benchmark::State& state) {
+    log::SetSink([](log::Level, std::string_view) {});
+    std::string data = (std::filesystem::temp_directory_path() / "wildfang-level-bench-XXXXXX").string();
+    if (!mkdtemp(data.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    Prefs::Open(data);
+    {
+        World world;
+        startLevel(world, 0);
+        TouchControls::SetAxis("Horizontal", 0.5f);
+        for (int i = 0; i < 60; ++i) world.Frame(kDt);
+        for (auto _ : state) world.Frame(kDt);
+        TouchControls::SetAxis("Horizontal", 0.0f);
+    }
+    Prefs::Close();
+    std::filesystem::remove_all(data);
+    log::SetSink({});
+}
+BENCHMARK(BM_LevelTurning)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // One creature (range 0, its roster index) on one level (range 1) under the
 // autopilot: the crocodile on a beach level, the others in town.

@@ -2,7 +2,12 @@
 // same values, and rejects what it rejects with a line and column.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/JsonReader.h"
 
@@ -106,4 +111,32 @@ TEST(JsonReader, AKeyRepeatedInALargeObjectHoldsItsLastValueAtItsFirstPlace) {
     for (int i = 0; i < 40; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
     text += R"("k3": "again", "k39": "last", "k2": [1]})";
     EXPECT_TRUE(readsLikeNlohmann(text));
+}
+
+TEST(JsonReader, ReadsDecimalsToTheNearestDouble) {
+    // Short decimals take a quick path; every one must equal the correctly
+    // rounded value, as long ones and exponents do.
+    std::uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return seed >> 33;
+    };
+    std::vector<std::string> texts = {"0.1", "-0.0", "0.30000000000000004", "123456789012345.6", "9007199254740993.0",
+                                      "1.7976931348623157", "0.000000000000001", "5e-324", "2.5e+2"};
+    for (int i = 0; i < 20000; ++i) {
+        const int whole = static_cast<int>(next() % 9), fraction = 1 + static_cast<int>(next() % 15);
+        std::string t = next() % 2 ? "-" : "";
+        t += std::to_string(whole ? 1 + next() % 9 : next() % 10);  // no leading zero
+        for (int k = 0; k < whole; ++k) t += static_cast<char>('0' + next() % 10);
+        t += '.';
+        for (int k = 0; k < fraction; ++k) t += static_cast<char>('0' + next() % 10);
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        Json out;
+        std::string error;
+        ASSERT_TRUE(engine::json_reader::Read(t, out, error)) << t << ": " << error;
+        EXPECT_EQ(out.get<double>(), std::strtod(t.c_str(), nullptr)) << t;
+        EXPECT_EQ(std::signbit(out.get<double>()), t[0] == '-') << t;
+    }
 }

@@ -15,6 +15,20 @@ const Node* Node::find(std::string_view key) const {
     return nullptr;
 }
 
+namespace {
+
+// The characters that stand for themselves in a text: printable ASCII
+// but the quote and the backslash.
+constexpr struct PlainTable {
+    bool at[256] = {};
+    constexpr PlainTable() {
+        for (int c = 0x20; c < 0x80; ++c) at[c] = c != '"' && c != '\\';
+    }
+    constexpr bool operator[](unsigned char c) const { return at[c]; }
+} kPlain{};
+
+}  // namespace
+
 class Builder {
 public:
     Builder(Document& doc, bool looksAsText) : doc_(doc), s_(doc.text_), looksAsText_(looksAsText) {}
@@ -378,6 +392,7 @@ private:
         const std::size_t start = at_;
         // Up to the first escape the content is the file's own text.
         for (;;) {
+            while (at_ < s_.size() && kPlain[static_cast<unsigned char>(s_[at_])]) ++at_;
             if (at_ >= s_.size()) return fail("text is not closed with '\"'");
             const auto c = static_cast<unsigned char>(s_[at_]);
             if (c == '"') {
@@ -453,6 +468,31 @@ private:
 
     // ---- numbers
 
+    // A number written [-]DIGITS.DIGITS with at most 15 digits in all: the
+    // digits as a whole number and a power of ten are both exact doubles, so
+    // one division gives the correctly rounded value, as from_chars does.
+    static bool fastDecimal(const char* first, const char* last, double& out) {
+        static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = *first == '-';
+        if (negative) ++first;
+        std::uint64_t m = 0;
+        int digits = 0, fraction = -1;
+        for (const char* p = first; p != last; ++p) {
+            if (*p == '.') {
+                fraction = 0;
+                continue;
+            }
+            m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (++digits > 15) return false;
+            if (fraction >= 0) ++fraction;
+        }
+        if (fraction < 0) return false;
+        const double d = static_cast<double>(m) / kTens[fraction];
+        out = negative ? -d : d;
+        return true;
+    }
+
     bool number(Node* out) {
         const std::size_t start = at_;
         auto digits = [&] {
@@ -472,9 +512,11 @@ private:
             integral = false;
             if (digits() == 0) return fail("a number needs digits after '.'");
         }
+        bool exponent = false;
         if (at_ < s_.size() && (s_[at_] == 'e' || s_[at_] == 'E')) {
             ++at_;
             integral = false;
+            exponent = true;
             if (at_ < s_.size() && (s_[at_] == '+' || s_[at_] == '-')) ++at_;
             if (digits() == 0) return fail("a number needs digits in its exponent");
         }
@@ -482,6 +524,10 @@ private:
         const char* last = s_.data() + at_;
         Node ignored;
         Node& n = out ? *out : ignored;
+        if (!integral && !exponent && fastDecimal(first, last, n.float_)) {
+            n.kind_ = Node::Kind::Float;
+            return true;
+        }
         if (integral) {
             std::int64_t i;
             if (auto r = std::from_chars(first, last, i); r.ec == std::errc() && r.ptr == last) {

@@ -513,6 +513,7 @@ public:
         const Node* list = e.find("components");
         if (!list) return;
         if (!list->is_array()) fail(ctx, o, "'components' must be a list");
+        o->components_.reserve(o->components_.size() + list->size());
         for (const Node& c : *list) addComponent(o, c, ctx);
     }
 
@@ -520,6 +521,7 @@ public:
         const Node* list = e.find("children");
         if (!list) return;
         if (!list->is_array()) fail(ctx, o, "'children' must be a list");
+        o->transform.children_.reserve(o->transform.children_.size() + list->size());
         for (const Node& c : *list) buildEntry(c, o, ctx);
     }
 
