@@ -352,6 +352,11 @@ OpenResult configure(sqlite3* db, bool isNew, std::chrono::steady_clock::time_po
         // tens of bytes: small pages keep both the write and the log small.
         // Only takes effect before the first write.
         sqlite3_exec(db, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
+        // The switch to WAL below writes the new file's first page through a
+        // rollback journal: NORMAL syncs that once instead of three times.
+        // The file holds nothing yet, so a power cut in the middle costs
+        // nothing (a damaged file is moved aside and started afresh).
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     }
     // (A file system without shared memory keeps the rollback journal:
     // commits stay durable, only slower.) Switching a new file writes its
