@@ -47,8 +47,8 @@ SETTINGS = ["town", "town", "beach", "town", "harbour", "town", "beach",
 
 COLORS = {
     "ground_town": [0.45, 0.45, 0.42], "ground_beach": [0.93, 0.85, 0.6],
-    "ground_harbour": [0.5, 0.5, 0.55], "water": [0.15, 0.4, 0.75],
-    "road": [0.2, 0.2, 0.22], "dino": [0.25, 0.55, 0.2], "skin": [0.9, 0.75, 0.6],
+    "ground_harbour": [0.5, 0.5, 0.55], "water": [0.1, 0.45, 0.7], "harbour_water": [0.08, 0.28, 0.4],
+    "road": [0.2, 0.2, 0.22], "dino": [0.27, 0.56, 0.2], "dino_belly": [0.78, 0.74, 0.5], "skin": [0.9, 0.75, 0.6],
     "tree": [0.15, 0.5, 0.15], "trunk": [0.45, 0.3, 0.15], "prop": [0.6, 0.4, 0.2],
     "boat": [0.95, 0.95, 0.95], "animal": [0.6, 0.45, 0.3],
 }
@@ -56,6 +56,72 @@ COLORS = {
 
 def look(shape, size, color, offset=(0, 0, 0)):
     return {"shape": shape, "size": list(size), "color": list(color), "offset": list(offset)}
+
+
+def turned(shape, size, color, offset, rotation, material=None):
+    part = look(shape, size, color, offset)
+    part["rotation"] = list(rotation)
+    if material:
+        part["material"] = material
+    return part
+
+
+def glowing(shape, size, color, offset, material="glow"):
+    part = look(shape, size, color, offset)
+    part["material"] = material
+    return part
+
+
+def rig(kind, color, color2=None, material=None, offset=(0, 0, 0)):
+    """An articulated body or an effect the client poses every frame (see Rigs.h)."""
+    part = {"shape": "rig", "kind": kind, "color": list(color)}
+    if color2 is not None:
+        part["color2"] = list(color2)
+    if material:
+        part["material"] = material
+    if any(offset):
+        part["offset"] = list(offset)
+    return part
+
+
+WINDOW_GLASS = [0.2, 0.28, 0.36]
+TYRE = [0.07, 0.07, 0.08]
+HEADLIGHT = [1.0, 0.97, 0.85]
+TAIL_LIGHT = [0.9, 0.1, 0.08]
+
+
+def wheels(width, length, radius=0.36, axle=0.62, count_per_side=2):
+    """Tyres at the corners of a vehicle WIDTH wide and LENGTH long."""
+    parts = []
+    zs = [length * 0.32, -length * 0.32] if count_per_side == 2 else [length * 0.34, -length * 0.12, -length * 0.34]
+    for x in (-width / 2 + 0.12, width / 2 - 0.12):
+        for z in zs:
+            parts.append(turned("cylinder", [radius * 2, 0.28, radius * 2], TYRE, [x, radius, z], [0, 0, 90]))
+    return parts
+
+
+def car_parts(body, length=4.2, width=2.0, cabin=None, extra=()):
+    """A car: a body, a cabin with windows, tyres, headlights and tail lights."""
+    cabin = cabin or [width * 0.88, 0.62, length * 0.5]
+    half = length / 2
+    return [look("box", [width, 0.7, length], body, [0, 0.65, 0]),
+            look("box", cabin, WINDOW_GLASS, [0, 1.0 + cabin[1] / 2, -length * 0.05]),
+            look("box", [cabin[0] + 0.02, 0.1, cabin[2] * 0.96], body, [0, 1.02 + cabin[1], -length * 0.05]),
+            look("box", [width * 0.5, 0.06, cabin[2] * 0.9], body, [0, 1.0 + cabin[1] * 0.5, -length * 0.05]),
+            glowing("box", [0.4, 0.18, 0.06], HEADLIGHT, [-width * 0.32, 0.75, half]),
+            glowing("box", [0.4, 0.18, 0.06], HEADLIGHT, [width * 0.32, 0.75, half]),
+            glowing("box", [0.35, 0.15, 0.06], TAIL_LIGHT, [-width * 0.33, 0.78, -half]),
+            glowing("box", [0.35, 0.15, 0.06], TAIL_LIGHT, [width * 0.33, 0.78, -half]),
+            look("box", [width + 0.06, 0.2, 0.2], [0.15, 0.15, 0.16], [0, 0.4, half]),
+            look("box", [width + 0.06, 0.2, 0.2], [0.15, 0.15, 0.16], [0, 0.4, -half])] + \
+        wheels(width, length) + list(extra)
+
+
+def light_bar(y=1.72, z=-0.2):
+    """A police light bar: a red and a blue lamp blinking in turn."""
+    return [look("box", [1.3, 0.12, 0.35], [0.2, 0.2, 0.22], [0, y - 0.08, z]),
+            glowing("box", [0.55, 0.16, 0.32], [1.0, 0.1, 0.1], [-0.32, y, z], "flash"),
+            glowing("box", [0.55, 0.16, 0.32], [0.15, 0.35, 1.0], [0.32, y, z], "flash")]
 
 
 def r3(v):
@@ -85,18 +151,46 @@ def panel_button(name):
 
 # ---------------------------------------------------------------- templates
 
+def boat_parts(hull, stripe):
+    """A motor boat: a hull with a pointed bow, a stripe, a cabin with a windscreen, a rail."""
+    return [look("box", [2.5, 1.0, 4.6], hull, [0, 0.3, -0.6]),
+            turned("wedge", [2.5, 1.0, 1.6], hull, [0, 0.3, 2.4], [0, 0, 0]),
+            look("box", [2.56, 0.25, 4.6], stripe, [0, 0.2, -0.6]),
+            look("box", [2.3, 0.1, 5.6], [0.62, 0.45, 0.3], [0, 0.82, -0.2]),
+            look("box", [1.5, 0.9, 1.6], [0.95, 0.95, 0.95], [0, 1.3, -1.0]),
+            turned("box", [1.4, 0.6, 0.06], WINDOW_GLASS, [0, 1.55, -0.15], [-30, 0, 0]),
+            look("box", [0.08, 0.5, 3.0], [0.75, 0.75, 0.78], [-1.15, 1.1, 0.8]),
+            look("box", [0.08, 0.5, 3.0], [0.75, 0.75, 0.78], [1.15, 1.1, 0.8])]
+
+
+def wreck_parts(size):
+    """A burnt-out vehicle: a blackened, crumpled body, a caved-in cabin, a lost wheel, smoke."""
+    w, h, l = size
+    return [turned("box", [w, h * 0.6, l], [0.14, 0.12, 0.1], [0, h * 0.32, 0], [0, 0, 4]),
+            turned("box", [w * 0.85, h * 0.35, l * 0.45], [0.08, 0.07, 0.07], [0.1, h * 0.75, -l * 0.05], [8, 6, -10]),
+            turned("box", [w * 0.5, 0.1, l * 0.3], [0.35, 0.18, 0.08], [-0.2, h * 0.66, l * 0.3], [20, 10, 0]),
+            turned("cylinder", [0.7, 0.28, 0.7], TYRE, [w / 2 + 0.6, 0.14, l * 0.2], [0, 30, 0]),
+            turned("cylinder", [0.7, 0.28, 0.7], TYRE, [-w / 2 + 0.12, 0.3, -l * 0.3], [0, 0, 80]),
+            rig("smoke", [0.12, 0.11, 0.1], [0.5, 0.5, 0.52], offset=(0, h * 0.8, 0))]
+
+
 def bone(name, pos, size):
     return obj(name, [
         {"class": "Rigidbody", "mass": 1.0, "isKinematic": True},
         {"class": "BoxCollider", "size": list(size), "enabled": False},
-    ], position=list(pos), look=[look("box", size, COLORS["skin"])])
+    ], position=list(pos), look=[dict(look("box", size, COLORS["skin"] if name == "Head" else LIMP_CLOTHES.get(name, [0.3, 0.35, 0.6])), limp=True)])
+
+
+# The colours of a body gone limp: its bones draw it once they fall.
+LIMP_CLOTHES = {"Spine": [0.85, 0.3, 0.2], "LeftArm": [0.85, 0.3, 0.2], "RightArm": [0.85, 0.3, 0.2],
+                "Hips": [0.2, 0.25, 0.45], "LeftLeg": [0.2, 0.25, 0.45], "RightLeg": [0.2, 0.25, 0.45]}
 
 
 def person_template():
     bones = obj("Hips", [
         {"class": "Rigidbody", "mass": 3.0, "isKinematic": True},
         {"class": "BoxCollider", "size": [0.35, 0.3, 0.25], "enabled": False},
-    ], position=[0, 1.0, 0], children=[
+    ], position=[0, 1.0, 0], look=[dict(look("box", [0.35, 0.3, 0.25], LIMP_CLOTHES["Hips"]), limp=True)], children=[
         bone("Spine", [0, 0.35, 0], [0.4, 0.45, 0.25]),
         bone("Head", [0, 0.8, 0], [0.25, 0.25, 0.25]),
         bone("LeftArm", [-0.3, 0.4, 0], [0.12, 0.5, 0.12]),
@@ -117,8 +211,7 @@ def person_template():
     ], tag="Human1", children=[
         obj("Bones", children=[bones]),
         obj("DeathSound", [{"class": "AudioSource", "playOnAwake": True, "clip": "DeathCry"}], active=False),
-    ], look=[look("capsule", [0.5, 1.8, 0.5], [0.2, 0.3, 0.8], [0, 0.9, 0]),
-             look("sphere", [0.3, 0.3, 0.3], COLORS["skin"], [0, 1.75, 0])])
+    ], look=[rig("person", [0.2, 0.3, 0.8])])
 
 
 def animal_template():
@@ -129,7 +222,7 @@ def animal_template():
          "transitions": ["walk -> run when isrun", "run -> walk when !isrun"]},
         {"class": "AudioSource"},
         {"class": "MoveAiPointsScript", "ScreamVoice": "Bark"},
-    ], tag="Animal", look=[look("box", [0.5, 0.6, 1.0], COLORS["animal"], [0, 0.3, 0])])
+    ], tag="Animal", look=[rig("animal", COLORS["animal"])])
 
 
 def car_template():
@@ -137,8 +230,7 @@ def car_template():
         {"class": "Rigidbody", "mass": 1200.0, "isKinematic": True, "useGravity": False},
         {"class": "BoxCollider", "size": [2.0, 1.5, 4.2], "center": [0, 0.75, 0]},
         {"class": "CarAiScript"},
-    ], tag="TrafficCar", look=[look("box", [2.0, 1.0, 4.2], [0.8, 0.1, 0.1], [0, 0.5, 0]),
-                               look("box", [1.8, 0.7, 2.2], [0.3, 0.5, 0.8], [0, 1.3, -0.2])])
+    ], tag="TrafficCar", look=car_parts([0.8, 0.1, 0.1]))
 
 
 def boat_template():
@@ -147,8 +239,7 @@ def boat_template():
         {"class": "BoxCollider", "size": [2.5, 1.2, 6.0], "center": [0, 0.4, 0]},
         {"class": "AudioSource"},
         {"class": "BoatAiScript", "ScreamVoice": "Scream"},
-    ], tag="Boat", look=[look("box", [2.5, 1.0, 6.0], COLORS["boat"], [0, 0.4, 0]),
-                         look("box", [1.5, 1.0, 1.5], [0.3, 0.3, 0.3], [0, 1.4, -1.0])])
+    ], tag="Boat", look=boat_parts(COLORS["boat"], [0.1, 0.3, 0.6]))
 
 
 def swimmer_template():
@@ -159,7 +250,7 @@ def swimmer_template():
          "transitions": ["swim -> fast when isrun", "fast -> swim when !isrun"]},
         {"class": "AudioSource"},
         {"class": "SwimingManScript", "ScreamVoice": "Scream"},
-    ], tag="SwimingMan", look=[look("capsule", [0.5, 0.5, 1.6], COLORS["skin"], [0, 0.2, 0])])
+    ], tag="SwimingMan", look=[rig("swimmer", COLORS["skin"])])
 
 
 def blasted_car_template():
@@ -168,12 +259,12 @@ def blasted_car_template():
         {"class": "BoxCollider", "size": [2.0, 1.0, 4.2], "center": [0, 0.5, 0]},
         {"class": "ExploreBody", "radius": 12, "power": 30, "upforce": 3},
         {"class": "AudioSource", "playOnAwake": True, "clip": "Explosion"},
-    ], tag="Untagged", look=[look("box", [2.0, 1.0, 4.2], [0.15, 0.12, 0.1], [0, 0.5, 0])])
+    ], tag="Untagged", look=wreck_parts([2.0, 1.0, 4.2]) + [rig("debris", [0.12, 0.1, 0.09], [0.6, 0.1, 0.1])])
 
 
 def fire_template():
     return obj("DinoFire", [{"class": "AudioSource", "playOnAwake": True, "clip": "Roar"}],
-               look=[look("sphere", [1.5, 1.5, 3.0], [1.0, 0.5, 0.1])])
+               look=[rig("fire", [0.95, 0.3, 0.05], material="effect")])
 
 
 # ---------------------------------------------------------------- level content
@@ -210,9 +301,10 @@ def level_content(index, rng):
         groups["Routes"].append(boat_route)
         groups["Water"].append(obj("Sea", [{"class": "BoxCollider", "size": [60, 0.2, 120], "isTrigger": True}],
                                    position=[wx, -0.3, 0], look=[look("box", [60, 0.2, 120], COLORS["water"])]))
+        # The surf along the shore.
         groups["Water"].append(obj("Shoreline", [{"class": "BoxCollider", "size": [4, 0.1, 120]}],
                                    tag="UnderWaterSurface", position=[wx + 32, -0.04, 0],
-                                   look=[look("box", [4, 0.1, 120], [0.3, 0.6, 0.85])]))
+                                   look=[look("plane", [2.5, 0, 1100], [0.92, 0.96, 1.0], [-2.6, 0.07, 0])]))
         boats = 1 + index // 6
         for b in range(boats):
             k = b % 4
@@ -278,8 +370,10 @@ def level_content(index, rng):
             children.append(obj(key, children=groups[key]))
     children.extend(creature_groups)
     ground_color = COLORS["ground_" + setting]
+    # The ground's look is the whole place: streets, buildings, the water front (see Places.h).
+    del ground_color
     children.insert(0, obj("Ground", [{"class": "BoxCollider", "size": [240, 1, 240], "center": [0, -0.5, 0]}],
-                           static=True, look=[look("box", [240, 1, 240], ground_color, [0, -0.5, 0])]))
+                           static=True, look=[{"shape": "place", "kind": setting, "seed": index}]))
     return obj(f"Level{index}", children=children, active=False, comment=setting)
 
 
@@ -293,7 +387,7 @@ def level_content(index, rng):
 
 CREATURE_COLORS = {
     "croc": [0.3, 0.4, 0.2], "croc_belly": [0.75, 0.7, 0.45], "snake": [0.45, 0.6, 0.15],
-    "snake_band": [0.9, 0.75, 0.1], "dino2": [0.55, 0.3, 0.15], "blood": [0.7, 0.05, 0.05],
+    "snake_band": [0.9, 0.75, 0.1], "dino2": [0.72, 0.44, 0.17], "dino2_horn": [0.92, 0.87, 0.72], "blood": [0.7, 0.05, 0.05],
     "splash": [0.85, 0.92, 1.0], "spark": [1.0, 0.85, 0.2], "wreck": [0.15, 0.12, 0.1],
     "jet": [1.0, 0.85, 0.1], "truck": [0.25, 0.45, 0.7], "gari": [0.95, 0.6, 0.1],
     "bench": [0.5, 0.32, 0.15], "bin": [0.2, 0.45, 0.25], "barrel": [0.6, 0.2, 0.1],
@@ -321,10 +415,12 @@ def sound_object(name, clip, loop=False, active=False):
 
 
 def mouth_dummy(name, pos):
-    """The person shown in a creature's mouth while it eats."""
+    """The person shown in a creature's mouth while it eats: held across the jaws, limbs dangling."""
     return obj(name, active=False, position=list(pos),
-               look=[look("capsule", [0.4, 1.6, 0.4], [0.2, 0.3, 0.8], [0, 0, 0]),
-                     look("sphere", [0.3, 0.3, 0.3], COLORS["skin"], [0, 0.9, 0])])
+               look=[turned("box", [0.42, 0.6, 0.25], [0.85, 0.3, 0.2], [0, 0, 0], [0, 0, 80]),
+                     turned("box", [0.3, 0.8, 0.3], [0.2, 0.25, 0.45], [-0.65, -0.2, 0], [0, 0, 40]),
+                     look("sphere", [0.28, 0.28, 0.28], COLORS["skin"], [0.5, 0.05, 0]),
+                     turned("box", [0.1, 0.5, 0.1], COLORS["skin"], [0.2, -0.35, 0.1], [0, 0, -10])])
 
 
 def follow_camera_target(path):
@@ -365,15 +461,12 @@ def crocodile():
         obj("AnimalMouth", position=[0, 0.5, 3.4]),
         mouth_dummy("MouthPerson", [0, 0.6, 3.3]),
         obj("BloodParticles", active=False, position=[0, 0.6, 3.1],
-            look=[look("sphere", [0.8, 0.5, 0.8], CREATURE_COLORS["blood"])]),
+            look=[rig("burst", CREATURE_COLORS["blood"], [0.9, 0.2, 0.1])]),
         obj("WaterSplash", active=False, position=[0, 0.2, 2.7],
-            look=[look("sphere", [2.2, 0.6, 1.2], CREATURE_COLORS["splash"])]),
+            look=[rig("splash", CREATURE_COLORS["splash"], material="effect")]),
         obj("CameraTarget", position=[0, 1.0, 0]),
         creature_camera("CloseUpCamera", (4, 3, 6), (0, 0.6, 1.5)),
-    ], look=[look("box", [1.4, 0.7, 3.4], CREATURE_COLORS["croc"], [0, 0.45, 0.2]),
-             look("box", [1.0, 0.5, 1.6], CREATURE_COLORS["croc"], [0, 0.45, 2.2]),
-             look("box", [1.2, 0.2, 3.2], CREATURE_COLORS["croc_belly"], [0, 0.15, 0.2]),
-             look("box", [0.6, 0.4, 2.4], CREATURE_COLORS["croc"], [0, 0.35, -2.6])])
+    ], look=[rig("croc", CREATURE_COLORS["croc"], CREATURE_COLORS["croc_belly"])])
 
 
 def snake():
@@ -415,10 +508,7 @@ def snake():
         sound_object("VehiclesExplosionSound", "Explosion"),
         sound_object("LevCompSound", "Roar"),
         sound_object("BGSound", "Music", loop=True, active=True),
-    ], look=[look("capsule", [0.9, 0.9, 7.0], CREATURE_COLORS["snake"], [0, 0.5, 0]),
-             look("box", [1.0, 0.6, 1.2], CREATURE_COLORS["snake"], [0, 0.7, 3.3]),
-             look("box", [0.95, 0.2, 0.4], band, [0, 0.95, 1.0]),
-             look("box", [0.95, 0.2, 0.4], band, [0, 0.95, -1.0])])
+    ], look=[rig("snake", CREATURE_COLORS["snake"], band)])
 
 
 def second_dinosaur():
@@ -452,11 +542,7 @@ def second_dinosaur():
         creature_camera("RotatingCamera", (6, 5, 7), (0, 2, 1)),
         sound_object("EnvPropsHitSound", "Hit"),
         sound_object("VehiclesExplosionSound", "Explosion"),
-    ], look=[look("box", [2.0, 2.4, 3.6], color, [0, 1.9, 0]),
-             look("box", [1.3, 1.3, 2.2], color, [0, 3.0, 2.6]),
-             look("box", [0.7, 0.7, 3.2], color, [0, 1.6, -3.0]),
-             look("box", [0.5, 1.4, 0.5], color, [-0.6, 0.7, 0.4]),
-             look("box", [0.5, 1.4, 0.5], color, [0.6, 0.7, 0.4])])
+    ], look=[rig("dino2", color, CREATURE_COLORS["dino2_horn"])])
 
 
 def main_players():
@@ -503,15 +589,17 @@ def limp_body(name, tag):
         part("Torso", [0, 0.9, 0], [0.45, 0.7, 0.3], CREATURE_COLORS["rider"]),
         part("Head", [0, 1.55, 0], [0.28, 0.28, 0.28], COLORS["skin"]),
         part("Legs", [0, 0.3, 0], [0.35, 0.5, 0.25], [0.2, 0.3, 0.8]),
-    ])
+    ], look=[rig("burst", CREATURE_COLORS["blood"], [0.9, 0.2, 0.1], offset=(0, 1.0, 0))])
 
 
 def wreck(name, size, explode):
     comps = [{"class": "AudioSource", "playOnAwake": True, "clip": "Explosion"}]
     if explode:
         comps.insert(0, {"class": "ExploreBody", "radius": 10, "power": 20, "upforce": 3})
-    return obj(name, comps, tag="Wreck", look=[look("box", size, CREATURE_COLORS["wreck"], [0, size[1] / 2, 0]),
-                                  look("sphere", [1.2, 1.2, 1.2], [1.0, 0.45, 0.1], [0, size[1], 0])])
+    parts = wreck_parts(size)
+    if explode:
+        parts.append(rig("debris", [0.12, 0.1, 0.09], [0.5, 0.3, 0.15]))
+    return obj(name, comps, tag="Wreck", look=parts)
 
 
 def craft_template(name, tag, size, color, mass):
@@ -521,8 +609,22 @@ def craft_template(name, tag, size, color, mass):
         {"class": "BoxCollider", "size": list(size), "center": [0, size[1] / 2 - 0.2, 0]},
         {"class": "AudioSource"},
         {"class": "BoatAiScript", "ScreamVoice": "Scream"},
-    ], tag=tag, look=[look("box", size, color, [0, size[1] / 2 - 0.2, 0]),
-                      look("box", [0.4, 0.9, 0.4], CREATURE_COLORS["rider"], [0, size[1], -0.3])])
+    ], tag=tag, look=jet_parts(size, color))
+
+
+def jet_parts(size, color):
+    """A jet ski: a pointed hull, a seat, handlebars, and its rider astride."""
+    w, h, l = size
+    return [look("box", [w, h * 0.5, l * 0.7], color, [0, 0.05, -l * 0.15]),
+            turned("wedge", [w, h * 0.5, l * 0.3], color, [0, 0.05, l * 0.35], [0, 0, 0]),
+            look("box", [w * 0.5, 0.2, l * 0.4], [0.1, 0.1, 0.12], [0, 0.4, -l * 0.15]),
+            turned("box", [w * 0.8, 0.08, 0.08], [0.1, 0.1, 0.12], [0, 0.85, l * 0.2], [0, 0, 0]),
+            look("box", [0.42, 0.55, 0.26], CREATURE_COLORS["rider"], [0, 0.85, -0.3]),
+            look("sphere", [0.28, 0.3, 0.28], COLORS["skin"], [0, 1.3, -0.25]),
+            turned("box", [0.1, 0.5, 0.1], COLORS["skin"], [-0.25, 0.9, 0.0], [-60, 0, 0]),
+            turned("box", [0.1, 0.5, 0.1], COLORS["skin"], [0.25, 0.9, 0.0], [-60, 0, 0]),
+            turned("box", [0.14, 0.5, 0.14], [0.2, 0.3, 0.8], [-0.15, 0.45, -0.1], [-70, 0, 0]),
+            turned("box", [0.14, 0.5, 0.14], [0.2, 0.3, 0.8], [0.15, 0.45, -0.1], [-70, 0, 0])]
 
 
 def road_vehicle(name, tag, size, color):
@@ -530,13 +632,28 @@ def road_vehicle(name, tag, size, color):
         {"class": "Rigidbody", "mass": 3000.0, "isKinematic": True, "useGravity": False},
         {"class": "BoxCollider", "size": list(size), "center": [0, size[1] / 2, 0]},
         {"class": "CarAiScript"},
-    ], tag=tag, look=[look("box", [size[0], size[1] * 0.6, size[2]], color, [0, size[1] * 0.3, 0]),
-                      look("box", [size[0] * 0.9, size[1] * 0.4, size[2] * 0.35], [0.3, 0.5, 0.8],
-                           [0, size[1] * 0.8, size[2] * 0.3])])
+    ], tag=tag, look=truck_parts(size, color) if name == "Truck" else
+        car_parts(color, size[2], size[0], [size[0] * 0.88, 0.55, size[2] * 0.5]))
+
+
+def truck_parts(size, color):
+    """A lorry: a cab with a windscreen, a tall cargo box, six tyres."""
+    w, h, l = size
+    cab = l * 0.28
+    return [look("box", [w, h * 0.62, cab], color, [0, h * 0.42, l / 2 - cab / 2]),
+            look("box", [w * 0.92, h * 0.22, 0.06], WINDOW_GLASS, [0, h * 0.6, l / 2 + 0.01]),
+            look("box", [w * 1.01, h * 0.2, cab * 0.6], WINDOW_GLASS, [0, h * 0.6, l / 2 - cab * 0.45]),
+            look("box", [w, h * 0.8, l - cab - 0.3], [0.92, 0.92, 0.9], [0, h * 0.5 + 0.1, -cab / 2 - 0.15]),
+            look("box", [w + 0.04, h * 0.12, l - cab - 0.3], color, [0, h * 0.5 + 0.1, -cab / 2 - 0.15]),
+            look("box", [w, 0.35, l], [0.2, 0.2, 0.22], [0, 0.55, 0]),
+            glowing("box", [0.4, 0.22, 0.06], HEADLIGHT, [-w * 0.32, 0.8, l / 2 + 0.01]),
+            glowing("box", [0.4, 0.22, 0.06], HEADLIGHT, [w * 0.32, 0.8, l / 2 + 0.01])] + \
+        wheels(w, l, 0.48, count_per_side=3)
 
 
 def prop_spark_template():
-    return obj("PropSpark", tag="Spark", look=[look("sphere", [1.0, 1.0, 1.0], CREATURE_COLORS["spark"])])
+    """Sparks and the gold a smashed prop pays, popping up."""
+    return obj("PropSpark", tag="Spark", look=[rig("coins", [1.0, 0.8, 0.15], CREATURE_COLORS["spark"])])
 
 
 def creature_templates():
@@ -602,9 +719,11 @@ def creature_content(index, base, groups):
     out.append(obj("Vehicles", children=vehicles))
 
     if setting != "town":
+        # The sea's surface, out to the horizon west of the shore.
+        sea = COLORS["water"] if setting == "beach" else COLORS["harbour_water"]
         groups["Water"].insert(0, obj("WaterSurface", [{"class": "BoxCollider", "size": [60, 0.2, 120]}],
                                       tag="UnderWaterSurface", static=True, position=[-70, -0.1, 0],
-                                      look=[look("box", [60, 0.2, 120], COLORS["water"], [0, 0.01, 0])]))
+                                      look=[look("plane", [1100, 0, 1100], sea, [-520, 0.11, 0])]))
         jet_route, jpaths, jcorners = loop_route(base + "/Jets", "JetRoute", (-58.0, 0.0, 0.0), 6, 30)
         jets = [jet_route]
         for j in range(1 + index // 7):
@@ -640,8 +759,7 @@ def rect(anchor, position, size, pivot=(0.5, 0.5)):
 
 
 def car_look(body, top, extra=()):
-    return [look("box", [2.0, 1.0, 4.2], body, [0, 0.5, 0]), look("box", [1.8, 0.7, 2.2], top, [0, 1.3, -0.2])] + \
-        list(extra)
+    return car_parts(body, extra=[look("box", [1.78, 0.1, 2.12], top, [0, 1.66, -0.21])] + list(extra))
 
 
 def police_car(name, pos, yaw, components):
@@ -649,8 +767,29 @@ def police_car(name, pos, yaw, components):
         {"class": "Rigidbody", "mass": 1500.0, "isKinematic": True, "useGravity": False},
         {"class": "BoxCollider", "size": [2.0, 1.5, 4.4], "center": [0, 0.75, 0]},
     ] + components, tag="PoliceCar", position=r3(pos), rotation=[0, yaw, 0],
-        look=car_look(MISSION_COLORS["police"], MISSION_COLORS["police_top"],
-                      [look("box", [1.2, 0.2, 0.4], MISSION_COLORS["siren"], [0, 1.75, -0.2])]))
+        look=police_look())
+
+
+def ambulance_look():
+    """An ambulance: a white van with a red stripe and crosses, a windscreen, a blue light bar."""
+    w, l = 2.2, 5.2
+    return [look("box", [w, 1.9, l * 0.72], MISSION_COLORS["ambulance"], [0, 1.35, -l * 0.14]),
+            look("box", [w, 1.2, l * 0.28], MISSION_COLORS["ambulance"], [0, 1.0, l * 0.36]),
+            turned("box", [w * 0.9, 0.6, 0.06], WINDOW_GLASS, [0, 1.75, l * 0.22 + 0.02], [-20, 0, 0]),
+            look("box", [w + 0.04, 0.3, l * 0.72], MISSION_COLORS["cross"], [0, 1.0, -l * 0.14]),
+            look("box", [0.06, 0.9, 0.3], MISSION_COLORS["cross"], [w / 2 + 0.02, 1.7, -0.8]),
+            look("box", [0.06, 0.3, 0.9], MISSION_COLORS["cross"], [w / 2 + 0.02, 1.7, -0.8]),
+            look("box", [0.06, 0.9, 0.3], MISSION_COLORS["cross"], [-w / 2 - 0.02, 1.7, -0.8]),
+            look("box", [0.06, 0.3, 0.9], MISSION_COLORS["cross"], [-w / 2 - 0.02, 1.7, -0.8]),
+            glowing("box", [0.4, 0.2, 0.06], HEADLIGHT, [-w * 0.32, 0.8, l / 2]),
+            glowing("box", [0.4, 0.2, 0.06], HEADLIGHT, [w * 0.32, 0.8, l / 2])] + \
+        light_bar(2.38, l * 0.2) + wheels(w, l, 0.4)
+
+
+def police_look():
+    """A police car: dark blue with white doors, POLICE-blue light bar."""
+    return car_look(MISSION_COLORS["police"], MISSION_COLORS["police_top"],
+                    [look("box", [2.04, 0.45, 1.6], MISSION_COLORS["police_top"], [0, 0.7, 0.1])] + light_bar(1.85))
 
 
 def rescue_content(index, base):
@@ -677,9 +816,7 @@ def rescue_content(index, base):
         {"class": "BoxCollider", "size": [2.2, 2.4, 5.2], "center": [0, 1.2, 0]},
         {"class": "RouteDriver", "target": paths[1], "speed": 6, "startDelay": 0},
         {"class": "AmbulanceScript", "gamemanager": "/GameManager"},
-    ], position=r3(corners[0]), look=[look("box", [2.2, 2.2, 5.2], MISSION_COLORS["ambulance"], [0, 1.2, 0]),
-                                      look("box", [2.25, 0.3, 5.25], MISSION_COLORS["cross"], [0, 1.2, 0]),
-                                      look("box", [0.8, 0.2, 0.3], MISSION_COLORS["siren"], [0, 2.4, 1.5])])
+    ], position=r3(corners[0]), look=ambulance_look())
     hospital = obj("Hospital", position=[45, 0, 72], children=[
         obj("Building", [{"class": "BoxCollider", "size": [10, 8, 16], "center": [0, 4, 0]}], static=True,
             position=[7, 0, 0], look=[look("box", [10, 8, 16], MISSION_COLORS["hospital"], [0, 4, 0]),
@@ -733,7 +870,10 @@ def chase_content(index, base):
         {"class": "RouteDriver", "target": paths[1], "speed": 9, "startDelay": 3},
         {"class": "TheifCarScript", "TheifHealthBar": "/UI/GamePlayPanel/ChaseHud/ThiefHealthBar"},
     ], tag="TheifPlayer", position=[0, 0, corners[0][2]], rotation=[0, 90, 0],
-        look=car_look(MISSION_COLORS["thief"], [0.5, 0.1, 0.1]),
+        look=car_look(MISSION_COLORS["thief"], [0.5, 0.1, 0.1],
+                      [look("box", [0.06, 0.12, 3.6], [0.8, 0.1, 0.1], [1.03, 0.75, 0]),
+                       look("box", [0.06, 0.12, 3.6], [0.8, 0.1, 0.1], [-1.03, 0.75, 0]),
+                       look("box", [1.8, 0.08, 0.4], [0.1, 0.1, 0.1], [0, 1.25, -2.1])]),
         children=[obj("GlassBreak", position=[0, 1.3, 0.9],
                       look=[look("box", [1.6, 0.6, 0.05], [0.85, 0.9, 1.0])])])
     police = []
@@ -757,10 +897,8 @@ def chase_cut_scene_template():
     level when it ends."""
     return obj("ChaseCutScene", [{"class": "CutScenePlayer", "duration": 4, "shotCamera": "Camera"}], tag="CutScene", children=[
         obj("Wreck", position=[0, 0, 0], rotation=[0, 20, 8],
-            look=car_look([0.1, 0.1, 0.1], [0.3, 0.05, 0.05], [look("sphere", [2.5, 2.0, 2.5], [0.35, 0.35, 0.35], [0, 2.4, 0])])),
-        obj("PoliceCar", position=[3.5, 0, -3], rotation=[0, -30, 0],
-            look=car_look(MISSION_COLORS["police"], MISSION_COLORS["police_top"],
-                          [look("box", [1.2, 0.2, 0.4], MISSION_COLORS["siren"], [0, 1.75, -0.2])])),
+            look=wreck_parts([2.0, 1.0, 4.2])),
+        obj("PoliceCar", position=[3.5, 0, -3], rotation=[0, -30, 0], look=police_look()),
         obj("CameraEnd", position=[0, 5, -8]),
         obj("Camera", [{"class": "Camera", "fov": 50},
                        {"class": "MoveStreture", "target": "CameraEnd", "speed": 2.2}],
@@ -906,20 +1044,25 @@ def ambient_piece(kind, base):
         return obj("Coins", position=[cx + 5, 0, cz + 12], children=coins)
     if kind == "mover":
         return obj("Crane", position=[cx + 10, 0, cz - 12], children=[
-            obj("Tower", look=[look("box", [1, 10, 1], [0.95, 0.7, 0.1], [0, 5, 0]),
-                               look("box", [16, 0.8, 0.8], [0.95, 0.7, 0.1], [-6, 10, 0])]),
+            obj("Tower", look=[look("box", [1.2, 10, 1.2], [0.95, 0.7, 0.1], [0, 5, 0]),
+                               look("box", [3, 0.6, 3], [0.4, 0.4, 0.42], [0, 0.3, 0]),
+                               look("box", [16, 0.8, 0.8], [0.95, 0.7, 0.1], [-6, 10, 0]),
+                               look("box", [1.6, 1.4, 1.6], [0.9, 0.9, 0.88], [0, 9.2, 0.9]),
+                               look("box", [2.4, 1.6, 1.2], [0.35, 0.35, 0.38], [3, 9.8, 0]),
+                               look("box", [0.08, 1.5, 0.08], [0.2, 0.2, 0.2], [-12, 9.6, 0])]),
             obj("Drop", position=[-12, 1, 0]),
             obj("Crate", [{"class": "MoveStreture", "target": f"{base}/Ambient/Crane/Drop", "speed": 0.6}],
-                position=[-12, 8, 0], look=[look("box", [2, 2, 2], COLORS["prop"], [0, 0, 0])]),
+                position=[-12, 8, 0], look=[dict(look("box", [2, 2, 2.4], [0.15, 0.4, 0.7], [0, 0, 0]), material="ribbed")]),
         ])
     lamps = []
     for i in range(3):
         lamps.append(obj(f"StreetLight{i}", position=[cx - 8 + 6 * i, 0, cz + 10], children=[
-            obj("Post", look=[look("cylinder", [0.25, 5, 0.25], [0.25, 0.25, 0.28], [0, 2.5, 0])]),
+            obj("Post", look=[look("cylinder", [0.25, 5, 0.25], [0.25, 0.25, 0.28], [0, 2.5, 0]),
+                              look("box", [0.12, 0.12, 1.0], [0.25, 0.25, 0.28], [0, 5.0, 0.4])]),
             obj("Lamp", [{"class": "LensFlare", "brightness": 0.8, "color": [1.0, 0.9, 0.6, 1.0]},
                          {"class": "FlickeringLight"}] if i != 1 else
                 [{"class": "LensFlare", "brightness": 0.8, "color": [1.0, 0.9, 0.6, 1.0]}],
-                position=[0, 5.1, 0], look=[look("sphere", [0.6, 0.4, 0.6], [1.0, 0.95, 0.7])]),
+                position=[0, 5.1, 0], look=[dict(look("sphere", [0.6, 0.4, 0.6], [1.0, 0.95, 0.7]), material="glow")]),
         ]))
     return obj("StreetLights", children=lamps)
 
@@ -968,9 +1111,7 @@ def dinosaur():
         obj("Mouth", position=[0, 2.6, 3.2]),
         obj("FirePoint", position=[0, 2.6, 3.6]),
         obj("CameraTarget", position=[0, 2.0, 0]),
-    ], look=[look("box", [2.0, 2.2, 4.0], COLORS["dino"], [0, 1.8, 0]),
-             look("box", [1.2, 1.2, 2.0], COLORS["dino"], [0, 2.8, 2.8]),
-             look("box", [0.6, 0.6, 3.0], COLORS["dino"], [0, 1.5, -3.2])])
+    ], look=[rig("dino", COLORS["dino"], COLORS["dino_belly"])])
 
 
 def ui():
@@ -1237,10 +1378,7 @@ def window_looks(objects):
         if o.get("name") == "Sea" or o.get("tag") == "UnderWaterSurface":
             mark_looks(o, "water")
     blood = find_object(objects, "/Effects/BloodParticles")
-    blood.setdefault("look", [look("sphere", [0.5, 0.5, 0.5], [0.7, 0.0, 0.0], [0.3, 2.2, 2.8]),
-                              look("sphere", [0.35, 0.35, 0.35], [0.8, 0.05, 0.05], [-0.3, 2.5, 3.0]),
-                              look("sphere", [0.25, 0.25, 0.25], [0.6, 0.0, 0.0], [0.0, 2.0, 3.3])])
-    mark_looks(blood, "effect")
+    blood.setdefault("look", [rig("burst", [0.75, 0.02, 0.02], [1.0, 0.85, 0.3], material="effect", offset=(0, 2.3, 3.0))])
 
 
 def window_layout(data):

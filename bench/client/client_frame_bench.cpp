@@ -1,15 +1,17 @@
-// The windowed client's frame time on level 0 at 1280x720, under an Xvfb of
-// its own (or the DISPLAY given) with Mesa's software OpenGL: one iteration
-// is one whole turn of the window (events, the game's frame, drawing the
-// scene and the widgets, the swap), with shadows off (quality 0) and on
-// (quality 1 and 2). The creature turns on the spot, so that the camera
-// swings round the level while the crowd walks.
+// The windowed client's frame time at 1280x720 on a town (level 0), a beach
+// (level 2) and a harbour (level 4), under an Xvfb of its own (or the
+// DISPLAY given) with Mesa's software OpenGL: one iteration is one whole
+// turn of the window (events, the game's frame, drawing the scene and the
+// widgets, the swap), with shadows off (quality 0) and on (quality 1 and
+// 2). The creature turns on the spot, so that the camera swings round the
+// level while the crowd walks.
 //
 //   build/release/wildfang_client_bench [--benchmark_min_time=10s]
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string>
 
 #include "client/XvfbServer.h"
 #include "client/Window.h"
@@ -18,8 +20,9 @@
 
 namespace {
 
-void BM_ClientFrameLevel0(benchmark::State& state) {
-    const int quality = static_cast<int>(state.range(0));
+void BM_ClientFrame(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const int quality = static_cast<int>(state.range(1));
     std::string data = (std::filesystem::temp_directory_path() / "wildfang-client-bench-XXXXXX").string();
     if (!mkdtemp(data.data())) {
         state.SkipWithError("no temporary folder");
@@ -34,8 +37,8 @@ void BM_ClientFrameLevel0(benchmark::State& state) {
     o.fixedDt = 1.0 / 60.0;
     o.clicks = {{"btnOk", 0}};
     engine::client::WindowHooks hooks;
-    hooks.setup = [quality] {
-        LevelSession::Choose(0);
+    hooks.setup = [level, quality] {
+        LevelSession::Choose(level);
         engine::QualitySettings::SetQualityLevel(quality);
         return std::vector<std::string>{};
     };
@@ -66,12 +69,18 @@ void BM_ClientFrameLevel0(benchmark::State& state) {
     state.counters["parts"] = static_cast<double>(instances) / n;
     state.counters["shadow_parts"] = static_cast<double>(casters) / n;
     state.counters["shadow_map"] = window->Stats().shadowMapSize;
-    state.SetLabel(quality == 0 ? "shadows off" : "shadows on");
+    state.SetLabel(std::string(level == 0 ? "town" : level == 2 ? "beach" : "harbour") +
+                   (quality == 0 ? ", shadows off" : ", shadows on"));
     window.reset();
     engine::Prefs::Close();
     std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_ClientFrameLevel0)->ArgName("quality")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(BM_ClientFrame)
+    ->ArgNames({"level", "quality"})
+    ->ArgsProduct({{0, 2, 4}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(4.0);
 
 }  // namespace
 

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
+#include "Places.h"
+#include "Rigs.h"
 #include "engine/Log.h"
 
 namespace engine::client {
@@ -32,7 +35,11 @@ bool shapeNamed(const std::string& name, Shape& shape) {
                                                            {"capsule", Shape::Capsule},
                                                            {"cylinder", Shape::Cylinder},
                                                            {"plane", Shape::Plane},
-                                                           {"quad", Shape::Plane}};
+                                                           {"quad", Shape::Plane},
+                                                           {"cone", Shape::Cone},
+                                                           {"wedge", Shape::Wedge},
+                                                           {"place", Shape::Place},
+                                                           {"rig", Shape::Rig}};
     for (const auto& [n, s] : kShapes) {
         if (name == n) {
             shape = s;
@@ -49,7 +56,7 @@ bool readPart(const json& j, LookPart& part, std::string& error) {
     }
     auto shape = j.find("shape");
     if (shape == j.end() || !shape->is_string() || !shapeNamed(shape->get<std::string>(), part.shape)) {
-        error = "a part's \"shape\" must be box, sphere, capsule, cylinder or plane";
+        error = "a part's \"shape\" must be box, sphere, capsule, cylinder, cone, wedge, plane, place or rig";
         return false;
     }
     if (auto it = j.find("size"); it != j.end() && !numbers(*it, 3, 3, &part.size.x)) {
@@ -71,19 +78,59 @@ bool readPart(const json& j, LookPart& part, std::string& error) {
         error = "\"rotation\" takes three finite numbers (Euler degrees)";
         return false;
     }
+    if (auto it = j.find("color2"); it != j.end() && !numbers(*it, 3, 4, &part.color2.x)) {
+        error = "\"color2\" takes three or four finite numbers";
+        return false;
+    }
     if (auto it = j.find("material"); it != j.end()) {
+        static const std::pair<const char*, Material> kMaterials[] = {
+            {"lit", Material::Lit},           {"water", Material::Water},   {"effect", Material::Effect},
+            {"road", Material::Road},         {"building", Material::Building}, {"grass", Material::Grass},
+            {"sand", Material::Sand},         {"paving", Material::Paving}, {"glow", Material::Glow},
+            {"flash", Material::Flash},       {"smoke", Material::Smoke},   {"ribbed", Material::Ribbed}};
         const std::string m = it->is_string() ? it->get<std::string>() : "";
-        if (m == "lit") {
-            part.material = Material::Lit;
-        } else if (m == "water") {
-            part.material = Material::Water;
-        } else if (m == "effect") {
-            part.material = Material::Effect;
-        } else {
-            error = "\"material\" must be lit, water or effect";
+        bool known = false;
+        for (const auto& [n, mat] : kMaterials) {
+            if (m == n) {
+                part.material = mat;
+                known = true;
+            }
+        }
+        if (!known) {
+            error = "\"material\" must be lit, water, effect, road, building, grass, sand, paving, glow, flash, "
+                    "smoke or ribbed";
             return false;
         }
     }
+    if (auto it = j.find("seed"); it != j.end()) {
+        float seed = 0;
+        const json one = json::array({*it});
+        if (!numbers(one, 1, 1, &seed)) {
+            error = "\"seed\" takes a finite number";
+            return false;
+        }
+        part.seed = seed;
+    }
+    if (auto it = j.find("limp"); it != j.end()) {
+        if (!it->is_boolean()) {
+            error = "\"limp\" takes true or false";
+            return false;
+        }
+        part.limp = it->get<bool>();
+    }
+    if (part.shape == Shape::Place || part.shape == Shape::Rig) {
+        auto kind = j.find("kind");
+        const std::string k = kind != j.end() && kind->is_string() ? kind->get<std::string>() : "";
+        const int found = part.shape == Shape::Place ? PlaceKindNamed(k) : RigKindNamed(k);
+        if (found < 0) {
+            error = part.shape == Shape::Place ? "a place's \"kind\" must be town, beach or harbour"
+                                               : "a rig's \"kind\" must be one of " + RigKindNames();
+            return false;
+        }
+        part.kind = found;
+    }
+    part.placed = glm::translate(glm::mat4(1.0f), part.offset);
+    if (part.rotation != Vec3(0.0f)) part.placed = part.placed * glm::mat4_cast(math::Euler(part.rotation));
     return true;
 }
 
@@ -119,7 +166,16 @@ const std::vector<LookPart>& LookCache::Get(const GameObject& object) {
     std::vector<LookPart> parts;
     std::string error;
     if (!ParseLook(text, parts, error)) log::Error("look of " + object.Path() + ": " + error + "; it is not drawn");
-    return looks_.emplace(text, std::move(parts)).first->second;
+    // A place stands for the many parts it is made of.
+    std::vector<LookPart> expanded;
+    expanded.reserve(parts.size());
+    for (const LookPart& p : parts) {
+        if (p.shape == Shape::Place)
+            ExpandPlace(p, expanded);
+        else
+            expanded.push_back(p);
+    }
+    return looks_.emplace(text, std::move(expanded)).first->second;
 }
 
 }  // namespace engine::client

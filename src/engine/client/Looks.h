@@ -6,11 +6,30 @@
 //   "look": [ { "shape": "box", "size": [2, 1, 4], "color": [0.8, 0.1, 0.1],
 //               "offset": [0, 0.5, 0], "rotation": [0, 45, 0], "material": "water" } ]
 //
-// Shapes: box, sphere, capsule, cylinder, plane (sizes are full extents:
-// a sphere of size [1, 1, 1] is one metre across; a capsule lies along its
-// longest extent; a cylinder stands along y; a plane lies flat, size y
-// unused). Materials: "lit" (the default), "water" (a moving, see-through
-// surface), "effect" (glowing and pulsing, drawn while its object is active).
+// Shapes: box, sphere, capsule, cylinder, cone, wedge, plane (sizes are full
+// extents: a sphere of size [1, 1, 1] is one metre across; a capsule lies
+// along its longest extent; a cylinder and a cone stand along y; a wedge is
+// a box whose top is a ridge along z; a plane lies flat, size y unused).
+//
+// Two shapes stand for many parts, made by the client from a few numbers:
+//   { "shape": "place", "kind": "town" | "beach" | "harbour", "seed": 3 }
+//     the streets, buildings, water front and decoration of a whole level
+//     around the object (see Places.h);
+//   { "shape": "rig", "kind": "dino", "color": [...], "color2": [...] }
+//     an articulated body posed every frame from the object's Animator and
+//     its movement (see Rigs.h), or an effect that plays out while its
+//     object is on (a burst, smoke, fire, a splash, dust).
+//
+// Materials: "lit" (the default), "water" (a moving, see-through surface),
+// "effect" (glowing and pulsing, drawn while its object is active), "glow"
+// (unshaded light: lamps, lit windows), "flash" (a light that blinks, such
+// as a siren), "smoke" (soft and see-through), and the surfaces drawn with a
+// pattern of their own: "road" (asphalt with lane markings along the part's
+// longer side), "building" (a facade with a grid of windows, some lit),
+// "grass", "sand", "paving", "ribbed" (a container's or a shed's metal).
+//
+// "limp": true draws the part only while its object's body is not
+// kinematic: the limbs of a body that has gone limp.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,8 +40,22 @@
 
 namespace engine::client {
 
-enum class Shape { Box, Sphere, Capsule, Cylinder, Plane };
-enum class Material { Lit = 0, Water = 1, Effect = 2 };
+enum class Shape { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Place, Rig };
+// The numbers are the shaders' material codes.
+enum class Material {
+    Lit = 0,
+    Water = 1,
+    Effect = 2,
+    Road = 3,
+    Building = 4,
+    Grass = 5,
+    Sand = 6,
+    Paving = 7,
+    Glow = 8,
+    Flash = 9,
+    Smoke = 10,
+    Ribbed = 11
+};
 
 struct LookPart {
     Shape shape = Shape::Box;
@@ -31,9 +64,15 @@ struct LookPart {
     Vec3 offset{0.0f};
     Vec3 rotation{0.0f};  // Euler degrees, as transforms take them
     Material material = Material::Lit;
+    Vec4 color2{0.0f, 0.0f, 0.0f, 1.0f};  // a rig's second colour (a belly, a crest, trousers)
+    int kind = 0;                          // a place's or a rig's kind (PlaceKind, RigKind)
+    float seed = 0.0f;                     // varies a place
+    bool limp = false;
+    glm::mat4 placed{1.0f};  // the offset and the turn as one matrix, worked out once
 };
 
-// Reads a look's JSON text. False, with what is wrong, when it is not a
+// Reads a look's JSON text (place parts stay one part each: the cache
+// expands them). False, with what is wrong, when it is not a
 // list of parts as above.
 bool ParseLook(std::string_view text, std::vector<LookPart>& parts, std::string& error);
 

@@ -108,6 +108,48 @@ MeshData plane() {
     return b.m;
 }
 
+MeshData cone() {
+    Builder b;
+    const int segments = 16;
+    const Vec3 tip(0, 0.5f, 0), down(0, -1, 0);
+    for (int s = 0; s < segments; ++s) {
+        const float t0 = 2 * kPi * static_cast<float>(s) / segments;
+        const float t1 = 2 * kPi * static_cast<float>(s + 1) / segments;
+        const Vec3 r0(std::cos(t0), 0, std::sin(t0)), r1(std::cos(t1), 0, std::sin(t1));
+        // The side's normal leans up by the slope (rise 1 over run 0.5).
+        const Vec3 n0 = glm::normalize(r0 + Vec3(0, 0.5f, 0)), n1 = glm::normalize(r1 + Vec3(0, 0.5f, 0));
+        const auto a = b.vertex(r0 * 0.5f + Vec3(0, -0.5f, 0), n0);
+        const auto c = b.vertex(r1 * 0.5f + Vec3(0, -0.5f, 0), n1);
+        const auto t = b.vertex(tip, glm::normalize(n0 + n1));
+        b.triangle(a, c, t, n0 + n1);
+        const auto centre = b.vertex(Vec3(0, -0.5f, 0), down);
+        const auto p0 = b.vertex(r0 * 0.5f + Vec3(0, -0.5f, 0), down);
+        const auto p1 = b.vertex(r1 * 0.5f + Vec3(0, -0.5f, 0), down);
+        b.triangle(centre, p0, p1, down);
+    }
+    return b.m;
+}
+
+MeshData wedge() {
+    Builder b;
+    // Cross-section in x-y: the base from x -0.5 to 0.5 at y -0.5, the ridge at x 0, y 0.5.
+    const Vec3 l(-0.5f, -0.5f, 0), r(0.5f, -0.5f, 0), top(0, 0.5f, 0);
+    const Vec3 back(0, 0, -0.5f), front(0, 0, 0.5f);
+    auto face = [&](const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& n) {
+        const auto a = b.vertex(p0, n), c = b.vertex(p1, n), d = b.vertex(p2, n), e = b.vertex(p3, n);
+        b.quad(a, c, d, e, n);
+    };
+    face(l + back, l + front, top + front, top + back, glm::normalize(Vec3(-1, 0.5f, 0)));
+    face(r + back, top + back, top + front, r + front, glm::normalize(Vec3(1, 0.5f, 0)));
+    face(l + back, r + back, r + front, l + front, Vec3(0, -1, 0));
+    for (const Vec3& end : {back, front}) {
+        const Vec3 n = glm::normalize(end);
+        const auto a = b.vertex(l + end, n), c = b.vertex(r + end, n), d = b.vertex(top + end, n);
+        b.triangle(a, c, d, n);
+    }
+    return b.m;
+}
+
 }  // namespace
 
 MeshData MakeMesh(MeshId id) {
@@ -116,6 +158,8 @@ MeshData MakeMesh(MeshId id) {
         case kSphereMesh: return sphere();
         case kCylinderMesh: return cylinder();
         case kPlaneMesh: return plane();
+        case kConeMesh: return cone();
+        case kWedgeMesh: return wedge();
         case kMeshCount: break;
     }
     return {};

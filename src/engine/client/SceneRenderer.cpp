@@ -8,7 +8,9 @@
 
 #include "GL.h"
 #include "Shaders.h"
+#include "engine/Animator.h"
 #include "engine/Camera.h"
+#include "engine/Physics.h"
 #include "engine/Services.h"
 #include "engine/World.h"
 
@@ -23,7 +25,7 @@ const Vec3 kSkyAmbient(0.46f, 0.5f, 0.58f);
 const Vec3 kGroundAmbient(0.3f, 0.28f, 0.26f);
 const Vec3 kZenith(0.3f, 0.52f, 0.9f);
 const Vec3 kHorizon(0.7f, 0.81f, 0.94f);
-const Vec3 kBelow(0.6f, 0.66f, 0.72f);
+const Vec3 kBelow(0.68f, 0.78f, 0.9f);
 // The square around the camera's view that shadows are worked out in.
 constexpr float kShadowRadius = 55.0f;
 
@@ -70,13 +72,15 @@ glm::mat4 alongAxis(int axis) {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-    if (!sceneProgram_) return;
+    if (!shadowProgram_) return;
     gl::DeleteVertexArrays(kMeshCount, meshVao_);
     gl::DeleteBuffers(kMeshCount, meshVbo_);
     gl::DeleteBuffers(kMeshCount, meshIbo_);
     gl::DeleteBuffers(1, &instanceVbo_);
     gl::DeleteVertexArrays(1, &emptyVao_);
-    for (unsigned p : {sceneProgram_, shadowProgram_, skyProgram_, blendProgram_}) gl::DeleteProgram(p);
+    for (unsigned p : scenePrograms_)
+        if (p) gl::DeleteProgram(p);
+    for (unsigned p : {shadowProgram_, skyProgram_, blendProgram_}) gl::DeleteProgram(p);
     if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
     if (historyTex_) gl::DeleteTextures(1, &historyTex_);
@@ -88,14 +92,25 @@ bool SceneRenderer::Init(std::string& error) {
         const char* vs;
         const char* fs;
         const char* name;
-    } sources[] = {{&sceneProgram_, shaders::kSceneVertex, shaders::kSceneFragment, "scene"},
-                   {&shadowProgram_, shaders::kShadowVertex, shaders::kShadowFragment, "shadow"},
+    } sources[] = {{&shadowProgram_, shaders::kShadowVertex, shaders::kShadowFragment, "shadow"},
                    {&skyProgram_, shaders::kSkyVertex, shaders::kSkyFragment, "sky"},
                    {&blendProgram_, shaders::kSkyVertex, shaders::kBlendFragment, "blend"}};
     for (auto& s : sources) {
         *s.program = CompileProgram(s.vs, s.fs, error);
         if (!*s.program) {
             error = std::string("the ") + s.name + " program: " + error;
+            return false;
+        }
+    }
+    // The scene's fragment shader once for each material, its code a constant.
+    const std::string fragment = shaders::kSceneFragment;
+    const std::size_t line = fragment.find('\n') + 1;
+    for (int m = 0; m < kMaterials; ++m) {
+        const std::string source =
+            fragment.substr(0, line) + "#define MATERIAL " + std::to_string(m) + "\n" + fragment.substr(line);
+        scenePrograms_[m] = CompileProgram(shaders::kSceneVertex, source.c_str(), error);
+        if (!scenePrograms_[m]) {
+            error = "the scene program: " + error;
             return false;
         }
     }
@@ -159,47 +174,68 @@ bool SceneRenderer::chooseCamera(World& world, int width, int height, View& view
     return true;
 }
 
-void SceneRenderer::addInstance(const glm::mat4& model, MeshId mesh, const LookPart& part, float phase, const View& view,
-                                bool shadows, bool& visible) {
+void SceneRenderer::addInstance(const glm::mat4& model, MeshId mesh, const Vec4& color, Material material, float phase,
+                                const View& view, bool shadows, bool& visible, float pattern) {
     const Vec3 centre(model[3]);
     const float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
                                           glm::dot(Vec3(model[1]), Vec3(model[1])) +
                                           glm::dot(Vec3(model[2]), Vec3(model[2])));
     Instance in;
     std::copy_n(glm::value_ptr(model), 16, in.model);
-    in.color[0] = part.color.x;
-    in.color[1] = part.color.y;
-    in.color[2] = part.color.z;
-    in.color[3] = part.color.w;
-    in.extra[0] = static_cast<float>(static_cast<int>(part.material));
+    in.color[0] = color.x;
+    in.color[1] = color.y;
+    in.color[2] = color.z;
+    in.color[3] = color.w;
+    in.extra[0] = static_cast<float>(static_cast<int>(material));
     in.extra[1] = phase;
-    in.extra[2] = in.extra[3] = 0.0f;
+    in.extra[2] = pattern;
+    in.extra[3] = 0.0f;
+    // See-through parts are drawn after the opaque ones.
+    const bool clear = material == Material::Effect || material == Material::Smoke ||
+                       (color.w < 0.99f && material != Material::Water);
     if (inside(view.planes, centre, radius)) {
         visible = true;
-        Bucket* b = part.material == Material::Water ? water_ : part.material == Material::Effect ? effects_ : lit_;
+        const int code = std::clamp(static_cast<int>(material), 0, kMaterials - 1);
+        Bucket* b = material == Material::Water || clear ? clear_[code] : lit_[code];
         b[mesh].items.push_back(in);
     }
     // Flat, wide parts (the ground) have nothing below them to shade.
     const float sx = glm::length(Vec3(model[0])), sy = glm::length(Vec3(model[1])), sz = glm::length(Vec3(model[2]));
     const bool ground = mesh != kSphereMesh && std::min(sx, sz) > 20.0f && sy < 0.1f * std::min(sx, sz);
-    if (shadows && part.material == Material::Lit && part.color.w > 0.5f && !ground &&
+    const bool casts = material != Material::Water && material != Material::Effect && material != Material::Smoke &&
+                       material != Material::Glow && material != Material::Flash;
+    if (shadows && casts && color.w > 0.5f && !ground &&
         inside(lightPlanes_, centre, radius))
         casters_[mesh].items.push_back(in);
 }
 
 void SceneRenderer::addPart(const GameObject& o, const glm::mat4& world, const LookPart& part, const View& view,
                             bool shadows, bool& visible) {
-    glm::mat4 m = glm::translate(world, part.offset);
-    if (part.rotation != Vec3(0.0f)) m = m * glm::mat4_cast(math::Euler(part.rotation));
     const float phase = static_cast<float>(reinterpret_cast<std::uintptr_t>(&o) % 997) * 0.37f;
+    if (part.shape == Shape::Rig) {
+        pieces_.clear();
+        PoseRig(part, world, poseOf(o, part, world), pieces_);
+        for (const RigPiece& p : pieces_)
+            addInstance(p.model, p.mesh, p.color, p.material, phase, view, shadows, visible);
+        return;
+    }
+    if (part.shape == Shape::Place) return;  // expanded by the cache
+    const glm::mat4 m = world * part.placed;
     const Vec3 s = glm::max(part.size, Vec3(1e-4f));
+    const Vec4& c = part.color;
+    const Material mat = part.material;
+    const float pattern = part.seed;
     switch (part.shape) {
-        case Shape::Box: addInstance(glm::scale(m, s), kBoxMesh, part, phase, view, shadows, visible); break;
-        case Shape::Sphere: addInstance(glm::scale(m, s), kSphereMesh, part, phase, view, shadows, visible); break;
-        case Shape::Cylinder: addInstance(glm::scale(m, s), kCylinderMesh, part, phase, view, shadows, visible); break;
+        case Shape::Box: addInstance(glm::scale(m, s), kBoxMesh, c, mat, phase, view, shadows, visible, pattern); break;
+        case Shape::Sphere: addInstance(glm::scale(m, s), kSphereMesh, c, mat, phase, view, shadows, visible); break;
+        case Shape::Cylinder: addInstance(glm::scale(m, s), kCylinderMesh, c, mat, phase, view, shadows, visible); break;
+        case Shape::Cone: addInstance(glm::scale(m, s), kConeMesh, c, mat, phase, view, shadows, visible); break;
+        case Shape::Wedge: addInstance(glm::scale(m, s), kWedgeMesh, c, mat, phase, view, shadows, visible); break;
         case Shape::Plane:
-            addInstance(glm::scale(m, Vec3(s.x, 1.0f, s.z)), kPlaneMesh, part, phase, view, shadows, visible);
+            addInstance(glm::scale(m, Vec3(s.x, 1.0f, s.z)), kPlaneMesh, c, mat, phase, view, shadows, visible, pattern);
             break;
+        case Shape::Place:
+        case Shape::Rig: break;
         case Shape::Capsule: {
             // A cylinder along the longest extent with a sphere at each end.
             const int axis = s.x >= s.y && s.x >= s.z ? 0 : (s.z >= s.y ? 2 : 1);
@@ -210,20 +246,89 @@ void SceneRenderer::addPart(const GameObject& o, const glm::mat4& world, const L
             const float ex = axis == 1 ? s.x : s[u], ez = axis == 1 ? s.z : s[v];
             const Vec3 bodyScale(ex, body, ez), capScale(ex, across, ez);
             const glm::mat4 turned = m * alongAxis(axis);
-            if (body > 0) addInstance(glm::scale(turned, bodyScale), kCylinderMesh, part, phase, view, shadows, visible);
+            if (body > 0)
+                addInstance(glm::scale(turned, bodyScale), kCylinderMesh, c, mat, phase, view, shadows, visible);
             for (float end : {-0.5f, 0.5f}) {
                 const glm::mat4 cap = glm::translate(turned, Vec3(0, end * body, 0));
-                addInstance(glm::scale(cap, capScale), kSphereMesh, part, phase, view, shadows, visible);
+                addInstance(glm::scale(cap, capScale), kSphereMesh, c, mat, phase, view, shadows, visible);
             }
             break;
         }
     }
 }
 
+namespace {
+
+// True when a body below O (its bones) is no longer kinematic: it has gone limp.
+bool limpBelow(const GameObject& o, int depth) {
+    const Transform& t = o.transform;
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+        const GameObject& c = t.GetChild(i)->gameObject();
+        if (const Rigidbody* b = c.GetComponent<Rigidbody>()) {
+            if (!b->isKinematic()) return true;
+        } else if (depth > 0 && limpBelow(c, depth - 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+RigPose SceneRenderer::poseOf(const GameObject& o, const LookPart& rig, const glm::mat4& world) {
+    RigPose pose;
+    Tracked& k = tracked_[&o];
+    const Vec3 at(world[3]);
+    const float dt = static_cast<float>(std::clamp(time_ - lastTime_, 0.0, 0.25));
+    if (k.frame + 1 < frame_ || k.frame == 0) {
+        // New, or back on after a while: its effects start again.
+        k = Tracked{};
+        k.last = at;
+        k.since = time_;
+    } else if (k.frame + 1 == frame_) {
+        Vec3 d = at - k.last;
+        d.y = 0;
+        const float moved = glm::length(d);
+        k.travelled += moved;
+        if (dt > 0) k.speed = glm::mix(k.speed, moved / dt, std::min(dt * 8.0f, 1.0f));
+        k.last = at;
+    }
+    k.frame = frame_;
+    const auto kind = static_cast<RigKind>(rig.kind);
+    if (kind == RigKind::Snake) {
+        const Vec3 head(world * rig.placed * Vec4(RigHeadPoint(kind), 1.0f));
+        if (k.trail.empty() || glm::distance(k.trail.front(), head) > 0.25f) {
+            k.trail.insert(k.trail.begin(), head);
+            if (k.trail.size() > 48) k.trail.pop_back();
+        }
+        pose.trail = &k.trail;
+    }
+    if (const Animator* a = o.GetComponent<Animator>()) {
+        pose.state = a->CurrentStateName();
+        pose.stateTime = static_cast<float>(a->CurrentStateTime());
+    }
+    pose.speed = k.speed;
+    pose.travelled = k.travelled;
+    pose.time = static_cast<float>(std::fmod(time_, 3600.0));
+    pose.age = static_cast<float>(time_ - k.since);
+    pose.variety = static_cast<unsigned>(std::hash<std::string>{}(o.name));
+    if (kind == RigKind::Person) pose.limp = limpBelow(o, 2);
+    return pose;
+}
+
 void SceneRenderer::gather(World& world, const View& view, bool shadows, const glm::mat4& lightViewProj) {
-    for (auto* set : {lit_, water_, effects_, casters_})
-        for (int m = 0; m < kMeshCount; ++m) set[m].items.clear();
+    for (int k = 0; k < kMaterials; ++k)
+        for (int m = 0; m < kMeshCount; ++m) {
+            lit_[k][m].items.clear();
+            clear_[k][m].items.clear();
+        }
+    for (int m = 0; m < kMeshCount; ++m) casters_[m].items.clear();
     visibleObjects_.clear();
+    ++frame_;
+    // Objects no rig has drawn for a while are forgotten.
+    if (frame_ % 256 == 0)
+        for (auto it = tracked_.begin(); it != tracked_.end();)
+            it = frame_ - it->second.frame > 8 ? tracked_.erase(it) : std::next(it);
     lightViewProj_ = lightViewProj;
     lightPlanes_ = frustumPlanes(lightViewProj);
     // Active objects only: an inactive one hides its whole subtree.
@@ -243,20 +348,25 @@ void SceneRenderer::gather(World& world, const View& view, bool shadows, const g
         if (cull > 0 && glm::distance(t.Position(), view.eye) > cull) continue;
         const glm::mat4 world = objectMatrix(t);
         bool visible = false;
-        for (const auto& part : parts) addPart(*o, world, part, view, shadows, visible);
+        for (const auto& part : parts) {
+            if (part.limp) {
+                // Drawn only once the body has gone limp.
+                const Rigidbody* body = o->GetComponent<Rigidbody>();
+                if (!body || body->isKinematic()) continue;
+            }
+            addPart(*o, world, part, view, shadows, visible);
+        }
         if (visible) visibleObjects_.push_back(o);
     }
     // A lens flare that shines glows where its light stands.
     for (Component* c : world.ComponentsOfClass(LensFlare::StaticClass())) {
         const auto* flare = static_cast<const LensFlare*>(c);
         if (!flare || !flare->isShining()) continue;
-        LookPart glow;
-        glow.shape = Shape::Sphere;
-        glow.size = Vec3(0.6f + 1.4f * std::max(flare->brightness, 0.0f));
-        glow.color = Vec4(Vec3(flare->color), 0.55f * std::clamp(flare->color.w, 0.0f, 1.0f));
-        glow.material = Material::Effect;
+        const float size = 0.6f + 1.4f * std::max(flare->brightness, 0.0f);
         bool seen = false;
-        addPart(flare->gameObject(), objectMatrix(flare->transform()), glow, view, false, seen);
+        addInstance(glm::scale(objectMatrix(flare->transform()), Vec3(size)), kSphereMesh,
+                    Vec4(Vec3(flare->color), 0.55f * std::clamp(flare->color.w, 0.0f, 1.0f)), Material::Effect, 0.0f,
+                    view, false, seen);
     }
     // Renderers know whether a camera sees their object.
     std::sort(visibleObjects_.begin(), visibleObjects_.end());
@@ -271,8 +381,16 @@ void SceneRenderer::gather(World& world, const View& view, bool shadows, const g
 
 void SceneRenderer::uploadInstances() {
     upload_.clear();
-    for (auto* set : {lit_, water_, effects_, casters_})
-        for (int m = 0; m < kMeshCount; ++m) upload_.insert(upload_.end(), set[m].items.begin(), set[m].items.end());
+    auto add = [&](Bucket& b) {
+        b.offset = upload_.size();
+        upload_.insert(upload_.end(), b.items.begin(), b.items.end());
+    };
+    for (int k = 0; k < kMaterials; ++k)
+        for (int m = 0; m < kMeshCount; ++m) {
+            add(lit_[k][m]);
+            add(clear_[k][m]);
+        }
+    for (int m = 0; m < kMeshCount; ++m) add(casters_[m]);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const std::size_t bytes = std::max<std::size_t>(upload_.size(), 1) * sizeof(Instance);
     if (bytes > instanceCapacity_) {
@@ -285,7 +403,7 @@ void SceneRenderer::uploadInstances() {
         gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data());
 }
 
-int SceneRenderer::drawBuckets(Bucket (&buckets)[kMeshCount], std::size_t& offset) {
+int SceneRenderer::drawBuckets(Bucket (&buckets)[kMeshCount]) {
     int calls = 0;
     for (int m = 0; m < kMeshCount; ++m) {
         const std::size_t n = buckets[m].items.size();
@@ -293,12 +411,50 @@ int SceneRenderer::drawBuckets(Bucket (&buckets)[kMeshCount], std::size_t& offse
         gl::BindVertexArray(meshVao_[m]);
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         for (unsigned a = 0; a < 6; ++a)
-            gl::VertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                    reinterpret_cast<void*>(offset * sizeof(Instance) + a * 4 * sizeof(float)));
+            gl::VertexAttribPointer(
+                2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                reinterpret_cast<void*>(buckets[m].offset * sizeof(Instance) + a * 4 * sizeof(float)));
         gl::DrawElementsInstanced(GL_TRIANGLES, meshIndexCount_[m], GL_UNSIGNED_SHORT, nullptr,
                                   static_cast<GLsizei>(n));
-        offset += n;
         ++calls;
+    }
+    return calls;
+}
+
+void SceneRenderer::sceneUniforms(unsigned program) {
+    const View& view = frameUniforms_.view;
+    const int mapSize = frameUniforms_.mapSize;
+    uniform(program, "uViewProj", view.viewProj);
+    uniform(program, "uEye", view.eye);
+    uniform(program, "uToSun", kToSun);
+    uniform(program, "uSunColor", kSunColor);
+    uniform(program, "uSkyAmbient", kSkyAmbient);
+    uniform(program, "uGroundAmbient", kGroundAmbient);
+    uniform(program, "uFogColor", kHorizon);
+    // Haze from an eighth of the far plane, thick before its end: the edge
+    // of the ground fades into the horizon.
+    gl::Uniform2f(gl::GetUniformLocation(program, "uFog"), view.farPlane * 0.12f, view.farPlane * 0.85f);
+    uniform(program, "uTime", static_cast<float>(std::fmod(time_, 3600.0)));
+    uniform(program, "uShadowTaps", mapSize == 0 ? 0 : (mapSize >= 2048 ? 4 : 1));
+    uniform(program, "uLightViewProj", frameUniforms_.lightViewProj);
+    uniform(program, "uShadowTexel", mapSize > 0 ? 1.0f / static_cast<float>(mapSize) : 0.0f);
+    uniform(program, "uShadowMap", 1);
+}
+
+int SceneRenderer::drawMaterials(Bucket (&set)[kMaterials][kMeshCount], bool waterOnly, bool skipWater) {
+    int calls = 0;
+    for (int k = 0; k < kMaterials; ++k) {
+        const bool water = k == static_cast<int>(Material::Water);
+        if ((waterOnly && !water) || (skipWater && water)) continue;
+        bool any = false;
+        for (int m = 0; m < kMeshCount; ++m) any = any || !set[k][m].items.empty();
+        if (!any) continue;
+        gl::UseProgram(scenePrograms_[k]);
+        if (!programReady_[k]) {
+            sceneUniforms(scenePrograms_[k]);
+            programReady_[k] = true;
+        }
+        calls += drawBuckets(set[k]);
     }
     return calls;
 }
@@ -324,7 +480,7 @@ void SceneRenderer::ensureShadowMap(int size) {
     shadowSize_ = size;
 }
 
-void SceneRenderer::renderShadowMap(const glm::mat4& lightViewProj, std::size_t& offset) {
+void SceneRenderer::renderShadowMap(const glm::mat4& lightViewProj) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::Viewport(0, 0, shadowSize_, shadowSize_);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
@@ -334,7 +490,7 @@ void SceneRenderer::renderShadowMap(const glm::mat4& lightViewProj, std::size_t&
     gl::PolygonOffset(1.5f, 3.0f);
     gl::UseProgram(shadowProgram_);
     uniform(shadowProgram_, "uLightViewProj", lightViewProj);
-    stats_.drawCalls += drawBuckets(casters_, offset);
+    stats_.drawCalls += drawBuckets(casters_);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -397,6 +553,7 @@ void SceneRenderer::motionBlur(unsigned framebuffer, int width, int height, floa
 }
 
 void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int height, double time) {
+    lastTime_ = time_;
     time_ = time;
     stats_ = Stats{};
     View view;
@@ -422,15 +579,10 @@ void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int heig
     }
     if (hasCamera) gather(world, view, mapSize > 0, lightViewProj);
     uploadInstances();
-    std::size_t offset = 0;
-    // The camera's buckets come first in the upload, the casters last.
-    std::size_t casterOffset = 0;
-    for (auto* set : {lit_, water_, effects_})
-        for (int m = 0; m < kMeshCount; ++m) casterOffset += set[m].items.size();
     if (mapSize > 0) {
         ensureShadowMap(mapSize);
         for (int m = 0; m < kMeshCount; ++m) stats_.shadowCasters += static_cast<int>(casters_[m].items.size());
-        renderShadowMap(lightViewProj, casterOffset);
+        renderShadowMap(lightViewProj);
         stats_.shadowMapSize = mapSize;
     }
 
@@ -448,43 +600,31 @@ void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int heig
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CW);  // the mirrored view turns every face around
-    gl::UseProgram(sceneProgram_);
-    uniform(sceneProgram_, "uViewProj", view.viewProj);
-    uniform(sceneProgram_, "uEye", view.eye);
-    uniform(sceneProgram_, "uToSun", kToSun);
-    uniform(sceneProgram_, "uSunColor", kSunColor);
-    uniform(sceneProgram_, "uSkyAmbient", kSkyAmbient);
-    uniform(sceneProgram_, "uGroundAmbient", kGroundAmbient);
-    uniform(sceneProgram_, "uFogColor", kHorizon);
-    // Haze from a tenth of the far plane, thick by half of it: the edge of
-    // the ground fades into the horizon.
-    gl::Uniform2f(gl::GetUniformLocation(sceneProgram_, "uFog"), view.farPlane * 0.1f, view.farPlane * 0.5f);
-    uniform(sceneProgram_, "uTime", static_cast<float>(std::fmod(time_, 3600.0)));
-    uniform(sceneProgram_, "uShadowTaps", mapSize == 0 ? 0 : (mapSize >= 2048 ? 4 : 1));
-    uniform(sceneProgram_, "uLightViewProj", lightViewProj);
-    uniform(sceneProgram_, "uShadowTexel", mapSize > 0 ? 1.0f / static_cast<float>(mapSize) : 0.0f);
+    frameUniforms_.view = view;
+    frameUniforms_.lightViewProj = lightViewProj;
+    frameUniforms_.mapSize = mapSize;
+    for (bool& ready : programReady_) ready = false;
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
-    uniform(sceneProgram_, "uShadowMap", 1);
     gl::ActiveTexture(GL_TEXTURE0);
 
-    stats_.drawCalls += drawBuckets(lit_, offset);
+    stats_.drawCalls += drawMaterials(lit_, false, false);
     drawSky(view, true);
-    gl::UseProgram(sceneProgram_);
     gl::DepthFunc(GL_LESS);
     gl::Enable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    stats_.drawCalls += drawBuckets(water_, offset);
+    stats_.drawCalls += drawMaterials(clear_, true, false);
     gl::Disable(GL_CULL_FACE);
-    stats_.drawCalls += drawBuckets(effects_, offset);
+    stats_.drawCalls += drawMaterials(clear_, false, true);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
     gl::Disable(GL_DEPTH_TEST);
     gl::FrontFace(GL_CCW);
-    for (auto* set : {lit_, water_, effects_})
-        for (int m = 0; m < kMeshCount; ++m) stats_.instances += static_cast<int>(set[m].items.size());
+    for (int k = 0; k < kMaterials; ++k)
+        for (int m = 0; m < kMeshCount; ++m)
+            stats_.instances += static_cast<int>(lit_[k][m].items.size() + clear_[k][m].items.size());
 
     const MotionBlur* blur = camera->GetComponent<MotionBlur>();
     if (blur && blur->isActiveAndEnabled()) {

@@ -11,10 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Looks.h"
 #include "Meshes.h"
+#include "Rigs.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -61,7 +63,9 @@ private:
     };
     struct Bucket {
         std::vector<Instance> items;
+        std::size_t offset = 0;  // where its instances start in this frame's upload
     };
+    static constexpr int kMaterials = 12;
     struct View {
         glm::mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
         Vec3 eye{0.0f};
@@ -75,11 +79,16 @@ private:
     void gather(World& world, const View& view, bool shadows, const glm::mat4& lightViewProj);
     void addPart(const GameObject& o, const glm::mat4& world, const LookPart& part, const View& view, bool shadows,
                  bool& visible);
-    void addInstance(const glm::mat4& model, MeshId mesh, const LookPart& part, float phase, const View& view,
-                     bool shadows, bool& visible);
-    int drawBuckets(Bucket (&buckets)[kMeshCount], std::size_t& offset);
+    void addInstance(const glm::mat4& model, MeshId mesh, const Vec4& color, Material material, float phase,
+                     const View& view, bool shadows, bool& visible, float pattern = 0.0f);
+    // What a rig needs to know of its object this frame; keeps the object's movement.
+    RigPose poseOf(const GameObject& o, const LookPart& rig, const glm::mat4& world);
+    int drawBuckets(Bucket (&buckets)[kMeshCount]);
+    // Draws the buckets of every material of SET, each with its own program.
+    int drawMaterials(Bucket (&set)[kMaterials][kMeshCount], bool waterOnly, bool skipWater);
+    void sceneUniforms(unsigned program);
     void drawSky(const View& view, bool hasCamera);
-    void renderShadowMap(const glm::mat4& lightViewProj, std::size_t& offset);
+    void renderShadowMap(const glm::mat4& lightViewProj);
     void ensureShadowMap(int size);
     void ensureHistory(int width, int height);
     void motionBlur(unsigned framebuffer, int width, int height, float amount);
@@ -92,7 +101,10 @@ private:
     int meshIndexCount_[kMeshCount] = {};
     unsigned instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;
-    unsigned sceneProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, blendProgram_ = 0;
+    // One program for each material: each shades only its own surface.
+    unsigned scenePrograms_[kMaterials] = {};
+    bool programReady_[kMaterials] = {};
+    unsigned shadowProgram_ = 0, skyProgram_ = 0, blendProgram_ = 0;
     unsigned emptyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
@@ -101,9 +113,26 @@ private:
     bool historyValid_ = false;
 
     // This frame's parts, by material then mesh, and the shadow casters.
-    Bucket lit_[kMeshCount], water_[kMeshCount], effects_[kMeshCount], casters_[kMeshCount];
+    Bucket lit_[kMaterials][kMeshCount], clear_[kMaterials][kMeshCount], casters_[kMeshCount];
+    struct FrameUniforms {
+        View view;
+        glm::mat4 lightViewProj{1.0f};
+        int mapSize = 0;
+    } frameUniforms_;
     std::vector<Instance> upload_;
     std::vector<const GameObject*> visibleObjects_;
+    // How each object drawn by a rig moves, from frame to frame.
+    struct Tracked {
+        Vec3 last{0.0f};
+        float speed = 0.0f, travelled = 0.0f;
+        double since = 0.0;         // when it came on
+        std::uint64_t frame = 0;    // the frame it was last drawn in
+        std::vector<Vec3> trail;    // a snake's head, newest first
+    };
+    std::unordered_map<const GameObject*, Tracked> tracked_;
+    std::vector<RigPiece> pieces_;
+    std::uint64_t frame_ = 0;
+    double lastTime_ = 0.0;
     glm::mat4 lightViewProj_{1.0f};
     std::array<Vec4, 6> lightPlanes_{};
     double time_ = 0.0;

@@ -26,6 +26,10 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vLight;  // where the shadow map sees it (an orthographic view: exact per vertex)
+out vec3 vLocal;  // the point in the part's own frame, in metres
+flat out vec3 vLocalNormal;
+flat out vec3 vSize;  // the part's extents in metres
+flat out vec2 vPattern;  // the part's pattern seed and phase
 flat out int vMaterial;
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
@@ -41,6 +45,10 @@ void main() {
     vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;
     vColor = iColor;
     vMaterial = material;
+    vSize = vec3(length(c0), length(c1), length(c2));
+    vLocal = aPos * vSize;
+    vLocalNormal = aNormal;
+    vPattern = vec2(iExtra.z, iExtra.y);
     gl_Position = uViewProj * w;
 }
 )";
@@ -50,7 +58,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vLight;
-flat in int vMaterial;
+in vec3 vLocal;
+flat in vec3 vLocalNormal;
+flat in vec3 vSize;
+flat in vec2 vPattern;
 uniform vec3 uEye;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
@@ -84,6 +95,90 @@ float sunLight(vec3 n) {
     return ndl * lit;
 }
 
+float hash2(vec2 p) {
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), f.x), mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), f.x),
+               f.y);
+}
+// 1 inside the band [a, b] of x, 0 outside, softened over a pixel.
+float band(float x, float a, float b) {
+    float w = max(fwidth(x), 1e-4);
+    return clamp((x - a) / w + 0.5, 0.0, 1.0) * clamp((b - x) / w + 0.5, 0.0, 1.0);
+}
+
+// The surfaces with patterns of their own: the colour before lighting, and
+// how much of it glows by itself (lit windows).
+vec3 surface(int material, vec3 base, vec3 world, out float glow) {
+    glow = 0.0;
+    bool top = vLocalNormal.y > 0.5;
+    // Across and along a face: for the sides, the horizontal and the height from the bottom.
+    float h = abs(vLocalNormal.x) > 0.5 ? vLocal.z : vLocal.x;
+    float v = vLocal.y + vSize.y * 0.5;
+    if (material == 3) {
+        // Asphalt: a kerb at each edge, a white edge line, a dashed centre line along the road.
+        bool alongZ = vSize.z >= vSize.x;
+        float across = alongZ ? vLocal.x : vLocal.z;
+        float along = alongZ ? world.z : world.x;
+        float halfWidth = (alongZ ? vSize.x : vSize.z) * 0.5;
+        float e = halfWidth - abs(across);
+        vec3 c = base * (0.85 + 0.3 * noise(world.xz * 0.8));
+        c = mix(c, vec3(0.82), band(e, 0.55, 0.75) * 0.9);
+        c = mix(c, vec3(0.9, 0.86, 0.6), band(abs(across), -1.0, 0.12) * step(fract(along / 6.0), 0.5));
+        c = mix(c, vec3(0.68, 0.68, 0.66), step(e, 0.35));
+        return c;
+    }
+    if (material == 4) {
+        if (top) return base * 0.5;
+        // Floors of 3.2 m, windows every 2.8 m; the ground floor has shop windows.
+        vec2 cell = vec2(h / 2.8, v / 3.2);
+        vec2 f = fract(cell);
+        vec2 id = floor(cell) + vec2(vPattern.x * 13.0 + dot(vLocalNormal, vec3(3.0, 0.0, 7.0)), vPattern.x);
+        float detail = clamp(1.6 - max(fwidth(cell.x), fwidth(cell.y)) * 2.5, 0.0, 1.0);
+        bool ground = v < 3.2;
+        float window = ground ? band(f.x, 0.06, 0.94) * band(v, 0.4, 2.7)
+                              : band(f.x, 0.22, 0.78) * band(f.y, 0.3, 0.85);
+        window *= step(v, vSize.y - 0.9);
+        float lit = step(ground ? 0.4 : 0.7, hash2(id));
+        vec3 glass = mix(vec3(0.14, 0.18, 0.25), vec3(0.42, 0.52, 0.64), 0.35 + 0.3 * hash2(id + 5.0));
+        vec3 light = vec3(1.0, 0.86, 0.55) * (0.8 + 0.2 * hash2(id + 9.0));
+        vec3 pane = mix(glass, light, lit);
+        vec3 wall = base * (0.94 + 0.06 * step(0.9, f.y));
+        vec3 average = mix(wall, mix(glass, light, 0.3), 0.3);
+        glow = window * lit * detail * 0.85;
+        return mix(average, mix(wall, pane, window), detail);
+    }
+    if (material == 5) return base * (0.8 + 0.32 * noise(world.xz * 0.15));
+    if (material == 6) return base * (0.93 + 0.09 * noise(world.xz * 1.3));
+    if (material == 7) {
+        vec2 t = world.xz / 2.0;
+        float detail = clamp(1.5 - max(fwidth(t.x), fwidth(t.y)) * 3.0, 0.0, 1.0);
+        float joint = 1.0 - (1.0 - band(fract(t.x), 0.0, 0.04)) * (1.0 - band(fract(t.y), 0.0, 0.04));
+        vec3 tile = base * (0.93 + 0.1 * hash2(floor(t)) - 0.12 * joint);
+        return mix(base * 0.98, tile, detail);
+    }
+    if (material == 11) {
+        if (top) return base * 0.8;
+        float rib = 0.88 + 0.12 * step(0.5, fract(h * 2.2));
+        float seam = 1.0 - 0.5 * band(fract(v / 2.6), 0.0, 0.04) * step(0.1, v);
+        return base * rib * seam;
+    }
+    return base;
+}
+
+// Each material's program is compiled with its code as MATERIAL, so that
+// it carries only its own branch.
+#ifndef MATERIAL
+#define MATERIAL 0
+#endif
+const int kMaterial = MATERIAL;
+
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toEye = uEye - vWorld;
@@ -91,7 +186,7 @@ void main() {
     vec3 v = toEye / max(dist, 1e-4);
     vec3 color;
     float alpha = vColor.a;
-    if (vMaterial == 1) {
+    if (kMaterial == 1) {
         // Water: waves in the normal, the sun's glint, more opaque at grazing angles.
         float t = uTime;
         vec2 p = vWorld.xz;
@@ -102,17 +197,29 @@ void main() {
         vec3 h = normalize(uToSun + v);
         float specular = pow(max(dot(wn, h), 0.0), 90.0) * 1.4;
         float fresnel = pow(1.0 - max(dot(wn, v), 0.0), 3.0);
-        color = vColor.rgb * (mix(uGroundAmbient, uSkyAmbient, 0.8) + uSunColor * diffuse) +
+        float swell = 0.94 + 0.1 * sin(p.x * 0.35 + p.y * 0.15 + t * 1.1);
+        color = vColor.rgb * swell * (mix(uGroundAmbient, uSkyAmbient, 0.8) + uSunColor * diffuse) +
                 uSunColor * specular + uFogColor * fresnel * 0.35;
         alpha = clamp(0.72 + 0.25 * fresnel, 0.0, 1.0) * vColor.a;
-    } else if (vMaterial == 2) {
+    } else if (kMaterial == 8) {
+        color = vColor.rgb * 1.15;
+    } else if (kMaterial == 9) {
+        float on = step(0.0, sin(uTime * 9.0 + vPattern.y + vLocal.x * 2.0));
+        color = vColor.rgb * mix(0.25, 1.6, on);
+    } else if (kMaterial == 10) {
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.7);
+        color = vColor.rgb * (ambient + 0.5 * uSunColor * max(dot(n, uToSun), 0.0) + 0.25);
+        alpha = vColor.a * pow(abs(dot(n, v)), 1.5);
+    } else if (kMaterial == 2) {
         // Effects glow: no shading, brighter at their centre.
         float rim = abs(dot(n, v));
         color = vColor.rgb * (1.2 + 0.6 * rim);
         alpha = 0.55 + 0.35 * rim;
     } else {
+        float glow;
+        vec3 base = surface(kMaterial, vColor.rgb, vWorld, glow);
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-        color = vColor.rgb * (ambient + uSunColor * sunLight(n));
+        color = base * (ambient + uSunColor * sunLight(n) * (1.0 - glow)) + base * glow * 0.6;
     }
     float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
     color = mix(color, uFogColor, smoothstep(0.0, 1.0, fog));
@@ -162,6 +269,18 @@ uniform vec3 uHorizon;
 uniform vec3 uBelow;
 uniform int uHasCamera;
 out vec4 fragColor;
+float hash2(vec2 p) {
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), f.x), mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), f.x),
+               f.y);
+}
 void main() {
     if (uHasCamera == 0) {
         fragColor = vec4(mix(uHorizon, uZenith, vNdc.y * 0.5 + 0.5), 1.0);
@@ -170,6 +289,13 @@ void main() {
     vec3 dir = normalize(vRay);
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 sky = mix(uHorizon, uZenith, sqrt(up));
+    // Clouds: noise on a sheet high above, thinning toward the horizon.
+    if (dir.y > 0.02) {
+        vec2 q = dir.xz / dir.y * 0.9;
+        float c = noise(q) * 0.65 + noise(q * 2.7 + 7.0) * 0.35;
+        float cover = smoothstep(0.5, 0.8, c) * smoothstep(0.02, 0.25, dir.y);
+        sky = mix(sky, vec3(0.97, 0.97, 0.99), cover * 0.85);
+    }
     sky = mix(sky, uBelow, clamp(-dir.y * 4.0, 0.0, 1.0));
     float sun = dot(dir, uToSun);
     sky += vec3(1.0, 0.9, 0.7) * (smoothstep(0.9985, 0.9995, sun) * 1.5 + smoothstep(0.8, 1.0, sun) * 0.12);
