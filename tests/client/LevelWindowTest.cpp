@@ -3,7 +3,9 @@
 #include <stb_image.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
+#include <string>
 
 #include "WindowTestSupport.h"
 #include "cameras/CameraSmoothFollowWithRotation.h"
@@ -15,13 +17,14 @@ namespace {
 
 class LevelWindow : public WindowTest {
 protected:
-    void openLevel() {
+    void openLevel(int level = 0, int quality = -1) {
         engine::client::WindowOptions o;
         o.scene = "Gameplay";
         o.fixedDt = 1.0 / 60.0;
         engine::client::WindowHooks hooks;
-        hooks.setup = [] {
-            ZKV_GlobalConstant::selectedlevel = 0;
+        hooks.setup = [level, quality] {
+            ZKV_GlobalConstant::selectedlevel = level;
+            if (quality >= 0) engine::QualitySettings::SetQualityLevel(quality);
             return std::vector<std::string>{};
         };
         open(o, hooks);
@@ -39,7 +42,7 @@ bool sky(const Pixel& p) { return p.b > 170 && p.b > p.r + 25; }
 bool creatureGreen(const Pixel& p) { return p.g > 50 && p.g > p.r * 1.4 && p.g > p.b * 1.6; }
 
 // What a picture of level 0 after OK shows: not blank; the sky above the
-// creature, the town's grey ground below, the creature's green where the
+// town, the square's grey paving below, the creature's green where the
 // camera looks, and the joystick (its white stick at the centre of its rect,
 // its round base lighter than the ground around it).
 void checkLevelPicture(const std::vector<unsigned char>& rgba, int width, int height) {
@@ -54,9 +57,11 @@ void checkLevelPicture(const std::vector<unsigned char>& rgba, int width, int he
     for (std::size_t i = 0; i < rgba.size(); i += 4 * 97) colours.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
     EXPECT_GT(colours.size(), 50u);
 
+    // The sky above the town's roofs.
     int skyPixels = 0;
-    for (int x = 450; x < 850; x += 10) skyPixels += sky(at(x, 112));
-    EXPECT_GT(skyPixels, 30) << "the sky is not drawn above the creature";
+    for (int y = 0; y < 200; y += 8)
+        for (int x = 0; x < 1280; x += 10) skyPixels += sky(at(x, y));
+    EXPECT_GT(skyPixels, 150) << "the sky is not drawn above the town";
     const Pixel ground = at(640, 700);
     EXPECT_NEAR(ground.r, ground.g, 25);
     EXPECT_GT(ground.r, 70);
@@ -141,6 +146,53 @@ TEST_F(LevelWindow, ScheduledClicksPressLaterButtonsOrFailTheRunWithoutAPicture)
         EXPECT_EQ(std::filesystem::exists(png), c.picture) << output;
         EXPECT_NE(output.find(c.says), std::string::npos) << output;
         EXPECT_EQ(("\n" + output).find("\nlog: ") != std::string::npos, c.logLines) << output;
+    }
+}
+
+bool water(const Pixel& p) { return p.b > 110 && p.b > p.r + 60 && p.r < 110; }
+bool grey(const Pixel& p) { return std::abs(p.r - p.g) < 14 && std::abs(p.g - p.b) < 14; }
+
+// A level of each place at quality 1 as the camera first sees it behind the
+// creature: the sky above; the town's buildings, or the sea of the beach and
+// the harbour, where the camera looks; and no one colour over half the
+// frame (a flat plane to the horizon would be one).
+TEST_F(LevelWindow, EachPlaceShowsTheSkyAndItsBuildingsOrWaterAndIsNotOneColour) {
+    struct Case {
+        int level;
+        const char* place;
+        bool sea;
+    };
+    for (const Case& c : {Case{0, "town", false}, Case{6, "beach", true}, Case{17, "harbour", true}}) {
+        SCOPED_TRACE(c.place);
+        openLevel(c.level, 1);
+        pressOk();
+        ASSERT_EQ(window_->Stats().shadowMapSize, 1024);
+        const auto rgba = window_->Pixels();
+        keep(rgba, (std::string("place-") + c.place + ".png").c_str());
+        std::map<int, int> colours;
+        int samples = 0, skyPixels = 0, seaPixels = 0, standing = 0, upper = 0;
+        for (int y = 0; y < 720; y += 4) {
+            for (int x = 0; x < 1280; x += 4) {
+                const Pixel p = at(rgba, x, y);
+                ++colours[(p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4)];
+                ++samples;
+                if (y < 200) skyPixels += sky(p);
+                if (y >= 100 && y < 400) seaPixels += water(p);
+                if (y >= 100 && y < 240) {
+                    ++upper;
+                    standing += !sky(p) && !grey(p);
+                }
+            }
+        }
+        int most = 0;
+        for (const auto& [colour, n] : colours) most = std::max(most, n);
+        EXPECT_LT(most, samples / 2) << "one colour covers half the frame";
+        EXPECT_GT(skyPixels, 600) << "no sky above the " << c.place;
+        if (c.sea)
+            EXPECT_GT(seaPixels, samples / 40) << "no sea where the camera looks";
+        else
+            EXPECT_GT(standing, upper / 6) << "no buildings where the camera looks";
+        window_.reset();
     }
 }
 

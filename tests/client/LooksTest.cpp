@@ -3,7 +3,11 @@
 // ordinary ones without harm to the renderer, shadows on or off.
 #include <fstream>
 
+#include <cmath>
+
 #include "Looks.h"
+#include "Places.h"
+#include "Rigs.h"
 #include "WindowTestSupport.h"
 
 namespace wildfang::testing {
@@ -11,6 +15,176 @@ namespace {
 
 using engine::client::LookPart;
 using engine::client::ParseLook;
+using engine::client::RigPiece;
+using engine::client::RigPose;
+
+bool finite(const glm::mat4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r])) return false;
+    return true;
+}
+
+TEST(LookKinds, PlacesAndRigsReadByKindAndAnUnknownKindOrMaterialIsRefused) {
+    struct Case {
+        const char* look;
+        const char* error;  // empty: it reads
+    };
+    for (const Case& c :
+         {Case{R"({"shape":"place","kind":"harbour","seed":4})", ""},
+          Case{R"({"shape":"rig","kind":"snake","color":[0.4,0.6,0.1],"color2":[0.9,0.8,0.1]})", ""},
+          Case{R"({"shape":"wedge","material":"ribbed","limp":true})", ""},
+          Case{R"({"shape":"place","kind":"castle"})", "a place's \"kind\" must be town, beach or harbour"},
+          Case{R"({"shape":"rig"})",
+               "a rig's \"kind\" must be one of dino, dino2, croc, snake, person, swimmer, animal, burst, coins, "
+               "splash, fire, smoke, debris"},
+          Case{R"({"shape":"box","material":"chrome"})",
+               "\"material\" must be lit, water, effect, road, building, grass, sand, paving, glow, flash, smoke or "
+               "ribbed"},
+          Case{R"({"shape":"box","limp":1})", "\"limp\" takes true or false"},
+          Case{R"({"shape":"place","kind":"town","seed":1e39})", "\"seed\" takes a finite number"}}) {
+        SCOPED_TRACE(c.look);
+        std::vector<LookPart> parts;
+        std::string error;
+        EXPECT_EQ(ParseLook(c.look, parts, error), *c.error == '\0');
+        if (*c.error) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+}
+
+// A place is made from its kind and seed alone: the same ones give the same
+// parts; every part is an ordinary shape with finite numbers; the flat
+// ground comes last, its highest layer first.
+TEST(Places, EachKindIsManyFiniteOrdinaryPartsTheSameForTheSameSeed) {
+    for (const char* kind : {"town", "beach", "harbour"}) {
+        SCOPED_TRACE(kind);
+        auto expand = [&](int seed) {
+            std::vector<LookPart> place, parts;
+            std::string error;
+            EXPECT_TRUE(ParseLook(std::string(R"({"shape":"place","kind":")") + kind + R"(","seed":)" +
+                                      std::to_string(seed) + "}",
+                                  place, error))
+                << error;
+            engine::client::ExpandPlace(place.at(0), parts);
+            return parts;
+        };
+        const auto a = expand(3), b = expand(3), other = expand(4);
+        ASSERT_GT(a.size(), 200u);
+        ASSERT_EQ(a.size(), b.size());
+        bool differs = a.size() != other.size();
+        bool planes = false;
+        float lastPlaneY = 1e9f;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].offset, b[i].offset);
+            EXPECT_EQ(a[i].size, b[i].size);
+            EXPECT_NE(a[i].shape, engine::client::Shape::Place);
+            EXPECT_NE(a[i].shape, engine::client::Shape::Rig);
+            EXPECT_TRUE(finite(a[i].placed));
+            if (i < other.size()) differs = differs || a[i].offset != other[i].offset;
+            if (a[i].shape == engine::client::Shape::Plane) {
+                planes = true;
+                EXPECT_LE(a[i].offset.y, lastPlaneY);
+                lastPlaneY = a[i].offset.y;
+            } else {
+                EXPECT_FALSE(planes) << "a part stands after the ground's planes";
+            }
+        }
+        EXPECT_TRUE(differs) << "another seed gives the same place";
+    }
+}
+
+std::vector<RigPiece> pose(const char* kind, const RigPose& p, const glm::mat4& world = glm::mat4(1.0f)) {
+    std::vector<LookPart> parts;
+    std::string error;
+    EXPECT_TRUE(ParseLook(std::string(R"({"shape":"rig","kind":")") + kind + R"(","color":[0.3,0.5,0.2]})", parts,
+                          error))
+        << error;
+    std::vector<RigPiece> pieces;
+    engine::client::PoseRig(parts.at(0), world, p, pieces);
+    return pieces;
+}
+
+// Every rig gives finite pieces in every state it is driven by; a bite
+// opens the jaw (the lowest piece of the head drops); a striding body moves
+// its legs from one frame to the next; a limp person leaves the drawing to
+// its bones.
+TEST(Rigs, EveryKindPosesFinitePiecesThatFollowTheAnimatorAndTheMovement) {
+    for (const char* kind : {"dino", "dino2", "croc", "snake", "person", "swimmer", "animal", "burst", "coins",
+                             "splash", "fire", "smoke", "debris"}) {
+        for (const char* state : {"idle", "walk", "run", "swim", "bite 0", "eat", "fire", "death", "pain"}) {
+            SCOPED_TRACE(std::string(kind) + " " + state);
+            RigPose p;
+            p.state = state;
+            p.stateTime = 0.4f;
+            p.speed = 5.0f;
+            p.travelled = 12.3f;
+            p.time = 7.0f;
+            p.age = 0.5f;
+            const auto pieces = pose(kind, p);
+            ASSERT_FALSE(pieces.empty());
+            for (const RigPiece& piece : pieces) EXPECT_TRUE(finite(piece.model));
+        }
+    }
+    auto lowest = [](const std::vector<RigPiece>& pieces, float minZ) {
+        float y = 1e9f;
+        for (const RigPiece& piece : pieces)
+            if (piece.model[3].z > minZ) y = std::min(y, piece.model[3].y);
+        return y;
+    };
+    RigPose idle;
+    idle.state = "idle";
+    RigPose bite = idle;
+    bite.state = "bite 0";
+    bite.stateTime = 1.0f;
+    for (const char* kind : {"dino", "croc"}) {
+        SCOPED_TRACE(kind);
+        // The pieces ahead of the body: the head and the jaws.
+        const float ahead = std::string(kind) == "dino" ? 3.6f : 2.6f;
+        EXPECT_LT(lowest(pose(kind, bite), ahead), lowest(pose(kind, idle), ahead) - 0.15f);
+    }
+    RigPose walk;
+    walk.state = "walk";
+    walk.speed = 3.0f;
+    walk.travelled = 1.0f;
+    RigPose later = walk;
+    later.travelled = 1.6f;  // a part of any stride
+    for (const char* kind : {"dino", "dino2", "croc", "person", "animal"}) {
+        SCOPED_TRACE(kind);
+        const auto a = pose(kind, walk), b = pose(kind, later);
+        ASSERT_EQ(a.size(), b.size());
+        float moved = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            moved = std::max(moved, glm::distance(engine::Vec3(a[i].model[3]), engine::Vec3(b[i].model[3])));
+        EXPECT_GT(moved, 0.05f) << "nothing moves with the stride";
+    }
+    RigPose limp;
+    limp.limp = true;
+    EXPECT_TRUE(pose("person", limp).empty());
+}
+
+// The snake's body lies along the path its head took: after a turn, its
+// tail end is where the head was, not straight behind the head.
+TEST(Rigs, TheSnakesBodyFollowsThePathItsHeadTook) {
+    // The head is at x 0, z 3.2 now, having come along x from x = -8.
+    std::vector<engine::Vec3> trail;
+    for (float x = 0.0f; x >= -8.0f; x -= 0.25f) trail.emplace_back(x, 0.42f, 3.2f);
+    RigPose p;
+    p.trail = &trail;
+    const auto pieces = pose("snake", p);
+    float furthestX = 0, furthestBehind = 0;
+    for (const RigPiece& piece : pieces) {
+        furthestX = std::min(furthestX, piece.model[3].x);
+        furthestBehind = std::min(furthestBehind, piece.model[3].z - 3.2f);
+    }
+    EXPECT_LT(furthestX, -5.0f) << "the body does not lie along the trail";
+    EXPECT_GT(furthestBehind, -1.5f) << "the body runs straight back from the head";
+    // With no trail yet it lies straight behind the head.
+    RigPose fresh;
+    float behind = 0;
+    for (const RigPiece& piece : pose("snake", fresh)) behind = std::min(behind, piece.model[3].z);
+    EXPECT_LT(behind, -3.0f);
+}
 
 TEST(LookNumbers, NumbersAFloatCannotHoldAreRefusedAndEnormousOnesRead) {
     struct Case {

@@ -216,7 +216,7 @@ void blocks(Maker& m, Rng& r, float landFromX, bool pastel, float tall) {
     struct Row {
         float from, to, hmin, hmax;
     };
-    const Row rows[] = {{97.0f, 122.0f, 7.0f, 18.0f}, {134.0f, 164.0f, 12.0f, 32.0f}, {178.0f, 214.0f, 18.0f, 50.0f}};
+    const Row rows[] = {{97.0f, 122.0f, 5.0f, 12.0f}, {134.0f, 164.0f, 8.0f, 18.0f}, {178.0f, 214.0f, 12.0f, 34.0f}};
     for (int side = 0; side < 4; ++side) {
         // side 0: north (+z), 1: east (+x), 2: south, 3: west.
         for (const Row& row : rows) {
@@ -226,7 +226,7 @@ void blocks(Maker& m, Rng& r, float landFromX, bool pastel, float tall) {
                 const float gap = r.range(1.5f, 4.5f);
                 const float mid = along + width / 2;
                 along += width + gap;
-                if (std::fabs(mid) < 6.0f + width / 2) continue;  // the avenue
+                if (std::fabs(mid) < 9.0f + width / 2) continue;  // the avenue
                 const float depth = std::min(r.range(10.0f, 20.0f), row.to - row.from);
                 const float out = row.from + depth / 2;
                 Vec3 at;
