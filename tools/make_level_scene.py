@@ -84,44 +84,24 @@ def rig(kind, color, color2=None, material=None, offset=(0, 0, 0)):
     return part
 
 
-WINDOW_GLASS = [0.2, 0.28, 0.36]
-TYRE = [0.07, 0.07, 0.08]
-HEADLIGHT = [1.0, 0.97, 0.85]
-TAIL_LIGHT = [0.9, 0.1, 0.08]
+def model(kind, size, color=None, color2=None, blast=False):
+    """A vehicle the client builds from its kind, size and colours (see Places.h)."""
+    part = {"shape": "model", "kind": kind, "size": list(size)}
+    if color is not None:
+        part["color"] = list(color)
+    if color2 is not None:
+        part["color2"] = list(color2)
+    if blast:
+        part["seed"] = 1
+    return part
 
 
-def wheels(width, length, radius=0.36, axle=0.62, count_per_side=2):
-    """Tyres at the corners of a vehicle WIDTH wide and LENGTH long."""
-    parts = []
-    zs = [length * 0.32, -length * 0.32] if count_per_side == 2 else [length * 0.34, -length * 0.12, -length * 0.34]
-    for x in (-width / 2 + 0.12, width / 2 - 0.12):
-        for z in zs:
-            parts.append(turned("cylinder", [radius * 2, 0.28, radius * 2], TYRE, [x, radius, z], [0, 0, 90]))
-    return parts
 
 
-def car_parts(body, length=4.2, width=2.0, cabin=None, extra=()):
-    """A car: a body, a cabin with windows, tyres, headlights and tail lights."""
-    cabin = cabin or [width * 0.88, 0.62, length * 0.5]
-    half = length / 2
-    return [look("box", [width, 0.7, length], body, [0, 0.65, 0]),
-            look("box", cabin, WINDOW_GLASS, [0, 1.0 + cabin[1] / 2, -length * 0.05]),
-            look("box", [cabin[0] + 0.02, 0.1, cabin[2] * 0.96], body, [0, 1.02 + cabin[1], -length * 0.05]),
-            look("box", [width * 0.5, 0.06, cabin[2] * 0.9], body, [0, 1.0 + cabin[1] * 0.5, -length * 0.05]),
-            glowing("box", [0.4, 0.18, 0.06], HEADLIGHT, [-width * 0.32, 0.75, half]),
-            glowing("box", [0.4, 0.18, 0.06], HEADLIGHT, [width * 0.32, 0.75, half]),
-            glowing("box", [0.35, 0.15, 0.06], TAIL_LIGHT, [-width * 0.33, 0.78, -half]),
-            glowing("box", [0.35, 0.15, 0.06], TAIL_LIGHT, [width * 0.33, 0.78, -half]),
-            look("box", [width + 0.06, 0.2, 0.2], [0.15, 0.15, 0.16], [0, 0.4, half]),
-            look("box", [width + 0.06, 0.2, 0.2], [0.15, 0.15, 0.16], [0, 0.4, -half])] + \
-        wheels(width, length) + list(extra)
 
 
-def light_bar(y=1.72, z=-0.2):
-    """A police light bar: a red and a blue lamp blinking in turn."""
-    return [look("box", [1.3, 0.12, 0.35], [0.2, 0.2, 0.22], [0, y - 0.08, z]),
-            glowing("box", [0.55, 0.16, 0.32], [1.0, 0.1, 0.1], [-0.32, y, z], "flash"),
-            glowing("box", [0.55, 0.16, 0.32], [0.15, 0.35, 1.0], [0.32, y, z], "flash")]
+
+
 
 
 def r3(v):
@@ -151,27 +131,8 @@ def panel_button(name):
 
 # ---------------------------------------------------------------- templates
 
-def boat_parts(hull, stripe):
-    """A motor boat: a hull with a pointed bow, a stripe, a cabin with a windscreen, a rail."""
-    return [look("box", [2.5, 1.0, 4.6], hull, [0, 0.3, -0.6]),
-            turned("wedge", [2.5, 1.0, 1.6], hull, [0, 0.3, 2.4], [0, 0, 0]),
-            look("box", [2.56, 0.25, 4.6], stripe, [0, 0.2, -0.6]),
-            look("box", [2.3, 0.1, 5.6], [0.62, 0.45, 0.3], [0, 0.82, -0.2]),
-            look("box", [1.5, 0.9, 1.6], [0.95, 0.95, 0.95], [0, 1.3, -1.0]),
-            turned("box", [1.4, 0.6, 0.06], WINDOW_GLASS, [0, 1.55, -0.15], [-30, 0, 0]),
-            look("box", [0.08, 0.5, 3.0], [0.75, 0.75, 0.78], [-1.15, 1.1, 0.8]),
-            look("box", [0.08, 0.5, 3.0], [0.75, 0.75, 0.78], [1.15, 1.1, 0.8])]
 
 
-def wreck_parts(size):
-    """A burnt-out vehicle: a blackened, crumpled body, a caved-in cabin, a lost wheel, smoke."""
-    w, h, l = size
-    return [turned("box", [w, h * 0.6, l], [0.14, 0.12, 0.1], [0, h * 0.32, 0], [0, 0, 4]),
-            turned("box", [w * 0.85, h * 0.35, l * 0.45], [0.08, 0.07, 0.07], [0.1, h * 0.75, -l * 0.05], [8, 6, -10]),
-            turned("box", [w * 0.5, 0.1, l * 0.3], [0.35, 0.18, 0.08], [-0.2, h * 0.66, l * 0.3], [20, 10, 0]),
-            turned("cylinder", [0.7, 0.28, 0.7], TYRE, [w / 2 + 0.6, 0.14, l * 0.2], [0, 30, 0]),
-            turned("cylinder", [0.7, 0.28, 0.7], TYRE, [-w / 2 + 0.12, 0.3, -l * 0.3], [0, 0, 80]),
-            rig("smoke", [0.12, 0.11, 0.1], [0.5, 0.5, 0.52], offset=(0, h * 0.8, 0))]
 
 
 def bone(name, pos, size):
@@ -230,7 +191,7 @@ def car_template():
         {"class": "Rigidbody", "mass": 1200.0, "isKinematic": True, "useGravity": False},
         {"class": "BoxCollider", "size": [2.0, 1.5, 4.2], "center": [0, 0.75, 0]},
         {"class": "CarAiScript"},
-    ], tag="TrafficCar", look=car_parts([0.8, 0.1, 0.1]))
+    ], tag="TrafficCar", look=[model("car", [2.0, 1.4, 4.2], [0.8, 0.1, 0.1], [0.8, 0.1, 0.1])])
 
 
 def boat_template():
@@ -239,7 +200,7 @@ def boat_template():
         {"class": "BoxCollider", "size": [2.5, 1.2, 6.0], "center": [0, 0.4, 0]},
         {"class": "AudioSource"},
         {"class": "BoatAiScript", "ScreamVoice": "Scream"},
-    ], tag="Boat", look=boat_parts(COLORS["boat"], [0.1, 0.3, 0.6]))
+    ], tag="Boat", look=[model("boat", [2.5, 1.2, 6.0], COLORS["boat"], [0.1, 0.3, 0.6])])
 
 
 def swimmer_template():
@@ -259,7 +220,7 @@ def blasted_car_template():
         {"class": "BoxCollider", "size": [2.0, 1.0, 4.2], "center": [0, 0.5, 0]},
         {"class": "ExploreBody", "radius": 12, "power": 30, "upforce": 3},
         {"class": "AudioSource", "playOnAwake": True, "clip": "Explosion"},
-    ], tag="Untagged", look=wreck_parts([2.0, 1.0, 4.2]) + [rig("debris", [0.12, 0.1, 0.09], [0.6, 0.1, 0.1])])
+    ], tag="Untagged", look=[model("wreck", [2.0, 1.0, 4.2], blast=True)])
 
 
 def fire_template():
@@ -596,10 +557,7 @@ def wreck(name, size, explode):
     comps = [{"class": "AudioSource", "playOnAwake": True, "clip": "Explosion"}]
     if explode:
         comps.insert(0, {"class": "ExploreBody", "radius": 10, "power": 20, "upforce": 3})
-    parts = wreck_parts(size)
-    if explode:
-        parts.append(rig("debris", [0.12, 0.1, 0.09], [0.5, 0.3, 0.15]))
-    return obj(name, comps, tag="Wreck", look=parts)
+    return obj(name, comps, tag="Wreck", look=[model("wreck", size, blast=explode)])
 
 
 def craft_template(name, tag, size, color, mass):
@@ -609,22 +567,9 @@ def craft_template(name, tag, size, color, mass):
         {"class": "BoxCollider", "size": list(size), "center": [0, size[1] / 2 - 0.2, 0]},
         {"class": "AudioSource"},
         {"class": "BoatAiScript", "ScreamVoice": "Scream"},
-    ], tag=tag, look=jet_parts(size, color))
+    ], tag=tag, look=[model("jet", size, color)])
 
 
-def jet_parts(size, color):
-    """A jet ski: a pointed hull, a seat, handlebars, and its rider astride."""
-    w, h, l = size
-    return [look("box", [w, h * 0.5, l * 0.7], color, [0, 0.05, -l * 0.15]),
-            turned("wedge", [w, h * 0.5, l * 0.3], color, [0, 0.05, l * 0.35], [0, 0, 0]),
-            look("box", [w * 0.5, 0.2, l * 0.4], [0.1, 0.1, 0.12], [0, 0.4, -l * 0.15]),
-            turned("box", [w * 0.8, 0.08, 0.08], [0.1, 0.1, 0.12], [0, 0.85, l * 0.2], [0, 0, 0]),
-            look("box", [0.42, 0.55, 0.26], CREATURE_COLORS["rider"], [0, 0.85, -0.3]),
-            look("sphere", [0.28, 0.3, 0.28], COLORS["skin"], [0, 1.3, -0.25]),
-            turned("box", [0.1, 0.5, 0.1], COLORS["skin"], [-0.25, 0.9, 0.0], [-60, 0, 0]),
-            turned("box", [0.1, 0.5, 0.1], COLORS["skin"], [0.25, 0.9, 0.0], [-60, 0, 0]),
-            turned("box", [0.14, 0.5, 0.14], [0.2, 0.3, 0.8], [-0.15, 0.45, -0.1], [-70, 0, 0]),
-            turned("box", [0.14, 0.5, 0.14], [0.2, 0.3, 0.8], [0.15, 0.45, -0.1], [-70, 0, 0])]
 
 
 def road_vehicle(name, tag, size, color):
@@ -632,23 +577,9 @@ def road_vehicle(name, tag, size, color):
         {"class": "Rigidbody", "mass": 3000.0, "isKinematic": True, "useGravity": False},
         {"class": "BoxCollider", "size": list(size), "center": [0, size[1] / 2, 0]},
         {"class": "CarAiScript"},
-    ], tag=tag, look=truck_parts(size, color) if name == "Truck" else
-        car_parts(color, size[2], size[0], [size[0] * 0.88, 0.55, size[2] * 0.5]))
+    ], tag=tag, look=[model("truck" if name == "Truck" else "car", size, color, color)])
 
 
-def truck_parts(size, color):
-    """A lorry: a cab with a windscreen, a tall cargo box, six tyres."""
-    w, h, l = size
-    cab = l * 0.28
-    return [look("box", [w, h * 0.62, cab], color, [0, h * 0.42, l / 2 - cab / 2]),
-            look("box", [w * 0.92, h * 0.22, 0.06], WINDOW_GLASS, [0, h * 0.6, l / 2 + 0.01]),
-            look("box", [w * 1.01, h * 0.2, cab * 0.6], WINDOW_GLASS, [0, h * 0.6, l / 2 - cab * 0.45]),
-            look("box", [w, h * 0.8, l - cab - 0.3], [0.92, 0.92, 0.9], [0, h * 0.5 + 0.1, -cab / 2 - 0.15]),
-            look("box", [w + 0.04, h * 0.12, l - cab - 0.3], color, [0, h * 0.5 + 0.1, -cab / 2 - 0.15]),
-            look("box", [w, 0.35, l], [0.2, 0.2, 0.22], [0, 0.55, 0]),
-            glowing("box", [0.4, 0.22, 0.06], HEADLIGHT, [-w * 0.32, 0.8, l / 2 + 0.01]),
-            glowing("box", [0.4, 0.22, 0.06], HEADLIGHT, [w * 0.32, 0.8, l / 2 + 0.01])] + \
-        wheels(w, l, 0.48, count_per_side=3)
 
 
 def prop_spark_template():
@@ -758,8 +689,6 @@ def rect(anchor, position, size, pivot=(0.5, 0.5)):
             "anchoredPosition": list(position), "sizeDelta": list(size)}
 
 
-def car_look(body, top, extra=()):
-    return car_parts(body, extra=[look("box", [1.78, 0.1, 2.12], top, [0, 1.66, -0.21])] + list(extra))
 
 
 def police_car(name, pos, yaw, components):
@@ -767,29 +696,11 @@ def police_car(name, pos, yaw, components):
         {"class": "Rigidbody", "mass": 1500.0, "isKinematic": True, "useGravity": False},
         {"class": "BoxCollider", "size": [2.0, 1.5, 4.4], "center": [0, 0.75, 0]},
     ] + components, tag="PoliceCar", position=r3(pos), rotation=[0, yaw, 0],
-        look=police_look())
+        look=[model("police", [2.0, 1.5, 4.4])])
 
 
-def ambulance_look():
-    """An ambulance: a white van with a red stripe and crosses, a windscreen, a blue light bar."""
-    w, l = 2.2, 5.2
-    return [look("box", [w, 1.9, l * 0.72], MISSION_COLORS["ambulance"], [0, 1.35, -l * 0.14]),
-            look("box", [w, 1.2, l * 0.28], MISSION_COLORS["ambulance"], [0, 1.0, l * 0.36]),
-            turned("box", [w * 0.9, 0.6, 0.06], WINDOW_GLASS, [0, 1.75, l * 0.22 + 0.02], [-20, 0, 0]),
-            look("box", [w + 0.04, 0.3, l * 0.72], MISSION_COLORS["cross"], [0, 1.0, -l * 0.14]),
-            look("box", [0.06, 0.9, 0.3], MISSION_COLORS["cross"], [w / 2 + 0.02, 1.7, -0.8]),
-            look("box", [0.06, 0.3, 0.9], MISSION_COLORS["cross"], [w / 2 + 0.02, 1.7, -0.8]),
-            look("box", [0.06, 0.9, 0.3], MISSION_COLORS["cross"], [-w / 2 - 0.02, 1.7, -0.8]),
-            look("box", [0.06, 0.3, 0.9], MISSION_COLORS["cross"], [-w / 2 - 0.02, 1.7, -0.8]),
-            glowing("box", [0.4, 0.2, 0.06], HEADLIGHT, [-w * 0.32, 0.8, l / 2]),
-            glowing("box", [0.4, 0.2, 0.06], HEADLIGHT, [w * 0.32, 0.8, l / 2])] + \
-        light_bar(2.38, l * 0.2) + wheels(w, l, 0.4)
 
 
-def police_look():
-    """A police car: dark blue with white doors, POLICE-blue light bar."""
-    return car_look(MISSION_COLORS["police"], MISSION_COLORS["police_top"],
-                    [look("box", [2.04, 0.45, 1.6], MISSION_COLORS["police_top"], [0, 0.7, 0.1])] + light_bar(1.85))
 
 
 def rescue_content(index, base):
@@ -816,7 +727,7 @@ def rescue_content(index, base):
         {"class": "BoxCollider", "size": [2.2, 2.4, 5.2], "center": [0, 1.2, 0]},
         {"class": "RouteDriver", "target": paths[1], "speed": 6, "startDelay": 0},
         {"class": "AmbulanceScript", "gamemanager": "/GameManager"},
-    ], position=r3(corners[0]), look=ambulance_look())
+    ], position=r3(corners[0]), look=[model("ambulance", [2.2, 2.4, 5.2])])
     hospital = obj("Hospital", position=[45, 0, 72], children=[
         obj("Building", [{"class": "BoxCollider", "size": [10, 8, 16], "center": [0, 4, 0]}], static=True,
             position=[7, 0, 0], look=[look("box", [10, 8, 16], MISSION_COLORS["hospital"], [0, 4, 0]),
@@ -870,10 +781,7 @@ def chase_content(index, base):
         {"class": "RouteDriver", "target": paths[1], "speed": 9, "startDelay": 3},
         {"class": "TheifCarScript", "TheifHealthBar": "/UI/GamePlayPanel/ChaseHud/ThiefHealthBar"},
     ], tag="TheifPlayer", position=[0, 0, corners[0][2]], rotation=[0, 90, 0],
-        look=car_look(MISSION_COLORS["thief"], [0.5, 0.1, 0.1],
-                      [look("box", [0.06, 0.12, 3.6], [0.8, 0.1, 0.1], [1.03, 0.75, 0]),
-                       look("box", [0.06, 0.12, 3.6], [0.8, 0.1, 0.1], [-1.03, 0.75, 0]),
-                       look("box", [1.8, 0.08, 0.4], [0.1, 0.1, 0.1], [0, 1.25, -2.1])]),
+        look=[model("thief", [2.0, 1.5, 4.2])],
         children=[obj("GlassBreak", position=[0, 1.3, 0.9],
                       look=[look("box", [1.6, 0.6, 0.05], [0.85, 0.9, 1.0])])])
     police = []
@@ -897,8 +805,8 @@ def chase_cut_scene_template():
     level when it ends."""
     return obj("ChaseCutScene", [{"class": "CutScenePlayer", "duration": 4, "shotCamera": "Camera"}], tag="CutScene", children=[
         obj("Wreck", position=[0, 0, 0], rotation=[0, 20, 8],
-            look=wreck_parts([2.0, 1.0, 4.2])),
-        obj("PoliceCar", position=[3.5, 0, -3], rotation=[0, -30, 0], look=police_look()),
+            look=[model("wreck", [2.0, 1.0, 4.2])]),
+        obj("PoliceCar", position=[3.5, 0, -3], rotation=[0, -30, 0], look=[model("police", [2.0, 1.5, 4.4])]),
         obj("CameraEnd", position=[0, 5, -8]),
         obj("Camera", [{"class": "Camera", "fov": 50},
                        {"class": "MoveStreture", "target": "CameraEnd", "speed": 2.2}],
@@ -1031,7 +939,7 @@ def ambient_piece(kind, base):
     if kind == "display":
         return obj("Showroom", position=[cx, 0, cz], look=[look("cylinder", [9, 0.3, 9], [0.75, 0.75, 0.8], [0, 0.15, 0])],
                    children=[obj("Turntable", [{"class": "CarRotate"}], position=[0, 0.3, 0],
-                                 look=car_look([0.95, 0.75, 0.1], [0.2, 0.3, 0.45]))])
+                                 look=[model("car", [2.0, 1.4, 4.2], [0.95, 0.75, 0.1], [0.2, 0.3, 0.45])])])
     if kind == "orbit":
         return obj("Carousel", position=[cx - 10, 0, cz - 10], children=[
             obj("Mast", position=[0, 0, 0], look=[look("cylinder", [0.4, 8, 0.4], [0.5, 0.5, 0.5], [0, 4, 0])]),

@@ -39,6 +39,7 @@ bool shapeNamed(const std::string& name, Shape& shape) {
                                                            {"cone", Shape::Cone},
                                                            {"wedge", Shape::Wedge},
                                                            {"place", Shape::Place},
+                                                           {"model", Shape::Model},
                                                            {"rig", Shape::Rig}};
     for (const auto& [n, s] : kShapes) {
         if (name == n) {
@@ -56,7 +57,7 @@ bool readPart(const json& j, LookPart& part, std::string& error) {
     }
     auto shape = j.find("shape");
     if (shape == j.end() || !shape->is_string() || !shapeNamed(shape->get<std::string>(), part.shape)) {
-        error = "a part's \"shape\" must be box, sphere, capsule, cylinder, cone, wedge, plane, place or rig";
+        error = "a part's \"shape\" must be box, sphere, capsule, cylinder, cone, wedge, plane, place, model or rig";
         return false;
     }
     if (auto it = j.find("size"); it != j.end() && !numbers(*it, 3, 3, &part.size.x)) {
@@ -118,13 +119,17 @@ bool readPart(const json& j, LookPart& part, std::string& error) {
         }
         part.limp = it->get<bool>();
     }
-    if (part.shape == Shape::Place || part.shape == Shape::Rig) {
+    if (part.shape == Shape::Place || part.shape == Shape::Rig || part.shape == Shape::Model) {
         auto kind = j.find("kind");
         const std::string k = kind != j.end() && kind->is_string() ? kind->get<std::string>() : "";
-        const int found = part.shape == Shape::Place ? PlaceKindNamed(k) : RigKindNamed(k);
+        const int found = part.shape == Shape::Place ? PlaceKindNamed(k)
+                          : part.shape == Shape::Rig ? RigKindNamed(k)
+                                                     : ModelKindNamed(k);
         if (found < 0) {
             error = part.shape == Shape::Place ? "a place's \"kind\" must be town, beach or harbour"
-                                               : "a rig's \"kind\" must be one of " + RigKindNames();
+                    : part.shape == Shape::Rig ? "a rig's \"kind\" must be one of " + RigKindNames()
+                                               : "a model's \"kind\" must be car, police, thief, ambulance, truck, "
+                                                 "boat, jet or wreck";
             return false;
         }
         part.kind = found;
@@ -166,12 +171,14 @@ const std::vector<LookPart>& LookCache::Get(const GameObject& object) {
     std::vector<LookPart> parts;
     std::string error;
     if (!ParseLook(text, parts, error)) log::Error("look of " + object.Path() + ": " + error + "; it is not drawn");
-    // A place stands for the many parts it is made of.
+    // A place or a model stands for the many parts it is made of.
     std::vector<LookPart> expanded;
     expanded.reserve(parts.size());
     for (const LookPart& p : parts) {
         if (p.shape == Shape::Place)
             ExpandPlace(p, expanded);
+        else if (p.shape == Shape::Model)
+            ExpandModel(p, expanded);
         else
             expanded.push_back(p);
     }

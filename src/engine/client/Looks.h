@@ -15,6 +15,8 @@
 //   { "shape": "place", "kind": "town" | "beach" | "harbour", "seed": 3 }
 //     the streets, buildings, water front and decoration of a whole level
 //     around the object (see Places.h);
+//   { "shape": "model", "kind": "police", "size": [2, 1.5, 4.4] }
+//     a vehicle of a few dozen parts (see Places.h);
 //   { "shape": "rig", "kind": "dino", "color": [...], "color2": [...] }
 //     an articulated body posed every frame from the object's Animator and
 //     its movement (see Rigs.h), or an effect that plays out while its
@@ -40,7 +42,7 @@
 
 namespace engine::client {
 
-enum class Shape { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Place, Rig };
+enum class Shape { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Place, Rig, Model };
 // The numbers are the shaders' material codes.
 enum class Material {
     Lit = 0,

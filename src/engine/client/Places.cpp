@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Rigs.h"
+
 namespace engine::client {
 
 namespace {
@@ -485,7 +487,159 @@ void harbour(Maker& m, Rng& r) {
     blocks(m, r, 140.0f, false, 0.7f);
 }
 
+// ------------------------------------------------------------ vehicles
+
+const C kGlass(0.2f, 0.28f, 0.36f);
+const C kTyre(0.07f, 0.07f, 0.08f);
+const C kHeadlight(1.0f, 0.97f, 0.85f);
+const C kTailLight(0.9f, 0.1f, 0.08f);
+const C kBumper(0.15f, 0.15f, 0.16f);
+
+void tyres(Maker& m, float w, float l, float radius, int perSide) {
+    const float zs2[] = {l * 0.32f, -l * 0.32f}, zs3[] = {l * 0.34f, -l * 0.12f, -l * 0.34f};
+    for (float x : {-w / 2 + 0.12f, w / 2 - 0.12f})
+        for (int i = 0; i < perSide; ++i)
+            m.turned(Shape::Cylinder, {radius * 2, 0.28f, radius * 2}, kTyre,
+                     {x, radius, perSide == 2 ? zs2[i] : zs3[i]}, {0, 0, 90});
+}
+
+void lights(Maker& m, float w, float l, float y) {
+    for (float s : {-1.0f, 1.0f}) {
+        m.box({0.4f, 0.18f, 0.06f}, kHeadlight, {s * w * 0.32f, y, l / 2}, 0.0f, Material::Glow);
+        m.box({0.35f, 0.15f, 0.06f}, kTailLight, {s * w * 0.33f, y + 0.03f, -l / 2}, 0.0f, Material::Glow);
+    }
+}
+
+void lightBar(Maker& m, float y, float z) {
+    m.box({1.3f, 0.12f, 0.35f}, {0.2f, 0.2f, 0.22f}, {0, y - 0.08f, z});
+    m.box({0.55f, 0.16f, 0.32f}, {1.0f, 0.1f, 0.1f}, {-0.32f, y, z}, 0.0f, Material::Flash);
+    m.box({0.55f, 0.16f, 0.32f}, {0.15f, 0.35f, 1.0f}, {0.32f, y, z}, 0.0f, Material::Flash);
+}
+
+void car(Maker& m, const C& body, const C& roof, float w, float l) {
+    const Vec3 cabin(w * 0.88f, 0.62f, l * 0.5f);
+    m.box({w, 0.7f, l}, body, {0, 0.65f, 0});
+    m.box(cabin, kGlass, {0, 1.0f + cabin.y / 2, -l * 0.05f});
+    m.box({cabin.x + 0.02f, 0.1f, cabin.z * 0.96f}, roof, {0, 1.02f + cabin.y, -l * 0.05f});
+    m.box({w * 0.5f, 0.06f, cabin.z * 0.9f}, body, {0, 1.0f + cabin.y * 0.5f, -l * 0.05f});
+    lights(m, w, l, 0.75f);
+    m.box({w + 0.06f, 0.2f, 0.2f}, kBumper, {0, 0.4f, l / 2});
+    m.box({w + 0.06f, 0.2f, 0.2f}, kBumper, {0, 0.4f, -l / 2});
+    tyres(m, w, l, 0.36f, 2);
+}
+
+void truck(Maker& m, const C& colour, float w, float h, float l) {
+    const float cab = l * 0.28f;
+    m.box({w, h * 0.62f, cab}, colour, {0, h * 0.42f, l / 2 - cab / 2});
+    m.box({w * 0.92f, h * 0.22f, 0.06f}, kGlass, {0, h * 0.6f, l / 2 + 0.01f});
+    m.box({w * 1.01f, h * 0.2f, cab * 0.6f}, kGlass, {0, h * 0.6f, l / 2 - cab * 0.45f});
+    m.box({w, h * 0.8f, l - cab - 0.3f}, {0.92f, 0.92f, 0.9f}, {0, h * 0.5f + 0.1f, -cab / 2 - 0.15f}, 0.0f,
+          Material::Ribbed);
+    m.box({w + 0.04f, h * 0.12f, l - cab - 0.3f}, colour, {0, h * 0.5f + 0.1f, -cab / 2 - 0.15f});
+    m.box({w, 0.35f, l}, {0.2f, 0.2f, 0.22f}, {0, 0.55f, 0});
+    lights(m, w, l, 0.8f);
+    tyres(m, w, l, 0.48f, 3);
+}
+
+void wreck(Maker& m, float w, float h, float l, bool blast) {
+    m.turned(Shape::Box, {w, h * 0.6f, l}, {0.14f, 0.12f, 0.1f}, {0, h * 0.32f, 0}, {0, 0, 4});
+    m.turned(Shape::Box, {w * 0.85f, h * 0.35f, l * 0.45f}, {0.08f, 0.07f, 0.07f}, {0.1f, h * 0.75f, -l * 0.05f},
+             {8, 6, -10});
+    m.turned(Shape::Box, {w * 0.5f, 0.1f, l * 0.3f}, {0.35f, 0.18f, 0.08f}, {-0.2f, h * 0.66f, l * 0.3f}, {20, 10, 0});
+    m.turned(Shape::Cylinder, {0.7f, 0.28f, 0.7f}, kTyre, {w / 2 + 0.6f, 0.14f, l * 0.2f}, {0, 30, 0});
+    m.turned(Shape::Cylinder, {0.7f, 0.28f, 0.7f}, kTyre, {-w / 2 + 0.12f, 0.3f, -l * 0.3f}, {0, 0, 80});
+    LookPart& smoke = m.add(Shape::Rig, Vec3(1.0f), {0.12f, 0.11f, 0.1f}, {0, h * 0.8f, 0});
+    smoke.kind = static_cast<int>(RigKind::Smoke);
+    smoke.color2 = Vec4(0.5f, 0.5f, 0.52f, 1.0f);
+    if (blast) {
+        LookPart& debris = m.add(Shape::Rig, Vec3(1.0f), {0.12f, 0.1f, 0.09f}, {0, 0, 0});
+        debris.kind = static_cast<int>(RigKind::Debris);
+        debris.color2 = Vec4(0.5f, 0.3f, 0.15f, 1.0f);
+    }
+}
+
+void boat(Maker& m, const C& hull, const C& stripe) {
+    m.box({2.5f, 1.0f, 4.6f}, hull, {0, 0.3f, -0.6f});
+    m.add(Shape::Wedge, {2.5f, 1.0f, 1.6f}, hull, {0, 0.3f, 2.4f});
+    m.box({2.56f, 0.25f, 4.6f}, stripe, {0, 0.2f, -0.6f});
+    m.box({2.3f, 0.1f, 5.6f}, {0.62f, 0.45f, 0.3f}, {0, 0.82f, -0.2f});
+    m.box({1.5f, 0.9f, 1.6f}, {0.95f, 0.95f, 0.95f}, {0, 1.3f, -1.0f});
+    m.turned(Shape::Box, {1.4f, 0.6f, 0.06f}, kGlass, {0, 1.55f, -0.15f}, {-30, 0, 0});
+    m.box({0.08f, 0.5f, 3.0f}, {0.75f, 0.75f, 0.78f}, {-1.15f, 1.1f, 0.8f});
+    m.box({0.08f, 0.5f, 3.0f}, {0.75f, 0.75f, 0.78f}, {1.15f, 1.1f, 0.8f});
+}
+
+void jet(Maker& m, const C& colour, float w, float h, float l) {
+    const C rider(0.9f, 0.4f, 0.2f), skin(0.9f, 0.75f, 0.6f), legs(0.2f, 0.3f, 0.8f);
+    m.box({w, h * 0.5f, l * 0.7f}, colour, {0, 0.05f, -l * 0.15f});
+    m.add(Shape::Wedge, {w, h * 0.5f, l * 0.3f}, colour, {0, 0.05f, l * 0.35f});
+    m.box({w * 0.5f, 0.2f, l * 0.4f}, {0.1f, 0.1f, 0.12f}, {0, 0.4f, -l * 0.15f});
+    m.box({w * 0.8f, 0.08f, 0.08f}, {0.1f, 0.1f, 0.12f}, {0, 0.85f, l * 0.2f});
+    m.box({0.42f, 0.55f, 0.26f}, rider, {0, 0.85f, -0.3f});
+    m.add(Shape::Sphere, {0.28f, 0.3f, 0.28f}, skin, {0, 1.3f, -0.25f});
+    for (float s : {-1.0f, 1.0f}) {
+        m.turned(Shape::Box, {0.1f, 0.5f, 0.1f}, skin, {s * 0.25f, 0.9f, 0.0f}, {-60, 0, 0});
+        m.turned(Shape::Box, {0.14f, 0.5f, 0.14f}, legs, {s * 0.15f, 0.45f, -0.1f}, {-70, 0, 0});
+    }
+}
+
 }  // namespace
+
+int ModelKindNamed(const std::string& name) {
+    static const char* const kNames[] = {"car", "police", "thief", "ambulance", "truck", "boat", "jet", "wreck"};
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+        if (name == kNames[i]) return static_cast<int>(i);
+    return -1;
+}
+
+void ExpandModel(const LookPart& model, std::vector<LookPart>& out) {
+    Maker m{out, Vec3(0.0f)};
+    const std::size_t first = out.size();
+    const C body(model.color), second(model.color2);
+    const float w = model.size.x, h = model.size.y, l = model.size.z;
+    switch (static_cast<ModelKind>(model.kind)) {
+        case ModelKind::Car: car(m, body, second, w, l); break;
+        case ModelKind::Police: {
+            const C blue(0.1f, 0.2f, 0.7f), white(0.95f, 0.95f, 0.95f);
+            car(m, blue, white, w, l);
+            m.box({w + 0.04f, 0.45f, 1.6f}, white, {0, 0.7f, 0.1f});
+            lightBar(m, 1.85f, -0.2f);
+            break;
+        }
+        case ModelKind::Thief: {
+            const C red(0.8f, 0.1f, 0.1f);
+            car(m, {0.12f, 0.12f, 0.12f}, {0.5f, 0.1f, 0.1f}, w, l);
+            m.box({0.06f, 0.12f, l * 0.86f}, red, {w / 2 + 0.03f, 0.75f, 0});
+            m.box({0.06f, 0.12f, l * 0.86f}, red, {-w / 2 - 0.03f, 0.75f, 0});
+            m.box({w * 0.9f, 0.08f, 0.4f}, {0.1f, 0.1f, 0.1f}, {0, 1.25f, -l / 2});
+            break;
+        }
+        case ModelKind::Ambulance: {
+            const C white(0.97f, 0.97f, 0.97f), red(0.85f, 0.1f, 0.1f);
+            m.box({w, 1.9f, l * 0.72f}, white, {0, 1.35f, -l * 0.14f});
+            m.box({w, 1.2f, l * 0.28f}, white, {0, 1.0f, l * 0.36f});
+            m.turned(Shape::Box, {w * 0.9f, 0.6f, 0.06f}, kGlass, {0, 1.75f, l * 0.22f + 0.02f}, {-20, 0, 0});
+            m.box({w + 0.04f, 0.3f, l * 0.72f}, red, {0, 1.0f, -l * 0.14f});
+            for (float s : {-1.0f, 1.0f}) {
+                m.box({0.06f, 0.9f, 0.3f}, red, {s * (w / 2 + 0.02f), 1.7f, -0.8f});
+                m.box({0.06f, 0.3f, 0.9f}, red, {s * (w / 2 + 0.02f), 1.7f, -0.8f});
+            }
+            lights(m, w, l, 0.8f);
+            lightBar(m, 2.38f, l * 0.2f);
+            tyres(m, w, l, 0.4f, 2);
+            break;
+        }
+        case ModelKind::Truck: truck(m, body, w, h, l); break;
+        case ModelKind::Boat: boat(m, body, second); break;
+        case ModelKind::Jet: jet(m, body, w, h, l); break;
+        case ModelKind::Wreck: wreck(m, w, h, l, model.seed != 0.0f); break;
+    }
+    // The model's own offset and turn carry its parts.
+    for (std::size_t i = first; i < out.size(); ++i) {
+        out[i].placed = model.placed * out[i].placed;
+        out[i].offset = Vec3(out[i].placed[3]);
+    }
+}
 
 int PlaceKindNamed(const std::string& name) {
     if (name == "town") return static_cast<int>(PlaceKind::Town);

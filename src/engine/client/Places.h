@@ -28,4 +28,17 @@ int PlaceKindNamed(const std::string& name);
 // place's own offset. The same kind and seed always give the same parts.
 void ExpandPlace(const LookPart& place, std::vector<LookPart>& out);
 
+// Vehicles, made from a kind, a size (width, height, length) and colours:
+//   { "shape": "model", "kind": "car", "size": [2, 1.4, 4.2], "color": [...], "color2": [...] }
+// car (a body, a cabin with windows, tyres, head and tail lights; color2
+// the roof), police (dark blue, white doors, a blinking light bar), thief
+// (black with red stripes and a spoiler), ambulance (a white van with red
+// crosses and a light bar), truck (a cab and a cargo box on six tyres),
+// boat (a hull with a pointed bow, a cabin, a windscreen), jet (a jet ski
+// with its rider), wreck (a burnt-out, crumpled body that smokes; with
+// "seed": 1 its pieces fly from a blast first).
+enum class ModelKind { Car = 0, Police, Thief, Ambulance, Truck, Boat, Jet, Wreck };
+int ModelKindNamed(const std::string& name);
+void ExpandModel(const LookPart& model, std::vector<LookPart>& out);
+
 }  // namespace engine::client

@@ -219,7 +219,7 @@ void SceneRenderer::addPart(const GameObject& o, const glm::mat4& world, const L
             addInstance(p.model, p.mesh, p.color, p.material, phase, view, shadows, visible);
         return;
     }
-    if (part.shape == Shape::Place) return;  // expanded by the cache
+    if (part.shape == Shape::Place || part.shape == Shape::Model) return;  // expanded by the cache
     const glm::mat4 m = world * part.placed;
     const Vec3 s = glm::max(part.size, Vec3(1e-4f));
     const Vec4& c = part.color;
@@ -235,6 +235,7 @@ void SceneRenderer::addPart(const GameObject& o, const glm::mat4& world, const L
             addInstance(glm::scale(m, Vec3(s.x, 1.0f, s.z)), kPlaneMesh, c, mat, phase, view, shadows, visible, pattern);
             break;
         case Shape::Place:
+        case Shape::Model:
         case Shape::Rig: break;
         case Shape::Capsule: {
             // A cylinder along the longest extent with a sphere at each end.
