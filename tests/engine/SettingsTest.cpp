@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -14,11 +13,16 @@ TEST(Settings, EveryKeyOfTheShippedSettingsFileIsAKnownSetting) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    const std::regex key(R"re("([A-Za-z0-9_]+)"\s*:)re");
+    // A flat object: every key is the first quoted word of its line.
     int keys = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), key); it != std::sregex_iterator(); ++it) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto open = line.find('"');
+        const auto close = open == std::string::npos ? open : line.find('"', open + 1);
+        if (close == std::string::npos || line.find(':', close) == std::string::npos) continue;
         ++keys;
-        EXPECT_TRUE(engine::Settings::IsKnown((*it)[1].str())) << (*it)[1].str();
+        const std::string name = line.substr(open + 1, close - open - 1);
+        EXPECT_TRUE(engine::Settings::IsKnown(name)) << name;
     }
     EXPECT_GT(keys, 0);
     for (const char* builtIn : {"scenes_dir", "open_urls"}) EXPECT_TRUE(engine::Settings::IsKnown(builtIn));
