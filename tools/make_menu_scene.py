@@ -720,8 +720,9 @@ def achievement_row_template():
             [obj("RewardText", [fill(), text_comp("0", 24, COLORS["dark"])])]),
         button("ClaimButton", [call(".", "ClaimBtn", cls="AchievementItem")], rect(-90, 0, 130, 56, (1, 0.5)),
                "Claim", COLORS["ok"], size=22, active=False),
-        obj("ClaimedMark", [rect(-90, 0, 130, 56, (1, 0.5)), image(COLORS["slot"], "claimed"),
-                            text_comp(ENGLISH["Claimed"], 22), localize("Claimed")], active=False),
+        obj("ClaimedMark", [rect(-90, 0, 130, 56, (1, 0.5)), image(COLORS["claim"], "claimed_badge"),
+                            text_comp(ENGLISH["Claimed"], 22), localize("Claimed")],
+            [obj("Tick", [rect(-82, 0, 34, 34), image([1, 1, 1, 1], "claimed")])], active=False),
     ])
 
 
