@@ -1128,6 +1128,18 @@ def label(text, size, color=(1, 1, 1, 1)):
     return {"class": "Text", "text": text, "fontSize": size, "color": list(color)}
 
 
+# The HUD's fixed texts and their string table terms (the English texts are these).
+HUD_TERMS = {"RUN": "HudRun", "ROAR": "HudRoar", "FIRE": "HudFire", "BITE": "HudBite", "PAUSED": "HudPaused",
+             "RESUME": "HudResume", "RESTART": "HudRestart", "MENU": "HudMenu", "NEXT LEVEL": "HudNextLevel",
+             "LEVEL COMPLETE!": "HudLevelComplete", "LEVEL FAILED": "HudLevelFailed",
+             "WATCH VIDEO": "HudWatchVideo", "OK": "Ok"}
+
+
+def localized(text):
+    """The Localize that shows TEXT's term in the player's language."""
+    return {"class": "Localize", "term": HUD_TERMS[text]}
+
+
 def find_object(objects, path):
     names = path.strip("/").split("/")
     found = None
@@ -1173,7 +1185,8 @@ BUTTON_TEXT = 30
 
 
 def menu_button(objects, path, text, pos, size=(300, 84), color=(0.15, 0.36, 0.7, 1)):
-    add_widget(objects, path, rect_transform((0.5, 0.5), pos, size), image(color), label(text, BUTTON_TEXT))
+    add_widget(objects, path, rect_transform((0.5, 0.5), pos, size), image(color), label(text, BUTTON_TEXT),
+               localized(text))
 
 
 HUD_BACKING = (0, 0, 0, 0.7)  # dark enough that light text reads over any scenery
@@ -1210,9 +1223,9 @@ def layout_gameplay_panel(objects):
     add_widget(objects, p + "/SplashScore2", rect_transform((0.5, 0.5), (0, 240), (300, 90)),
                label("+50", 72, (1, 0.9, 0.2, 1)))
     add_widget(objects, p + "/RunButton", rect_transform((1, 0), (-220, 110), (150, 150), pivot=(0.5, 0.5)),
-               image((0.95, 0.6, 0.1, 0.95)), label("RUN", 32, (0.1, 0.1, 0.1, 1)))
+               image((0.95, 0.6, 0.1, 0.95)), label("RUN", 32, (0.1, 0.1, 0.1, 1)), localized("RUN"))
     add_widget(objects, p + "/RoarButton", rect_transform((1, 0), (-390, 90), (130, 130), pivot=(0.5, 0.5)),
-               image((0.7, 0.15, 0.15, 0.95)), label("ROAR", 28))
+               image((0.7, 0.15, 0.15, 0.95)), label("ROAR", 28), localized("ROAR"))
     add_widget(objects, p + "/btnPause", rect_transform((1, 1), (-24, -24), (76, 76)),
                image(HUD_BACKING), label("II", 36))
 
@@ -1222,7 +1235,7 @@ def layout_panels(objects):
     add_widget(objects, "/UI/ObjectivePanel", rect_transform((0.5, 0.5), (0, 20), (780, 400)),
                image((0.05, 0.08, 0.16, 0.88)), label("", 34))
     add_widget(objects, "/UI/ObjectivePanel/btnOk", rect_transform((0.5, 0), (0, 32), (220, 84)),
-               image((0.2, 0.7, 0.3, 1)), label("OK", 38, (0.1, 0.1, 0.1, 1)))
+               image((0.2, 0.7, 0.3, 1)), label("OK", 38, (0.1, 0.1, 0.1, 1)), localized("OK"))
     # OK starts play (GameManager) and puts the objective away (scene wiring).
     add_widget(objects, "/UI/ObjectivePanel/btnOk", {"class": "PanelSwitch", "hide": ["/UI/ObjectivePanel"]})
     add_binding(objects, "/UI/ObjectivePanel/btnOk",
@@ -1235,7 +1248,8 @@ def layout_panels(objects):
                [("btnRestart", "RESTART"), ("btnBackToMenu", "MENU"), ("btnWatchVideoToCountinue", "WATCH VIDEO")])]
     for path, title, color, buttons in panels:
         add_widget(objects, path, full_rect(), image(color))
-        add_child(objects, path, "Title", rect_transform((0.5, 0.5), (0, 190), (900, 110)), label(title, 72))
+        add_child(objects, path, "Title", rect_transform((0.5, 0.5), (0, 190), (900, 110)), label(title, 72),
+                  localized(title))
         for i, (name, text) in enumerate(buttons):
             menu_button(objects, f"{path}/{name}", text, (0, 50 - 110 * i), (360, 88))
     add_widget(objects, "/UI/CountDown", full_rect())
@@ -1260,10 +1274,10 @@ def layout_touch_controls(objects):
               {"class": "TouchJoystick"}, image((1, 1, 1, 0.22)))
     add_child(objects, "/TouchControls", "FireKey", rect_transform((1, 0), (-220, 290), (130, 130), pivot=(0.5, 0.5)),
               {"class": "TouchKey", "key": "H", "shortcut": "h"}, image((1, 0.45, 0.1, 0.95)),
-              label("FIRE", 28, (0.1, 0.1, 0.1, 1)))
+              label("FIRE", 28, (0.1, 0.1, 0.1, 1)), localized("FIRE"))
     add_child(objects, "/TouchControls", "BiteKey", rect_transform((1, 0), (-385, 260), (120, 120), pivot=(0.5, 0.5)),
               {"class": "TouchKey", "key": "C", "shortcut": "c"}, image((0.92, 0.92, 0.92, 0.95)),
-              label("BITE", 28, (0.1, 0.1, 0.1, 1)))
+              label("BITE", 28, (0.1, 0.1, 0.1, 1)), localized("BITE"))
     # Each key shows only for the creatures whose controllers read it.
     add_widget(objects, "/MainPlayers", {"class": "CreatureControls", "FireKey": "/TouchControls/FireKey",
                                          "BiteKey": "/TouchControls/BiteKey"})
