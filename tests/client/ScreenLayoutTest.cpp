@@ -298,5 +298,35 @@ TEST(FontStackGlyphs, EveryTermOfEveryStringTableHasItsGlyphs) {
     ImGui::DestroyContext();
 }
 
+// A face that is not installed is named in one error line with the package
+// to install, and the texts fall back to the faces there are.
+TEST(FontStackGlyphs, AMissingFaceIsSaidOnceAndTheOtherFaceStillDraws) {
+    engine::log::Clear();
+    ImGui::CreateContext();
+    engine::client::FontStack fonts(engine::client::FontStack::LatinFaces(), {"/nonexistent/cjk-face.ttc"});
+    ImFont* font = fonts.Build(*ImGui::GetIO().Fonts);
+    fonts.Rebuild(*ImGui::GetIO().Fonts);
+    font = ImGui::GetIO().Fonts->Fonts[0];
+    int errors = 0;
+    for (const auto& l : engine::log::Lines())
+        if (l.level == engine::log::Level::Error) {
+            ++errors;
+            EXPECT_NE(l.text.find("/nonexistent/cjk-face.ttc"), std::string::npos) << l.text;
+            EXPECT_NE(l.text.find("fonts-wqy-microhei"), std::string::npos) << l.text;
+        }
+    EXPECT_EQ(errors, 1);
+    EXPECT_NE(font->FindGlyphNoFallback('W'), nullptr);
+    EXPECT_EQ(font->FindGlyphNoFallback(0x30EF), nullptr);  // ワ
+    ImGui::DestroyContext();
+
+    // With no face at all, Dear ImGui's own font draws the Latin texts.
+    ImGui::CreateContext();
+    engine::client::FontStack none({"/nonexistent/latin.ttf"}, {});
+    ImFont* builtIn = none.Build(*ImGui::GetIO().Fonts);
+    ASSERT_NE(builtIn, nullptr);
+    EXPECT_NE(builtIn->FindGlyphNoFallback('W'), nullptr);
+    ImGui::DestroyContext();
+}
+
 }  // namespace
 }  // namespace wildfang::testing

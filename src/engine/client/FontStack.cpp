@@ -50,12 +50,16 @@ const std::vector<std::string>& FontStack::CjkFaces() {
     return faces;
 }
 
-void FontStack::AddGlyphs(std::string_view s, std::set<char32_t>& into) {
+namespace {
+
+// Calls FN with each code point of UTF-8 S; a malformed byte is skipped.
+template <class Fn>
+void forEachCodePoint(std::string_view s, Fn&& fn) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
-            into.insert(b);
+            fn(static_cast<char32_t>(b));
             ++i;
             continue;
         }
@@ -74,9 +78,15 @@ void FontStack::AddGlyphs(std::string_view s, std::set<char32_t>& into) {
             }
             c = (c << 6) | (t & 0x3F);
         }
-        if (ok) into.insert(c);
+        if (ok) fn(c);
         i += ok ? static_cast<std::size_t>(n) + 1 : 1;
     }
+}
+
+}  // namespace
+
+void FontStack::AddGlyphs(std::string_view s, std::set<char32_t>& into) {
+    forEachCodePoint(s, [&](char32_t c) { into.insert(c); });
 }
 
 std::set<char32_t> FontStack::GameGlyphs() {
@@ -119,16 +129,16 @@ ImFont* FontStack::Build(ImFontAtlas& atlas, const std::set<char32_t>& glyphs) {
     }
     ranges_.push_back(0);
 
-    latin_ = firstFound(LatinFaces());
-    cjk_ = firstFound(CjkFaces());
+    latin_ = firstFound(latinFaces_);
+    cjk_ = firstFound(cjkFaces_);
     if (!reported_) {
         reported_ = true;
         if (latin_.empty())
-            log::Error("font: " + LatinFaces().front() +
+            log::Error("font: " + (latinFaces_.empty() ? std::string("no Latin face") : latinFaces_.front()) +
                        " is missing: texts use Dear ImGui's small built-in font; install the Debian package "
                        "fonts-dejavu-core (scripts/setup.sh does)");
         if (cjk_.empty())
-            log::Error("font: " + CjkFaces().front() +
+            log::Error("font: " + (cjkFaces_.empty() ? std::string("no CJK face") : cjkFaces_.front()) +
                        " is missing: Chinese, Japanese and Korean texts show as boxes; install the Debian package "
                        "fonts-wqy-microhei (scripts/setup.sh does)");
     }
@@ -159,15 +169,14 @@ bool FontStack::Has(char32_t c) const {
 }
 
 bool FontStack::Want(std::string_view text) {
+    // Most texts are ASCII, which every build holds.
+    bool wide = false;
+    for (char ch : text) wide = wide || static_cast<unsigned char>(ch) >= 0x80;
+    if (!wide) return false;
     bool any = false;
-    for (char ch : text) {
-        if (static_cast<unsigned char>(ch) < 0x80) continue;
-        std::set<char32_t> cs;
-        AddGlyphs(text, cs);
-        for (char32_t c : cs)
-            if (!glyphs_.count(c) && wanted_.insert(c).second) any = true;
-        break;
-    }
+    forEachCodePoint(text, [&](char32_t c) {
+        if (c >= 0x80 && !glyphs_.count(c) && wanted_.insert(c).second) any = true;
+    });
     return any;
 }
 

@@ -21,6 +21,11 @@ public:
     static const std::vector<std::string>& LatinFaces();
     static const std::vector<std::string>& CjkFaces();
 
+    FontStack() : latinFaces_(LatinFaces()), cjkFaces_(CjkFaces()) {}
+    // Looks for the faces in other places (tests).
+    FontStack(std::vector<std::string> latin, std::vector<std::string> cjk)
+        : latinFaces_(std::move(latin)), cjkFaces_(std::move(cjk)) {}
+
     // The characters of every string table term in every language and of
     // every scene and template file, with the always-present set.
     static std::set<char32_t> GameGlyphs();
@@ -52,6 +57,7 @@ private:
     std::set<char32_t> glyphs_, wanted_;
     ImFont* font_ = nullptr;
     std::vector<unsigned short> ranges_;  // kept alive while the atlas builds
+    std::vector<std::string> latinFaces_, cjkFaces_;
     std::string latin_, cjk_;
     bool reported_ = false;
 };
