@@ -250,7 +250,10 @@ def store_stage():
         x = k * SPACING
         model = model_of(creature) or {"look": [look(s, size, col + [1] if len(col) == 3 else col, off)
                                                 for s, size, col, off in c["parts"]]}
-        model.update(name=c["key"], position=[x, 0, 0], rotation=[0, 150, 0], active=k == 0)
+        # A little smaller than in the level, so the whole body fits the view beside the card.
+        scale = model.get("scale", [1, 1, 1])
+        model.update(name=c["key"], position=[x, 0, 0], rotation=[0, 150, 0], active=k == 0,
+                     scale=[round(v * 0.75, 4) for v in scale])
         # The shown creature turns slowly on its stand, as a showroom's would.
         model["components"] = model.get("components", []) + [{"class": "CarRotate"}]
         models.append(model)
