@@ -251,6 +251,14 @@ TEST_F(WindowTest, TheMenuTitleInJapaneseIsDrawnInItsOwnGlyphs) {
     EXPECT_GT(differing(english, japanese), enough) << "the Japanese title looks like the English one";
     EXPECT_GT(differing(fallback, japanese), enough) << "the Japanese title is drawn as missing glyphs";
     EXPECT_GT(goldPixels(japanese) * 3, goldPixels(english)) << "the Japanese title is hardly drawn";
+
+    // A character no string table or scene holds is added to the atlas and
+    // drawn from the next frame on.
+    std::string dragons;
+    for (int i = 0; i < 8; ++i) dragons += "\u9F8D";
+    engine::World::Current().FindPath("/Canvas/FirstMenu/Title")->GetComponent<engine::Text>()->SetText(dragons);
+    frames(3);
+    EXPECT_GT(differing(fallback, titlePixels()), enough) << "a new character is still drawn as a missing glyph";
 }
 
 // A dialog's shade takes the pointer: a press on a menu button beneath it,
