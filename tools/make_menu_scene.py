@@ -341,7 +341,7 @@ def first_menu():
     ]
     top = obj("TopBar", [rect(0, 0, 0, 70, (0.5, 1), (0.5, 1)) | {"anchorMin": [0, 1], "anchorMax": [1, 1]},
                          image(COLORS["bar"], "bar")],
-              balance_bar([("TotalCoins", "icon_gold", "Gold"), ("TotalCash", "icon_gold", "GoldToSpend")], 200))
+              balance_bar([("TotalCoins", "icon_gold", "Gold"), ("TotalCash", "icon_gold", "GoldToSpend")], 160))
     # The backdrop is the first menu's own: the store, behind it, shows its
     # stage with the creature.
     return panel("FirstMenu", [
