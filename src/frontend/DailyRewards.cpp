@@ -132,9 +132,13 @@ bool DailyRewards::StoredTimeUnread(const std::string& stored) {
                    wrong + "); it is kept as " + LAST_REWARD_TIME_UNREAD +
                    " and the calendar starts again from day 1 (the last day claimed was " +
                    std::to_string(lastReward) + ")");
-        Prefs::SetString(LAST_REWARD_TIME_UNREAD, stored);
-        Prefs::DeleteKey(LAST_REWARD_TIME);
-        Prefs::DeleteKey(LAST_REWARD);
+        {
+            // Moved as one: the time is never gone without its copy.
+            const Prefs::Transaction setAside;
+            Prefs::SetString(LAST_REWARD_TIME_UNREAD, stored);
+            Prefs::DeleteKey(LAST_REWARD_TIME);
+            Prefs::DeleteKey(LAST_REWARD);
+        }
         lastReward = 0;
         lastRewardTime = rewarddates::MinValue();
         reportedBadTime_.clear();

@@ -3,9 +3,8 @@
 #include <imgui.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "engine/Files.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -101,8 +100,9 @@ std::set<char32_t> FontStack::GameGlyphs() {
     for (auto it = std::filesystem::recursive_directory_iterator(paths::ScenesDir(), ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // A file that cannot be read is said by its loader, if it is loaded.
+        std::string bytes;
+        if (!files::ReadFile(it->path().string(), files::kScene, bytes).ok()) continue;
         std::string wide;
         for (char ch : bytes)
             if (static_cast<unsigned char>(ch) >= 0x80) wide += ch;
