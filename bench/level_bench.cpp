@@ -7,6 +7,10 @@
 
 #include <filesystem>
 
+#include <chrono>
+#include <cmath>
+#include <memory>
+
 #include "core/ZKV_GameData.h"
 #include "engine/core/SceneBuilder.h"
 #include "creatures/DinoSaurController.h"
@@ -143,10 +147,7 @@ BENCHMARK(BM_LoadLevelScene)->ArgName("first")->Arg(1)->Arg(0)->Unit(benchmark::
 // N people, each with its own looping route of 4 waypoints on an 8 m square
 // (trigger spheres of radius 0.5), laid out on a grid 12 m apart, and one
 // dinosaur standing still at the grid's centre.
-void BM_Crowd(benchmark::State& state) {
-    log::SetSink([](log::Level, std::string_view) {});
-    World world;
-    const int n = static_cast<int>(state.range(0));
+void BuildCrowd(World& world, int n) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     const float half = (side - 1) * 12.0f / 2.0f;
 
@@ -184,13 +185,63 @@ void BM_Crowd(benchmark::State& state) {
         person->AddComponent<AudioSource>();
         person->AddComponent<MoveAiPointsScript>()->target = TransformRef(&pts[1]->transform());
     }
+}
+
+// One frame of a crowd walking its routes.
+void BM_Crowd(benchmark::State& state) {
+    log::SetSink([](log::Level, std::string_view) {});
+    World world;
+    const int n = static_cast<int>(state.range(0));
+    BuildCrowd(world, n);
     // Two seconds of play first, so that what is timed is the crowd walking,
     // not its first steps.
     for (int i = 0; i < 120; ++i) world.Frame(kDt);
     for (auto _ : state) world.Frame(kDt);
     state.SetComplexityN(n);
+    state.counters["ns_per_walker"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     log::SetSink({});
 }
-BENCHMARK(BM_Crowd)->Name("Crowd")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_Crowd)
+    ->Name("Crowd")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// Setting a crowd up (its objects made and its first physics step, which
+// builds the bodies and finds the pairs), then tearing it down with its
+// world. The time is both; the counters split it.
+void BM_CrowdSetUp(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    log::SetSink([](log::Level, std::string_view) {});
+    const int n = static_cast<int>(state.range(0));
+    double setUp = 0, tearDown = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto world = std::make_unique<World>();
+        BuildCrowd(*world, n);
+        world->Frame(0.02);
+        const auto t1 = Clock::now();
+        world.reset();
+        const auto t2 = Clock::now();
+        setUp += std::chrono::duration<double>(t1 - t0).count();
+        tearDown += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["setUp_ms"] = setUp / runs * 1e3;
+    state.counters["tearDown_ms"] = tearDown / runs * 1e3;
+    log::SetSink({});
+}
+BENCHMARK(BM_CrowdSetUp)
+    ->Name("CrowdSetUp")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
+#include <algorithm>
+#include <iterator>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace engine::bullet_patches {
@@ -116,7 +119,142 @@ private:
     Moving moving_;
 };
 
+// Bullet's stage lists of broadphase proxies.
+void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
+void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0]) {
+        item->links[0]->links[1] = item->links[1];
+    } else {
+        list = item->links[1];
+    }
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+// Pairs a new proxy with the leaves it overlaps that were made before it.
+struct NewPairs final : btDbvt::ICollide {
+    btDbvtBroadphase& broadphase;
+    btDbvtProxy* proxy;
+    NewPairs(btDbvtBroadphase& b, btDbvtProxy* p) : broadphase(b), proxy(p) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<btDbvtProxy*>(leaf->data);
+        if (other == proxy || other->m_uniqueId > proxy->m_uniqueId) return;
+        broadphase.m_paircache->addOverlappingPair(other, proxy);
+        ++broadphase.m_newpairs;
+    }
+};
+
 }  // namespace
+
+void Broadphase::shuffle(std::vector<btDbvtProxy*>& list) {
+    for (std::size_t i = list.size(); i > 1; --i) {
+        seed_ = seed_ * 1664525u + 1013904223u;
+        std::swap(list[i - 1], list[(seed_ >> 8) % i]);
+    }
+}
+
+btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
+                                           void* userPtr, int group, int mask, btDispatcher* /*dispatcher*/) {
+    // As Bullet makes it, but not yet in the tree.
+    auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask);
+    proxy->stage = m_stageCurrent;
+    proxy->m_uniqueId = ++m_gid;
+    proxy->leaf = nullptr;
+    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+    pending_.push_back(proxy);
+    return proxy;
+}
+
+void Broadphase::settle() {
+    if (pending_.empty()) return;
+    auto volumeOf = [](const btDbvtProxy* p) { return btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax); };
+    auto pairUp = [&](btDbvtProxy* p) {
+        NewPairs pairs(*this, p);
+        const btDbvtVolume volume = volumeOf(p);
+        m_sets[0].collideTV(m_sets[0].m_root, volume, pairs);
+        m_sets[1].collideTV(m_sets[1].m_root, volume, pairs);
+    };
+    if (pending_.size() < kShuffleMin) {
+        for (btDbvtProxy* p : pending_) {
+            p->leaf = m_sets[0].insert(volumeOf(p), p);
+            pairUp(p);
+        }
+    } else {
+        resting_ = pending_;
+        shuffle(resting_);
+        for (btDbvtProxy* p : resting_) p->leaf = m_sets[0].insert(volumeOf(p), p);
+        for (btDbvtProxy* p : pending_) pairUp(p);
+    }
+    pending_.clear();
+}
+
+void Broadphase::BeforeStep() {
+    settle();
+    // The list the step moves to the resting tree: the objects not updated
+    // in the last two steps.
+    btDbvtProxy*& list = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT];
+    std::size_t count = 0;
+    for (btDbvtProxy* p = list; p && count < kShuffleMin; p = p->links[1]) ++count;
+    if (count < kShuffleMin) return;
+    resting_.clear();
+    for (btDbvtProxy* p = list; p; p = p->links[1]) resting_.push_back(p);
+    shuffle(resting_);
+    for (btDbvtProxy* p : resting_) {
+        ListRemove(p, list);
+        ListAppend(p, m_stageRoots[STAGECOUNT]);
+        m_sets[0].remove(p->leaf);
+        p->leaf = m_sets[1].insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
+        p->stage = STAGECOUNT;
+    }
+    m_fixedleft = m_sets[1].m_leaves;
+    m_needcleanup = true;
+}
+
+void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto* p = static_cast<btDbvtProxy*>(proxy);
+    if (p->leaf) {
+        settle();
+        btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+        return;
+    }
+    // Still waiting (a body remade before the step, say): no leaf and no
+    // pairs to take away. The latest made are the likeliest to go.
+    const auto it = std::find(pending_.rbegin(), pending_.rend(), p);
+    if (it != pending_.rend()) pending_.erase(std::next(it).base());
+    ListRemove(p, m_stageRoots[p->stage]);
+    btAlignedFree(p);
+    m_needcleanup = true;
+}
+void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                         btDispatcher* dispatcher) {
+    settle();
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+}
+void Broadphase::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                         const btVector3& aabbMin, const btVector3& aabbMax) {
+    settle();
+    btDbvtBroadphase::rayTest(from, to, callback, aabbMin, aabbMax);
+}
+void Broadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    settle();
+    btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+}
+void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    settle();
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+void Broadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    const_cast<Broadphase*>(this)->settle();
+    btDbvtBroadphase::getBroadphaseAabb(aabbMin, aabbMax);
+}
+void Broadphase::resetPool(btDispatcher* dispatcher) {
+    settle();
+    btDbvtBroadphase::resetPool(dispatcher);
+}
 
 std::unique_ptr<btDiscreteDynamicsWorld> MakeDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                                                            btConstraintSolver* solver, btCollisionConfiguration* config) {

@@ -9,10 +9,12 @@
 // refuses to build against a version it was not checked with.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #if BT_BULLET_VERSION != 324
-#error "BulletPatches was written against Bullet 3.24 (BT_BULLET_VERSION 324). Check Moving, Islands and Simulation in BulletPatches.cpp against this version's btSimulationIslandManager, btDiscreteDynamicsWorld and btDbvtBroadphase (m_sets, m_fupdates), then widen this check."
+#error "BulletPatches was written against Bullet 3.24 (BT_BULLET_VERSION 324). Check Moving, Islands, Simulation and Broadphase in BulletPatches.cpp against this version's btSimulationIslandManager, btDiscreteDynamicsWorld and btDbvtBroadphase (m_sets, m_fupdates, m_stageRoots, createProxy and collide), then widen this check."
 #endif
 
 namespace engine::bullet_patches {
@@ -23,6 +25,50 @@ namespace engine::bullet_patches {
 // kinematic bodies carry no velocity estimate.
 std::unique_ptr<btDiscreteDynamicsWorld> MakeDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                                                            btConstraintSolver* solver, btCollisionConfiguration* config);
+
+// The tree broadphase, with many objects put into its trees at once in a
+// shuffled order. Its trees are not rebalanced as they grow, so objects
+// added or coming to rest one after another in their scene order (a grid of
+// waypoints, a crowd laid out row by row) grow a chain that each insertion
+// walks to its end: quadratic for a large scene.
+// - New objects wait outside the trees until anything asks the trees
+//   (bounds set, objects removed, queries, the step); one removed while it
+//   waits never goes in. Then a few go in one
+//   by one, each finding its pairs as it goes in, exactly as Bullet puts
+//   them in when they are made; many go in shuffled, and then find their
+//   pairs object by object in the order they were made, each with those
+//   made before it, the pairs Bullet would have found.
+// - Before a step, a long list of objects due to move to the tree of
+//   resting objects is moved there shuffled (Bullet moves them in order
+//   during the step).
+class Broadphase final : public btDbvtBroadphase {
+public:
+    explicit Broadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
+
+    void BeforeStep();
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                 const btVector3& aabbMin, const btVector3& aabbMax) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void resetPool(btDispatcher* dispatcher) override;
+
+private:
+    // Below this many, objects go in one by one as Bullet puts them.
+    static constexpr std::size_t kShuffleMin = 4096;
+    void settle();
+    void shuffle(std::vector<btDbvtProxy*>& list);
+
+    std::vector<btDbvtProxy*> pending_;   // made and not yet in a tree, in order
+    std::vector<btDbvtProxy*> resting_;   // scratch
+    std::uint32_t seed_ = 12345;
+};
 
 // Bullet re-sorts a share of its tree of resting objects each step after
 // objects come to rest; we rebuild the tree balanced ourselves instead.

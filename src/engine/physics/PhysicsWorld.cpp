@@ -81,7 +81,8 @@ PhysicsWorld::PhysicsWorld(World& world)
     : world_(world),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      pairs_(std::make_unique<PairCache>()),
+      broadphase_(std::make_unique<bullet_patches::Broadphase>(pairs_.get())),
       filter_(std::make_unique<PairFilter>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       bt_(bullet_patches::MakeDynamicsWorld(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -617,6 +618,7 @@ void PhysicsWorld::FixedStep(float dt) {
     clearMoved();
     touches_.clear();
     points_.clear();
+    broadphase_->BeforeStep();
     // One internal step of exactly DT.
     bt_->stepSimulation(dt, 0, dt);
     rebalanceStaticTree();

@@ -21,7 +21,9 @@
 #include <memory>
 #include <vector>
 
+#include "BulletPatches.h"
 #include "Geometry.h"
+#include "PairCache.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
 
@@ -187,7 +189,8 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;  // a Dispatcher
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<PairCache> pairs_;  // the broadphase's, outliving it
+    std::unique_ptr<bullet_patches::Broadphase> broadphase_;
     std::unique_ptr<btOverlapFilterCallback> filter_;  // a PairFilter
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> bt_;  // with our patches (BulletPatches.h)
