@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
-#include <utility>
 #include <vector>
 
 namespace engine::bullet_patches {
@@ -148,14 +147,56 @@ struct NewPairs final : btDbvt::ICollide {
     }
 };
 
-}  // namespace
-
-void Broadphase::shuffle(std::vector<btDbvtProxy*>& list) {
-    for (std::size_t i = list.size(); i > 1; --i) {
-        seed_ = seed_ * 1664525u + 1013904223u;
-        std::swap(list[i - 1], list[(seed_ >> 8) % i]);
-    }
+// A node as Bullet makes one (Bullet frees nodes with btAlignedFree).
+btDbvtNode* NewNode(btDbvtNode* parent) {
+    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    node->parent = parent;
+    node->childs[0] = node->childs[1] = nullptr;
+    return node;
 }
+
+// A balanced tree over the leaves in [FIRST, LAST), split top down at the
+// median of their centres along the longest spread.
+btDbvtNode* BuildTree(btDbvtNode** first, btDbvtNode** last, btDbvtNode* parent) {
+    if (last - first == 1) {
+        (*first)->parent = parent;
+        return *first;
+    }
+    btVector3 lo = (*first)->volume.Center(), hi = lo;
+    for (btDbvtNode** n = first + 1; n != last; ++n) {
+        lo.setMin((*n)->volume.Center());
+        hi.setMax((*n)->volume.Center());
+    }
+    const int axis = (hi - lo).maxAxis();
+    btDbvtNode** mid = first + (last - first) / 2;
+    std::nth_element(first, mid, last, [axis](const btDbvtNode* a, const btDbvtNode* b) {
+        return a->volume.Center()[axis] < b->volume.Center()[axis];
+    });
+    btDbvtNode* node = NewNode(parent);
+    node->childs[0] = BuildTree(first, mid, node);
+    node->childs[1] = BuildTree(mid, last, node);
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+}
+
+// Puts LEAVES into TREE as one balanced subtree beside what it holds.
+void InsertAll(btDbvt& tree, std::vector<btDbvtNode*>& leaves) {
+    btDbvtNode* sub = BuildTree(leaves.data(), leaves.data() + leaves.size(), nullptr);
+    tree.m_leaves += static_cast<int>(leaves.size());
+    if (!tree.m_root) {
+        tree.m_root = sub;
+        return;
+    }
+    btDbvtNode* root = NewNode(nullptr);
+    root->childs[0] = tree.m_root;
+    root->childs[1] = sub;
+    tree.m_root->parent = root;
+    sub->parent = root;
+    Merge(root->childs[0]->volume, sub->volume, root->volume);
+    tree.m_root = root;
+}
+
+}  // namespace
 
 btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
                                            void* userPtr, int group, int mask, btDispatcher* /*dispatcher*/) {
@@ -184,9 +225,15 @@ void Broadphase::settle() {
             pairUp(p);
         }
     } else {
-        resting_ = pending_;
-        shuffle(resting_);
-        for (btDbvtProxy* p : resting_) p->leaf = m_sets[0].insert(volumeOf(p), p);
+        leaves_.clear();
+        for (btDbvtProxy* p : pending_) {
+            btDbvtNode* leaf = NewNode(nullptr);
+            leaf->volume = volumeOf(p);
+            leaf->data = p;
+            p->leaf = leaf;
+            leaves_.push_back(leaf);
+        }
+        InsertAll(m_sets[0], leaves_);
         for (btDbvtProxy* p : pending_) pairUp(p);
     }
     pending_.clear();
@@ -202,14 +249,19 @@ void Broadphase::BeforeStep() {
     if (count < kShuffleMin) return;
     resting_.clear();
     for (btDbvtProxy* p = list; p; p = p->links[1]) resting_.push_back(p);
-    shuffle(resting_);
+    leaves_.clear();
     for (btDbvtProxy* p : resting_) {
         ListRemove(p, list);
         ListAppend(p, m_stageRoots[STAGECOUNT]);
         m_sets[0].remove(p->leaf);
-        p->leaf = m_sets[1].insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
+        btDbvtNode* leaf = NewNode(nullptr);
+        leaf->volume = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+        leaf->data = p;
+        p->leaf = leaf;
         p->stage = STAGECOUNT;
+        leaves_.push_back(leaf);
     }
+    InsertAll(m_sets[1], leaves_);
     m_fixedleft = m_sets[1].m_leaves;
     m_needcleanup = true;
 }

@@ -9,7 +9,6 @@
 // refuses to build against a version it was not checked with.
 #include <btBulletDynamicsCommon.h>
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,21 +25,21 @@ namespace engine::bullet_patches {
 std::unique_ptr<btDiscreteDynamicsWorld> MakeDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                                                            btConstraintSolver* solver, btCollisionConfiguration* config);
 
-// The tree broadphase, with many objects put into its trees at once in a
-// shuffled order. Its trees are not rebalanced as they grow, so objects
+// The tree broadphase, with many objects put into its trees at once as a
+// balanced subtree. Its trees are not rebalanced as they grow, so objects
 // added or coming to rest one after another in their scene order (a grid of
 // waypoints, a crowd laid out row by row) grow a chain that each insertion
 // walks to its end: quadratic for a large scene.
 // - New objects wait outside the trees until anything asks the trees
 //   (bounds set, objects removed, queries, the step); one removed while it
-//   waits never goes in. Then a few go in one
-//   by one, each finding its pairs as it goes in, exactly as Bullet puts
-//   them in when they are made; many go in shuffled, and then find their
-//   pairs object by object in the order they were made, each with those
-//   made before it, the pairs Bullet would have found.
+//   waits never goes in. Then a few go in one by one, each finding its
+//   pairs as it goes in, exactly as Bullet puts them in when they are made;
+//   many go in as one balanced subtree, and then find their pairs object by
+//   object in the order they were made, each with those made before it: the
+//   pairs Bullet would have found.
 // - Before a step, a long list of objects due to move to the tree of
-//   resting objects is moved there shuffled (Bullet moves them in order
-//   during the step).
+//   resting objects is moved there as one subtree (Bullet moves them one by
+//   one during the step).
 class Broadphase final : public btDbvtBroadphase {
 public:
     explicit Broadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
@@ -63,11 +62,10 @@ private:
     // Below this many, objects go in one by one as Bullet puts them.
     static constexpr std::size_t kShuffleMin = 4096;
     void settle();
-    void shuffle(std::vector<btDbvtProxy*>& list);
 
     std::vector<btDbvtProxy*> pending_;   // made and not yet in a tree, in order
     std::vector<btDbvtProxy*> resting_;   // scratch
-    std::uint32_t seed_ = 12345;
+    std::vector<btDbvtNode*> leaves_;     // scratch
 };
 
 // Bullet re-sorts a share of its tree of resting objects each step after

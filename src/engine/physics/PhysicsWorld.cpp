@@ -262,6 +262,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     }
     b.colliders.clear();
     b.solids.clear();
+    setDynamic(s, false);
     b.body.reset();
     b.compound.reset();
     b.alive = false;
@@ -590,6 +591,7 @@ void PhysicsWorld::rebuild(int slot) {
         if (!want.useGravity) body.setGravity(btVector3(0, 0, 0));
     }
     b.seen = t.HierarchyStamp();
+    setDynamic(slot, !kinematic);
 
     // Triggers ride along as objects of their own.
     const int triggerGroup = kinematic ? kKinTrigger : kDynTrigger;
@@ -805,23 +807,35 @@ void PhysicsWorld::syncBodies() {
         if (stamp == b.seen) continue;  // placed already, when it was rebuilt
         b.seen = stamp;
         btRigidBody& body = *b.body;
-        const btTransform pose = Pose(t.Position(), t.Rotation()) *
-                                 btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+        // The object's pose moved to the centre of mass (the basis stays).
+        btTransform pose = Pose(t.Position(), t.Rotation());
+        pose.setOrigin(pose(ToBt(b.com)));
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
         if (!bodyKinematic(b)) {
             body.activate(true);  // its triggers follow below, with the awake ones
             continue;
         }
-        bt_->updateSingleAabb(&body);  // the step's own pass skips kinematic bodies
+        // The step's own pass skips kinematic bodies. One without solid
+        // colliders is in no broadphase group: it never pairs, and its bounds
+        // (a point) would only be re-sorted in the tree at every step.
+        if (!b.solids.empty()) bt_->updateSingleAabb(&body);
         followTriggers(b);
     }
     // Dynamic bodies: whether they are awake, and the triggers riding on them.
-    for (BodyEntry& b : bodies_) {
-        if (!b.alive || !b.body) continue;
-        b.awake = !bodyKinematic(b) && b.body->isActive();
+    for (int s : dynamic_) {
+        BodyEntry& b = bodies_[s];
+        b.awake = b.body->isActive();
         if (b.awake) followTriggers(b);
     }
+}
+
+void PhysicsWorld::setDynamic(int slot, bool dynamic) {
+    const auto at = std::lower_bound(dynamic_.begin(), dynamic_.end(), slot);
+    const bool listed = at != dynamic_.end() && *at == slot;
+    if (dynamic && !listed) dynamic_.insert(at, slot);
+    if (!dynamic && listed) dynamic_.erase(at);
+    if (!dynamic) bodies_[slot].awake = false;
 }
 
 void PhysicsWorld::followTriggers(const BodyEntry& b) {
@@ -840,12 +854,12 @@ void PhysicsWorld::followTriggers(const BodyEntry& b) {
 // before children so that a child's world pose is not shifted afterwards.
 void PhysicsWorld::writeBack() {
     writeOrder_.clear();
-    for (std::size_t s = 0; s < bodies_.size(); ++s) {
+    for (int s : dynamic_) {
         const BodyEntry& b = bodies_[s];
-        if (!b.alive || bodyKinematic(b) || !(b.awake || b.body->isActive())) continue;
+        if (!(b.awake || b.body->isActive())) continue;
         int depth = 0;
         for (const Transform* p = b.comp->transform().Parent(); p; p = p->Parent()) ++depth;
-        writeOrder_.emplace_back(depth, static_cast<int>(s));
+        writeOrder_.emplace_back(depth, s);
     }
     if (writeOrder_.empty()) return;
     std::sort(writeOrder_.begin(), writeOrder_.end());

@@ -207,6 +207,10 @@ private:
     std::vector<int> freeColliders_;
     std::vector<BodyEntry> bodies_;
     std::vector<int> freeBodies_;
+    // The slots of the dynamic bodies, in order: the per-step passes over
+    // dynamic bodies walk these, not every body.
+    std::vector<int> dynamic_;
+    void setDynamic(int slot, bool dynamic);
     std::uint64_t nextSeq_ = 1;
     std::uint64_t epoch_ = 0;  // counts unregistrations: events delivered since may be stale
     std::vector<int> resolveQueue_;
