@@ -1,0 +1,183 @@
+// The broadphase under the physics world, against Bullet's own: a proxy's
+// pairs removed in Bullet's order through its partners, and objects that go
+// into the trees together (few in Bullet's exact order, many as one subtree)
+// pairing as Bullet pairs them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/BulletPatches.h"
+#include "engine/physics/PairCache.h"
+
+namespace {
+
+using engine::PairCache;
+using engine::bullet_patches::Broadphase;
+
+struct Lcg {
+    std::uint32_t s = 2024;
+    float next() {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+// The pair array as unique ids, in its order.
+Pairs InOrder(btOverlappingPairCache& cache) {
+    Pairs out;
+    const btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+        out.emplace_back(pairs[i].m_pProxy0->m_uniqueId, pairs[i].m_pProxy1->m_uniqueId);
+    return out;
+}
+
+Pairs Sorted(Pairs p) {
+    std::sort(p.begin(), p.end());
+    return p;
+}
+
+TEST(PairCacheTest, RemovesAProxysPairsInTheOrderOfBulletsWalk) {
+    constexpr int kProxies = 80;
+    std::vector<btBroadphaseProxy> proxies(kProxies);
+    for (int i = 0; i < kProxies; ++i) {
+        proxies[i].m_uniqueId = i + 1;
+        proxies[i].m_collisionFilterGroup = proxies[i].m_collisionFilterMask = -1;
+    }
+    btHashedOverlappingPairCache bullet;
+    PairCache ours;
+    Lcg rng;
+    // Some proxies with many partners, the last pairs of the array among them.
+    for (int k = 0; k < 900; ++k) {
+        const int a = static_cast<int>(rng.next() * (k % 3 == 0 ? 8 : kProxies));
+        const int b = static_cast<int>(rng.next() * kProxies);
+        if (a == b) continue;
+        bullet.addOverlappingPair(&proxies[a], &proxies[b]);
+        ours.addOverlappingPair(&proxies[a], &proxies[b]);
+    }
+    ASSERT_EQ(InOrder(ours), InOrder(bullet));
+    for (int i : {3, 0, 41, 7, 79, 1, 5, 60}) {
+        bullet.removeOverlappingPairsContainingProxy(&proxies[i], nullptr);
+        ours.removeOverlappingPairsContainingProxy(&proxies[i], nullptr);
+        ASSERT_EQ(InOrder(ours), InOrder(bullet)) << "after proxy " << i;
+        EXPECT_TRUE(ours.PartnersOf(proxies[i]).empty());
+    }
+    // What is left is still known by partner, both ways.
+    for (const auto& [a, b] : InOrder(ours)) {
+        const auto& pa = ours.PartnersOf(proxies[a - 1]);
+        EXPECT_NE(std::find(pa.begin(), pa.end(), &proxies[b - 1]), pa.end());
+        const auto& pb = ours.PartnersOf(proxies[b - 1]);
+        EXPECT_NE(std::find(pb.begin(), pb.end(), &proxies[a - 1]), pb.end());
+    }
+}
+
+// The same operations on Bullet's tree broadphase and on ours.
+class BroadphaseTest : public ::testing::Test {
+public:
+    BroadphaseTest() : ours(&ourPairs) {}
+
+    void Create(const btVector3& lo, const btVector3& hi) {
+        stock.push_back(bullet.createProxy(lo, hi, 0, nullptr, 1, -1, nullptr));
+        made.push_back(ours.createProxy(lo, hi, 0, nullptr, 1, -1, nullptr));
+    }
+    void Move(std::size_t i, const btVector3& lo, const btVector3& hi) {
+        bullet.setAabb(stock[i], lo, hi, nullptr);
+        ours.setAabb(made[i], lo, hi, nullptr);
+    }
+    void Destroy(std::size_t i) {
+        bullet.destroyProxy(stock[i], nullptr);
+        ours.destroyProxy(made[i], nullptr);
+        stock.erase(stock.begin() + static_cast<long>(i));
+        made.erase(made.begin() + static_cast<long>(i));
+    }
+    void Step() {
+        bullet.calculateOverlappingPairs(nullptr);
+        ours.BeforeStep();
+        ours.calculateOverlappingPairs(nullptr);
+    }
+    // Every two proxies whose bounds overlap are a pair in ours.
+    void ExpectEveryOverlapPaired() {
+        const Pairs have = Sorted(InOrder(ourPairs));
+        int overlaps = 0;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            for (std::size_t j = i + 1; j < made.size(); ++j) {
+                const btBroadphaseProxy& a = *made[i];
+                const btBroadphaseProxy& b = *made[j];
+                if (!TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) continue;
+                ++overlaps;
+                const std::pair<int, int> key(std::min(a.m_uniqueId, b.m_uniqueId),
+                                              std::max(a.m_uniqueId, b.m_uniqueId));
+                ASSERT_TRUE(std::binary_search(have.begin(), have.end(), key))
+                    << key.first << " and " << key.second << " overlap and are not paired";
+            }
+        }
+        EXPECT_GT(overlaps, 0);
+    }
+
+    btDbvtBroadphase bullet;
+    PairCache ourPairs;
+    Broadphase ours;
+    std::vector<btBroadphaseProxy*> stock, made;
+};
+
+btVector3 Near(Lcg& rng, float spread) {
+    return btVector3(rng.next() * spread, rng.next() * 2.0f, rng.next() * spread);
+}
+
+TEST_F(BroadphaseTest, FewObjectsGoInAsBulletPutsThem) {
+    Lcg rng;
+    for (int round = 0; round < 6; ++round) {
+        for (int k = 0; k < 12; ++k) {
+            const btVector3 p = Near(rng, 10.0f);
+            Create(p, p + btVector3(1, 1, 1));
+        }
+        Move(static_cast<std::size_t>(round * 5), btVector3(2, 0, 2), btVector3(3, 1, 3));
+        if (round == 3) Destroy(made.size() - 1);  // still waiting when it goes
+        Step();
+        ASSERT_EQ(InOrder(ourPairs), InOrder(*bullet.getOverlappingPairCache())) << "round " << round;
+    }
+}
+
+TEST_F(BroadphaseTest, ManyObjectsGoInTogetherAndPairAsBulletsDo) {
+    Lcg rng;
+    // A grid laid out row by row, as scenes are (Bullet's own tree grows a
+    // chain from it), with a few objects spread over it.
+    for (int r = 0; r < 70; ++r) {
+        for (int c = 0; c < 70; ++c) {
+            const btVector3 p(c * 1.5f, 0, r * 1.5f);
+            Create(p, p + btVector3(1.2f, 1, 1.2f));
+        }
+    }
+    for (int k = 0; k < 100; ++k) {
+        const btVector3 p = Near(rng, 100.0f);
+        Create(p, p + btVector3(3, 3, 3));
+    }
+    Destroy(17);
+    Step();
+    EXPECT_EQ(Sorted(InOrder(ourPairs)), Sorted(InOrder(*bullet.getOverlappingPairCache())));
+    ExpectEveryOverlapPaired();
+    // Two steps without moves send everything to the resting tree; then some
+    // move and some more come.
+    Step();
+    Step();
+    for (std::size_t i = 0; i < made.size(); i += 37) {
+        const btVector3 p = Near(rng, 100.0f);
+        Move(i, p, p + btVector3(2, 2, 2));
+    }
+    for (int k = 0; k < 20; ++k) {
+        const btVector3 p = Near(rng, 100.0f);
+        Create(p, p + btVector3(1, 1, 1));
+    }
+    Step();
+    ExpectEveryOverlapPaired();
+    for (int k = 0; k < 3; ++k) Destroy(made.size() / 2);
+    Step();
+    ExpectEveryOverlapPaired();
+}
+
+}  // namespace
