@@ -45,6 +45,20 @@ public:
     explicit Broadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
 
     void BeforeStep();
+    // New bounds of an object in the tree of moving objects that stay inside
+    // its leaf there: what setAabb does for them (the proxy takes the bounds
+    // and counts as moved this step), without its calls. False, and nothing
+    // done, when they leave the leaf or the object is elsewhere: setAabb then.
+    bool MoveWithinLeaf(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax) {
+        auto* p = static_cast<btDbvtProxy*>(proxy);
+        if (!p->leaf || p->stage == STAGECOUNT) return false;
+        if (!p->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) return false;
+        ++m_updates_call;
+        relink(p, m_stageCurrent);
+        p->m_aabbMin = aabbMin;
+        p->m_aabbMax = aabbMax;
+        return true;
+    }
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                    void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
@@ -62,6 +76,22 @@ private:
     // Below this many, objects go in one by one as Bullet puts them.
     static constexpr std::size_t kShuffleMin = 4096;
     void settle();
+    // Moves P to the stage list STAGE, at its front.
+    void relink(btDbvtProxy* p, int stage) {
+        btDbvtProxy*& from = m_stageRoots[p->stage];
+        if (p->links[0]) {
+            p->links[0]->links[1] = p->links[1];
+        } else {
+            from = p->links[1];
+        }
+        if (p->links[1]) p->links[1]->links[0] = p->links[0];
+        btDbvtProxy*& to = m_stageRoots[stage];
+        p->links[0] = nullptr;
+        p->links[1] = to;
+        if (to) to->links[0] = p;
+        to = p;
+        p->stage = stage;
+    }
 
     std::vector<btDbvtProxy*> pending_;   // made and not yet in a tree, in order
     std::vector<btDbvtProxy*> resting_;   // scratch

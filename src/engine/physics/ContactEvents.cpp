@@ -141,9 +141,10 @@ bool PhysicsWorld::pairAlive(const PairKey& k) const {
 }
 
 bool PhysicsWorld::IsPhysicsComponent(const Component& c) {
+    static const ClassInfo* const kPhysics[] = {&BoxCollider::StaticClass(), &SphereCollider::StaticClass(),
+                                                &CapsuleCollider::StaticClass(), &Rigidbody::StaticClass()};
     const ClassInfo* cls = &c.GetClass();
-    return cls == &BoxCollider::StaticClass() || cls == &SphereCollider::StaticClass() ||
-           cls == &CapsuleCollider::StaticClass() || cls == &Rigidbody::StaticClass();
+    return cls == kPhysics[0] || cls == kPhysics[1] || cls == kPhysics[2] || cls == kPhysics[3];
 }
 
 // Enters first, then persists, then ends; each pair in slot order, the

@@ -819,7 +819,7 @@ void PhysicsWorld::syncBodies() {
         // The step's own pass skips kinematic bodies. One without solid
         // colliders is in no broadphase group: it never pairs, and its bounds
         // (a point) would only be re-sorted in the tree at every step.
-        if (!b.solids.empty()) bt_->updateSingleAabb(&body);
+        if (!b.solids.empty()) placeBounds(body);
         followTriggers(b);
     }
     // Dynamic bodies: whether they are awake, and the triggers riding on them.
@@ -838,6 +838,19 @@ void PhysicsWorld::setDynamic(int slot, bool dynamic) {
     if (!dynamic) bodies_[slot].awake = false;
 }
 
+// The broadphase bounds of a kinematic object at its new pose, as Bullet's
+// own pass would set them (the shape's bounds and the contact breaking
+// distance around them); within its leaf in the tree they are set in place.
+void PhysicsWorld::placeBounds(btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= reach;
+    hi += reach;
+    if (!broadphase_->MoveWithinLeaf(o.getBroadphaseHandle(), lo, hi))
+        broadphase_->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher_.get());
+}
+
 void PhysicsWorld::followTriggers(const BodyEntry& b) {
     if (b.colliders.size() == b.solids.size()) return;
     const btTransform pose =
@@ -846,7 +859,7 @@ void PhysicsWorld::followTriggers(const BodyEntry& b) {
         ColliderEntry& e = colliders_[cs];
         if (!e.trigger || !e.object) continue;
         e.object->setWorldTransform(pose * e.local);
-        bt_->updateSingleAabb(e.object.get());
+        placeBounds(*e.object);
     }
 }
 

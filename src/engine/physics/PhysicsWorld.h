@@ -168,6 +168,7 @@ private:
     void clearMoved();
     void syncBodies();
     void followTriggers(const BodyEntry& b);
+    void placeBounds(btCollisionObject& o);
     void writeBack();
     void collectContacts();
     void buildEvents();
