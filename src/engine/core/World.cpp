@@ -183,7 +183,8 @@ void World::UnwatchMoves(const GameObject& obj) {
     const std::uint32_t i = obj.id_.index;
     if (i >= moveWatch_.size()) return;
     MoveEntry& e = moveWatch_[i];
-    if (e.listed && e.movedIndex < moved_.size() && moved_[e.movedIndex] == &obj.transform) moved_[e.movedIndex] = nullptr;
+    if (e.listed && e.movedIndex < moved_.size() && moved_[e.movedIndex].transform == &obj.transform)
+        moved_[e.movedIndex] = MovedTransform{nullptr, 0, 0};
     e = MoveEntry{};
 }
 
@@ -191,12 +192,12 @@ void World::listMoved(const GameObject& obj) {
     MoveEntry& e = moveWatch_[obj.id_.index];
     e.listed = true;
     e.movedIndex = static_cast<std::uint32_t>(moved_.size());
-    moved_.push_back(const_cast<Transform*>(&obj.transform));
+    moved_.push_back(MovedTransform{const_cast<Transform*>(&obj.transform), e.watch, obj.id_.index});
 }
 
 void World::ClearMovedTransforms() {
-    for (Transform* t : moved_) {
-        if (t) moveWatch_[t->gameObject().id_.index].listed = false;
+    for (const MovedTransform& m : moved_) {
+        if (m.transform) moveWatch_[m.object].listed = false;
     }
     moved_.clear();
 }

@@ -135,7 +135,7 @@ bool PhysicsWorld::pairAlive(const PairKey& k) const {
     auto alive = [this](std::uint32_t slot, std::uint32_t gen) {
         if (slot >= liveColliders_.size()) return false;
         const LiveCollider& live = liveColliders_[slot];
-        return live.gen == gen && !Doomed(*live.comp);
+        return live.gen == gen && !doomed(*live.comp);
     };
     return alive(k.a, k.ga) && alive(k.b, k.gb);
 }
@@ -193,7 +193,7 @@ bool PhysicsWorld::deliverSide(const Event& ev, bool sideA) {
     // count in epoch_); destruction only marks them.
     const std::uint64_t epoch = epoch_;
     auto stillTouching = [&] {
-        return epoch_ == epoch ? !Doomed(*me) && !Doomed(*them) : pairAlive(ev.key);
+        return epoch_ == epoch ? !doomed(*me) && !doomed(*them) : pairAlive(ev.key);
     };
     GameObject* receivers[2] = {&me->gameObject(), nullptr};
     if (myBody && &myBody->gameObject() != receivers[0]) receivers[1] = &myBody->gameObject();

@@ -163,6 +163,8 @@ int PhysicsWorld::allocBody() {
     return static_cast<int>(bodies_.size() - 1);
 }
 
+bool PhysicsWorld::doomed(const Component& c) const { return world_.DestructionPending() && Doomed(c); }
+
 bool PhysicsWorld::Doomed(const Component& c) {
     if (c.destroyPending()) return true;
     for (const Transform* t = &c.transform(); t; t = t->Parent()) {
@@ -738,16 +740,13 @@ void PhysicsWorld::takeMoved() {
     const bool scaled = Transform::ScaleEpoch() != scaleEpoch_;
     scaleEpoch_ = Transform::ScaleEpoch();
     carried_.resize(colliders_.size(), 0);
-    const std::vector<Transform*>& list = world_.MovedTransforms();
+    const std::vector<World::MovedTransform>& list = world_.MovedTransforms();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        // Each moved object lies anywhere in memory: ask for it ahead.
-        if (i + kPrefetch < list.size() && list[i + kPrefetch])
-            PrefetchLines(&list[i + kPrefetch]->gameObject(), 4);
-        Transform* t = list[i];
-        if (!t) continue;  // no longer watched
-        const std::uint32_t watch = world_.MoveWatch(t->gameObject());
-        if (!watch) continue;
-        const Watch& w = watches_[watch - 1];
+        // Each watch entry lies anywhere in its table: ask for it ahead.
+        if (i + kPrefetch < list.size() && list[i + kPrefetch].transform)
+            __builtin_prefetch(&watches_[list[i + kPrefetch].watch - 1]);
+        if (!list[i].transform) continue;  // no longer watched
+        const Watch& w = watches_[list[i].watch - 1];
         w.colliders.forEach([this, scaled](int c) {
             if (scaled || !carried_[c]) markCollider(static_cast<std::uint32_t>(c), kMoved);
         });

@@ -70,6 +70,8 @@ public:
     static Rigidbody* NearestBody(const GameObject& obj);
     // C, its object or an ancestor is to be destroyed at the end of the frame.
     static bool Doomed(const Component& c);
+    // The same, answered at once while the world has no destruction waiting.
+    bool doomed(const Component& c) const;
 
 private:
     // A registered collider. COMP stays valid while the entry is alive: a

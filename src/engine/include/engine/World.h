@@ -174,9 +174,17 @@ public:
         return i < moveWatch_.size() ? moveWatch_[i].watch : 0;
     }
     // The watched transforms moved since the list was last cleared, each
-    // once; an entry whose object was unwatched (or destroyed) since is null.
-    const std::vector<Transform*>& MovedTransforms() const { return moved_; }
+    // once, with the number they are watched by; an entry whose object was
+    // unwatched (or destroyed) since has a null transform.
+    struct MovedTransform {
+        Transform* transform;
+        std::uint32_t watch;
+        std::uint32_t object;  // the object's handle index
+    };
+    const std::vector<MovedTransform>& MovedTransforms() const { return moved_; }
     void ClearMovedTransforms();
+    // Some object or component is to be destroyed at the end of the frame.
+    bool DestructionPending() const { return !destroyQueue_.empty() || !componentDestroyQueue_.empty(); }
 
 private:
     friend class GameObject;
@@ -250,7 +258,7 @@ private:
         bool listed = false;
     };
     std::vector<MoveEntry> moveWatch_;
-    std::vector<Transform*> moved_;
+    std::vector<MovedTransform> moved_;
     mutable std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
     bool componentsDirty_ = false;
     std::vector<Handle<Component>> pendingStarts_;
