@@ -2,7 +2,8 @@
 # Draws the README's pictures into docs/screenshots/ (or the folder given as
 # the first argument): the launch screen, the daily reward, the main menu in
 # English and in Japanese, the creature store, level selection, settings, and
-# a level. Each picture is drawn off-screen by the game itself
+# a level, then each place (a town, a beach, a harbour) with each creature
+# and a level of each mission kind (a rescue, an escape, a chase). Each picture is drawn off-screen by the game itself
 # (`wildfang --screenshot`), on a fresh saved game of its own in a temporary
 # folder, so the player's saved game is never read or changed.
 #
@@ -55,3 +56,16 @@ shot level_selection --scene ZKV_Menu1 --frames 60 "${CLOSE_DAILY[@]}" --click b
 shot settings --scene ZKV_Menu1 --frames 60 "${CLOSE_DAILY[@]}" --click btnSetting
 shot menu_portrait --scene ZKV_Menu1 --frames 60 --size 720x1280 "${CLOSE_DAILY[@]}"
 shot level0 --level 0 --quality 2 --click btnOk --frames 150
+
+# Each place with each creature: the town of level 0, the beach of level 6
+# and the harbour of level 17 (levels whose start faces the water).
+creatures=(dino croc snake dino2)
+for place in town:0 beach:6 harbour:17; do
+  for k in 0 1 2 3; do
+    shot "${place%%:*}_${creatures[$k]}" --level "${place##*:}" --creature "$k" --quality 2 --click btnOk --frames 150
+  done
+done
+# A level of each mission kind.
+shot mission_rescue --level 3 --quality 2 --click btnOk --frames 150
+shot mission_escape --level 5 --quality 2 --click btnOk --frames 150
+shot mission_chase --level 16 --quality 2 --click btnOk --frames 240
