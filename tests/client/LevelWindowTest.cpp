@@ -307,5 +307,54 @@ TEST_F(LevelWindow, TheKeyboardSteersWithWasdAndHoldsTheKeysThePartsName) {
     EXPECT_GT(glm::distance(creature(), before), 2.0f);
 }
 
+// A game controller (SDL's virtual one): the left stick steers, the right
+// stick turns the camera, X holds the kit's fire key and A runs.
+TEST_F(LevelWindow, AGameControllersSticksSteerAndTurnAndItsFaceButtonsAct) {
+    // The test's window is hidden, so it never has the focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    openLevel();
+    pressOk();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "virtual pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(index));
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    frames(2);
+    const engine::Vec3 before = creature();
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed away: forward
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_X, 1);
+    frames(3);
+    EXPECT_NEAR(engine::TouchControls::GetAxis("Vertical"), 1.0f, 0.01f);
+    EXPECT_NEAR(engine::TouchControls::GetAxis("Horizontal"), 0.0f, 0.01f);
+    EXPECT_TRUE(engine::TouchControls::GetKey("H"));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_X, 0);  // the breath holds the creature still
+    frames(60);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    frames(3);
+    EXPECT_EQ(engine::TouchControls::GetAxis("Vertical"), 0.0f);
+    EXPECT_FALSE(engine::TouchControls::GetKey("H"));
+    EXPECT_GT(glm::distance(creature(), before), 2.0f);
+
+    auto* camera = CameraSmoothFollowWithRotation::Instance.get();
+    ASSERT_NE(camera, nullptr);
+    const float yaw = camera->rotationOffSet.y;
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    frames(20);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    frames(5);
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+    EXPECT_LT(camera->rotationOffSet.y, yaw - 5.0f) << "the right stick does not turn the camera as a drag does";
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    frames(2);
+}
+
 }  // namespace
 }  // namespace wildfang::testing

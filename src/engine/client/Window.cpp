@@ -31,6 +31,11 @@ namespace engine::client {
 namespace {
 
 constexpr int kMousePointer = -1;
+// The right stick of a game controller turns the camera as a finger's drag does.
+constexpr int kPadPointer = -2;
+// How far a stick must lean before it counts, and how fast the right one drags (pixels a frame).
+constexpr float kStickDeadZone = 0.25f;
+constexpr float kPadCameraSpeed = 14.0f;
 constexpr double kMaxFrame = 1.0 / 3.0;  // a longer frame (a stall) is run as this long
 
 KeyCode keyFor(SDL_Keycode k) {
@@ -94,6 +99,13 @@ public:
     std::map<KeyCode, bool> keysHeld;
     bool keyboardSteering = false;
 
+    // Game controllers by their joystick id, and where their sticks lean
+    // (x right, y up, -1..1).
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    Vec2 padLeft{0.0f}, padRight{0.0f};
+    bool padSteering = false, padCamera = false;
+    Vec2 padCameraAt{0.0f};
+
     ~Impl() { close(); }
     bool open(std::string& error);
     bool loadScenes(std::string& error);
@@ -105,6 +117,8 @@ public:
     void pointerUp(int pointer, const Vec2& p, bool cancelled);
     void key(KeyCode k, bool down);
     void keyboardStick();
+    void padEvent(const SDL_Event& e);
+    void padSticks();
     void releaseAll();
     void resized();
     Vec2 mousePixels(int x, int y) const;
@@ -135,6 +149,8 @@ bool Window::Impl::open(std::string& error) {
         return false;
     }
     sdlVideo = true;
+    // Game controllers are optional: without the subsystem the keyboard and the mouse still play.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log::Warning(std::string("no game controllers: ") + SDL_GetError());
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options.hidden && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
         error = "cannot open a window: no display could be reached (SDL fell back to its " + driver + " driver)";
@@ -232,6 +248,8 @@ void Window::Impl::close() {
     if (colorTex) gl::DeleteTextures(1, &colorTex);
     if (depthRb) gl::DeleteRenderbuffers(1, &depthRb);
     fbo = colorTex = depthRb = 0;
+    for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
+    pads.clear();
     if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
     if (imguiSdl) ImGui_ImplSDL2_Shutdown();
     if (imgui) ImGui::DestroyContext();
@@ -269,6 +287,7 @@ bool Window::Impl::turn() {
     events();
     if (!scheduledClicks()) return false;
     keyboardStick();
+    padSticks();
     const auto gameStart = std::chrono::steady_clock::now();
     world->Frame(dt);
     recorder.Frame(dt);
@@ -373,6 +392,11 @@ void Window::Impl::events() {
             case SDL_KEYUP:
                 if (e.key.repeat == 0) key(keyFor(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION: padEvent(e); break;
             default: break;
         }
     }
@@ -453,6 +477,84 @@ void Window::Impl::keyboardStick() {
     TouchControls::SetAxis("Horizontal", h);
     TouchControls::SetAxis("Vertical", v);
     recorder.Line("stick " + Recorder::Number(h) + " " + Recorder::Number(v));
+}
+
+// A game controller: the left stick steers, the right stick turns the
+// camera; A runs, B roars, X breathes fire (the kit's H), Y bites (its C);
+// Start pauses, and resumes.
+void Window::Impl::padEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
+                SDL_GameControllerClose(it->second);
+                pads.erase(it);
+                padLeft = padRight = Vec2(0.0f);
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX: padLeft.x = v; break;
+                case SDL_CONTROLLER_AXIS_LEFTY: padLeft.y = -v; break;
+                case SDL_CONTROLLER_AXIS_RIGHTX: padRight.x = v; break;
+                case SDL_CONTROLLER_AXIS_RIGHTY: padRight.y = -v; break;
+                default: break;
+            }
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    if (down) widgets.ClickNamed(*world, "RunButton");
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    if (down) widgets.ClickNamed(*world, "RoarButton");
+                    break;
+                case SDL_CONTROLLER_BUTTON_X: key(KeyCode::H, down); break;
+                case SDL_CONTROLLER_BUTTON_Y: key(KeyCode::C, down); break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    if (down && !widgets.ClickNamed(*world, "btnPause")) widgets.ClickNamed(*world, "btnResume");
+                    break;
+                default: break;
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void Window::Impl::padSticks() {
+    // The left stick steers while neither a finger nor the keyboard does.
+    const bool lean = glm::length(padLeft) > kStickDeadZone;
+    if (!widgets.JoystickHeld() && !keyboardSteering && (lean || padSteering)) {
+        const Vec2 s = lean ? glm::clamp(padLeft, Vec2(-1.0f), Vec2(1.0f)) : Vec2(0.0f);
+        padSteering = lean;
+        auto& axes = InputModule::Get().deviceAxes;
+        if (axes["Horizontal"] != s.x || axes["Vertical"] != s.y) {
+            TouchControls::SetAxis("Horizontal", s.x);
+            TouchControls::SetAxis("Vertical", s.y);
+            recorder.Line("stick " + Recorder::Number(s.x) + " " + Recorder::Number(s.y));
+        }
+    }
+    // The right stick drags across the middle of the screen.
+    const bool turn = std::fabs(padRight.x) > kStickDeadZone || std::fabs(padRight.y) > kStickDeadZone;
+    if (turn && !padCamera) {
+        padCameraAt = Vec2(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.55f);
+        pointerDown(kPadPointer, padCameraAt);
+        padCamera = true;
+    } else if (turn) {
+        padCameraAt += padRight * kPadCameraSpeed;
+        pointerMove(kPadPointer, padCameraAt);
+    } else if (padCamera) {
+        pointerUp(kPadPointer, padCameraAt, false);
+        padCamera = false;
+    }
 }
 
 void Window::Impl::releaseAll() {
