@@ -68,4 +68,4 @@ done
 # A level of each mission kind.
 shot mission_rescue --level 3 --quality 2 --click btnOk --frames 150
 shot mission_escape --level 5 --quality 2 --click btnOk --frames 150
-shot mission_chase --level 16 --quality 2 --click btnOk --frames 240
+shot mission_chase --level 16 --quality 2 --click btnOk --frames 420

@@ -134,7 +134,7 @@ void dino(Out& o, const M& world, const LookPart& part, const RigPose& p) {
         o.put(A, kBoxMesh, {0, -0.3f, 0}, {0.2f, 0.65f, 0.22f}, c);
         o.put(A, kBoxMesh, {0, -0.62f, 0.1f}, {0.16f, 0.1f, 0.28f}, kWhite);
     }
-    tail(o, P * T(0, 0.25f, -1.5f) * Rx(-6.0f), 5, 1.5f, 1.35f, 6.0f + 6.0f * g.amount, 2.0f + p.speed * 0.3f,
+    tail(o, P * T(0, 0.25f, -1.5f) * Rx(-6.0f), 5, 1.35f, 1.3f, 2.5f + 5.0f * g.amount, 1.5f + p.speed * 0.3f,
          p.time, c, stripe, 2.5f);
     // Legs: thigh, shin, foot, in turn.
     for (int side = 0; side < 2; ++side) {

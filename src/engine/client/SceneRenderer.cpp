@@ -476,7 +476,8 @@ void SceneRenderer::ensureShadowMap(int size) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    gl::DrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);  // a depth-only target (as OpenGL ES 3.0 has it too)
     gl::ReadBuffer(GL_NONE);
     shadowSize_ = size;
 }
