@@ -11,6 +11,7 @@
 namespace engine::client {
 
 Mixer::~Mixer() {
+    stopPreparing();
     if (device_) SDL_CloseAudioDevice(device_);
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -32,7 +33,42 @@ bool soundPossible() {
     return false;
 }
 
+// The samples of clip NAME of LENGTH seconds at RATE frames a second.
+std::vector<float> makeClip(const std::string& name, float length, int rate) {
+    auto mono = Synthesize(SoundKindFor(name), length > 0 ? length : 0.5f);
+    if (rate != kSampleRate && rate > 0) {  // the device took another rate: resample
+        std::vector<float> r(static_cast<std::size_t>(static_cast<double>(mono.size()) * rate / kSampleRate));
+        for (std::size_t i = 0; i < r.size(); ++i)
+            r[i] = mono[std::min(mono.size() - 1, static_cast<std::size_t>(static_cast<double>(i) * kSampleRate / rate))];
+        mono = std::move(r);
+    }
+    return mono;
+}
+
+// Clips longer than this (music) are made when first played, as before:
+// making them ahead would keep the preparing thread busy for long.
+constexpr float kLongestPrepared = 5.0f;
+
 }  // namespace
+
+void Mixer::prepare(std::vector<AudioClip> clips) {
+    std::erase_if(clips, [](const AudioClip& c) { return c.length > kLongestPrepared; });
+    std::stable_sort(clips.begin(), clips.end(), [](const AudioClip& a, const AudioClip& b) { return a.length < b.length; });
+    const int rate = rate_;
+    preparer_ = std::thread([this, clips = std::move(clips), rate] {
+        for (const AudioClip& c : clips) {
+            if (stopPreparing_) return;
+            auto samples = std::make_shared<const std::vector<float>>(makeClip(c.name, c.length, rate));
+            std::lock_guard<std::mutex> hold(preparedLock_);
+            prepared_.emplace(c.name, std::make_pair(c.length, std::move(samples)));
+        }
+    });
+}
+
+void Mixer::stopPreparing() {
+    stopPreparing_ = true;
+    if (preparer_.joinable()) preparer_.join();
+}
 
 bool Mixer::Open(bool dummy, std::string& error) {
     if (dummy || !soundPossible()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -61,20 +97,20 @@ bool Mixer::Open(bool dummy, std::string& error) {
     }
     driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
     SDL_PauseAudioDevice(device_, 0);
+    if (!preparer_.joinable()) prepare(AllClips());
     return true;
 }
 
 std::shared_ptr<const std::vector<float>> Mixer::clip(const AudioClip& c) {
     auto& slot = clips_[c.name];
     if (!slot) {
-        auto mono = Synthesize(SoundKindFor(c.name), c.length > 0 ? c.length : 0.5f);
-        if (rate_ != kSampleRate && rate_ > 0) {  // the device took another rate: resample
-            std::vector<float> r(static_cast<std::size_t>(static_cast<double>(mono.size()) * rate_ / kSampleRate));
-            for (std::size_t i = 0; i < r.size(); ++i)
-                r[i] = mono[std::min(mono.size() - 1, static_cast<std::size_t>(static_cast<double>(i) * kSampleRate / rate_))];
-            mono = std::move(r);
+        {
+            std::lock_guard<std::mutex> hold(preparedLock_);
+            if (auto it = prepared_.find(c.name); it != prepared_.end() && it->second.first == c.length)
+                slot = it->second.second;
         }
-        slot = std::make_shared<const std::vector<float>>(std::move(mono));
+        // Not made yet (or a clip of another length): made here.
+        if (!slot) slot = std::make_shared<const std::vector<float>>(makeClip(c.name, c.length, rate_));
     }
     return slot;
 }

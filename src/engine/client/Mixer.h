@@ -6,12 +6,17 @@
 //
 // Mixing is done on the game's thread, once a frame, a little ahead of what
 // the device has played. With no audio device SDL's dummy driver takes the
-// sound, so a machine without sound (CI) runs the same way.
+// sound, so a machine without sound (CI) runs the same way. The clips are
+// made on a thread of their own as soon as the device opens, shortest first,
+// so that a game frame that plays a clip the first time does not make it.
 #include <SDL.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -58,7 +63,11 @@ private:
         bool oneShot = true;
         bool loop = false;
     };
-    std::shared_ptr<const std::vector<float>> clip(const AudioClip& clip);
+    using Samples = std::shared_ptr<const std::vector<float>>;
+    Samples clip(const AudioClip& clip);
+    // Makes CLIPS (at the device's rate) on the preparing thread.
+    void prepare(std::vector<AudioClip> clips);
+    void stopPreparing();
 
     SDL_AudioDeviceID device_ = 0;
     int channels_ = 2;
@@ -66,6 +75,12 @@ private:
     std::string driver_;
     std::vector<Voice> voices_;
     std::map<std::string, std::shared_ptr<const std::vector<float>>> clips_;
+    // Clips made ahead by the preparing thread, with the length they were
+    // made for.
+    std::mutex preparedLock_;
+    std::map<std::string, std::pair<float, Samples>> prepared_;
+    std::atomic<bool> stopPreparing_{false};
+    std::thread preparer_;
     std::vector<float> buffer_;
     std::vector<std::string> started_;
     long long framesMixed_ = 0;

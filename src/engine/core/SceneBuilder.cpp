@@ -269,6 +269,12 @@ bool ClipLeftOut(const std::string& name) {
     return l.unusable || l.leftOut.count(name) > 0;
 }
 
+std::vector<AudioClip> AllClips() {
+    std::vector<AudioClip> all;
+    for (const auto& [name, length] : clipList().clips) all.push_back(AudioClip{name, length});
+    return all;
+}
+
 // ------------------------------------------------------------ build list
 
 const std::vector<SceneEntry>& World::BuildList() {

@@ -3,6 +3,7 @@
 // copied at run time), audio clips, and click bindings of buttons.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Handle.h"
 #include "engine/Value.h"
@@ -28,6 +29,8 @@ struct AudioClip {
 
 // The clip of that name, or nothing when no such clip exists.
 std::optional<AudioClip> FindClip(const std::string& name);
+// Every clip of scenes/clips.json, by name.
+std::vector<AudioClip> AllClips();
 // Whether scenes/clips.json names a clip NAME whose entry is broken, or the
 // file is there but cannot be used at all: each said once with an error
 // line when the list is read. A field naming such a clip plays nothing, and
