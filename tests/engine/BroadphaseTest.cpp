@@ -80,6 +80,10 @@ TEST(PairCacheTest, RemovesAProxysPairsInTheOrderOfBulletsWalk) {
 class BroadphaseTest : public ::testing::Test {
 public:
     BroadphaseTest() : ours(&ourPairs) {}
+    // The broadphases leave freeing their proxies to whoever made them.
+    ~BroadphaseTest() override {
+        while (!made.empty()) Destroy(made.size() - 1);
+    }
 
     void Create(const btVector3& lo, const btVector3& hi) {
         stock.push_back(bullet.createProxy(lo, hi, 0, nullptr, 1, -1, nullptr));
