@@ -53,6 +53,9 @@ inline constexpr btScalar kSleepAngular = 0.1f;
 inline constexpr float kStep = 0.02f;
 // How far ahead a moving object's broadphase bounds reach, in half-sizes.
 inline constexpr btScalar kBroadphasePrediction = 3.0f;
+// The same for the objects we place ourselves (kinematic bodies, and the
+// triggers riding on bodies).
+inline constexpr btScalar kKinematicPrediction = 10.0f;
 
 inline btVector3 ToBt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);

@@ -846,8 +846,12 @@ void PhysicsWorld::placeBounds(btCollisionObject& o) {
     const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= reach;
     hi += reach;
-    if (!broadphase_->MoveWithinLeaf(o.getBroadphaseHandle(), lo, hi))
-        broadphase_->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher_.get());
+    if (broadphase_->MoveWithinLeaf(o.getBroadphaseHandle(), lo, hi)) return;
+    // Leaving its leaf: re-sorted with bounds stretched further ahead than a
+    // dynamic body's, since it is placed, not simulated, and walks on.
+    broadphase_->setVelocityPrediction(kKinematicPrediction);
+    broadphase_->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher_.get());
+    broadphase_->setVelocityPrediction(kBroadphasePrediction);
 }
 
 void PhysicsWorld::followTriggers(const BodyEntry& b) {
