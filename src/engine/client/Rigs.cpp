@@ -106,7 +106,8 @@ void dino(Out& o, const M& world, const LookPart& part, const RigPose& p) {
     const M P = root * T(0, 2.35f + bob, -0.2f) * Rx(lean);
     o.put(P, kSphereMesh, {0, 0.1f, 0.3f}, {1.9f, 2.1f, 3.9f}, c);
     o.put(P, kSphereMesh, {0, -0.35f, 0.5f}, {1.55f, 1.5f, 3.1f}, belly);
-    o.put(P, kSphereMesh, {0, 0.65f, 1.9f}, {1.3f, 1.6f, 1.9f}, c);
+    o.put(P, kSphereMesh, {0, 0.75f, 1.9f}, {1.3f, 1.7f, 1.9f}, c);
+    o.put(P, kSphereMesh, {0, 1.45f, 2.45f}, Rx(-35.0f), {0.95f, 0.9f, 1.6f}, c);  // the neck
     for (int i = 0; i < 3; ++i)
         o.put(P, kBoxMesh, {0, 1.05f - 0.1f * static_cast<float>(i), 0.9f - 0.9f * static_cast<float>(i)},
               {0.25f, 0.25f, 0.6f}, stripe);
@@ -115,8 +116,8 @@ void dino(Out& o, const M& world, const LookPart& part, const RigPose& p) {
     if (g.running) pitch = 12.0f;
     if (biting(p) || eating(p)) pitch = 18.0f;
     if (roaring(p)) pitch = -32.0f;
-    const M H = P * T(0, 1.45f, 2.75f) * Rx(pitch);
-    o.put(H, kBoxMesh, {0, 0.25f, 0.55f}, {1.05f, 0.95f, 1.6f}, c);
+    const M H = P * T(0, 1.95f, 2.85f) * Rx(pitch);
+    o.put(H, kSphereMesh, {0, 0.25f, 0.45f}, {1.2f, 1.05f, 1.7f}, c);
     o.put(H, kBoxMesh, {0, 0.08f, 1.6f}, {0.85f, 0.62f, 1.1f}, c);
     o.put(H, kBoxMesh, {0, -0.26f, 1.45f}, {0.78f, 0.12f, 1.25f}, kWhite);
     for (float s : {-1.0f, 1.0f}) {
