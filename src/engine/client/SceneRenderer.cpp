@@ -278,7 +278,8 @@ bool limpBelow(const GameObject& o, int depth) {
 
 RigPose SceneRenderer::poseOf(const GameObject& o, const LookPart& rig, const glm::mat4& world) {
     RigPose pose;
-    Tracked& k = tracked_[&o];
+    const auto id = o.handle().id();
+    Tracked& k = tracked_[static_cast<std::uint64_t>(id.generation) << 32 | id.index];
     const Vec3 at(world[3]);
     const float dt = static_cast<float>(std::clamp(time_ - lastTime_, 0.0, 0.25));
     if (k.frame + 1 < frame_ || k.frame == 0) {

@@ -129,7 +129,9 @@ private:
         std::uint64_t frame = 0;    // the frame it was last drawn in
         std::vector<Vec3> trail;    // a snake's head, newest first
     };
-    std::unordered_map<const GameObject*, Tracked> tracked_;
+    // By the object's handle (its slot and generation): an object made later
+    // where a gone one was starts afresh.
+    std::unordered_map<std::uint64_t, Tracked> tracked_;
     std::vector<RigPiece> pieces_;
     std::uint64_t frame_ = 0;
     double lastTime_ = 0.0;
