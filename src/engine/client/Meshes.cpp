@@ -51,9 +51,8 @@ MeshData box() {
     return b.m;
 }
 
-MeshData sphere() {
+MeshData sphere(int rings = 12, int segments = 20) {
     Builder b;
-    const int rings = 12, segments = 20;
     for (int r = 0; r <= rings; ++r) {
         const float phi = kPi * static_cast<float>(r) / rings;
         for (int s = 0; s <= segments; ++s) {
@@ -160,6 +159,7 @@ MeshData MakeMesh(MeshId id) {
         case kPlaneMesh: return plane();
         case kConeMesh: return cone();
         case kWedgeMesh: return wedge();
+        case kCoarseSphereMesh: return sphere(6, 10);
         case kMeshCount: break;
     }
     return {};

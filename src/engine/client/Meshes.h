@@ -9,7 +9,8 @@
 
 namespace engine::client {
 
-enum MeshId { kBoxMesh, kSphereMesh, kCylinderMesh, kPlaneMesh, kConeMesh, kWedgeMesh, kMeshCount };
+// kCoarseSphereMesh is the sphere with fewer faces, for small and far ones.
+enum MeshId { kBoxMesh, kSphereMesh, kCylinderMesh, kPlaneMesh, kConeMesh, kWedgeMesh, kCoarseSphereMesh, kMeshCount };
 
 struct MeshData {
     std::vector<float> vertices;  // x y z nx ny nz

@@ -180,6 +180,9 @@ void SceneRenderer::addInstance(const glm::mat4& model, MeshId mesh, const Vec4&
     const float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
                                           glm::dot(Vec3(model[1]), Vec3(model[1])) +
                                           glm::dot(Vec3(model[2]), Vec3(model[2])));
+    // A small or far sphere is drawn with fewer faces: it looks the same and costs a quarter.
+    if (mesh == kSphereMesh && (radius < 0.45f || glm::distance(centre, view.eye) > 40.0f * radius + 25.0f))
+        mesh = kCoarseSphereMesh;
     Instance in;
     std::copy_n(glm::value_ptr(model), 16, in.model);
     in.color[0] = color.x;
@@ -202,8 +205,9 @@ void SceneRenderer::addInstance(const glm::mat4& model, MeshId mesh, const Vec4&
     // Flat, wide parts (the ground) have nothing below them to shade.
     const float sx = glm::length(Vec3(model[0])), sy = glm::length(Vec3(model[1])), sz = glm::length(Vec3(model[2]));
     const bool ground = mesh != kSphereMesh && std::min(sx, sz) > 20.0f && sy < 0.1f * std::min(sx, sz);
-    const bool casts = material != Material::Water && material != Material::Effect && material != Material::Smoke &&
-                       material != Material::Glow && material != Material::Flash;
+    // Nor does a flat plane (a road, a lawn, a towel) cast a shadow worth its fill.
+    const bool casts = mesh != kPlaneMesh && material != Material::Water && material != Material::Effect &&
+                       material != Material::Smoke && material != Material::Glow && material != Material::Flash;
     if (shadows && casts && color.w > 0.5f && !ground &&
         inside(lightPlanes_, centre, radius))
         casters_[mesh].items.push_back(in);
