@@ -17,7 +17,20 @@ std::string slurp(const std::string& path) {
     return ss.str();
 }
 
-class Recording : public WindowTest {};
+class Recording : public WindowTest {
+protected:
+    // Runs frames until the touch controls are shown, for at most SECONDS of
+    // game time; false when they stay hidden.
+    bool untilKitShown(double seconds) {
+        const auto shown = [] {
+            const engine::GameObject* kit = engine::World::Current().FindPath("/TouchControls");
+            return kit && kit->activeInHierarchy();
+        };
+        const double end = engine::World::Current().unscaledTime() + seconds;
+        while (!shown() && engine::World::Current().unscaledTime() < end) frames(1);
+        return shown();
+    }
+};
 
 TEST_F(Recording, ASessionPlayedInTheWindowReplaysHeadlessToTheSameEndState) {
     TempFolder out;
@@ -62,6 +75,10 @@ TEST_F(Recording, ASessionPlayedInTheWindowReplaysHeadlessToTheSameEndState) {
     frames(25);
     key(SDLK_d, true);
     frames(15);
+    // The frames run as long as they really took, so on a busy machine the
+    // creature may have covered more ground by now and caught someone: the
+    // kit is hidden while it eats, and fire is pressed once it is back.
+    ASSERT_TRUE(untilKitShown(10.0)) << "the touch controls stayed hidden";
     key(SDLK_h, true);
     frames(8);
     key(SDLK_h, false);
