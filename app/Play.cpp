@@ -7,13 +7,13 @@
 #include <iostream>
 
 #include "AppSetup.h"
+#include "Autopilot.h"
 #include "CommandLine.h"
 #include "core/GameEvents.h"
 #include "core/ZKV_GameData.h"
 #include "engine/Engine.h"
 #include "engine/Events.h"
 #include "engine/Widgets.h"
-#include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/LevelObjective.h"
 #include "level/LevelRules.h"

@@ -11,12 +11,12 @@
 #include <cmath>
 #include <memory>
 
+#include "Autopilot.h"
 #include "core/ZKV_GameData.h"
 #include "engine/core/SceneBuilder.h"
 #include "creatures/DinoSaurController.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
-#include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/LevelSession.h"
 #include "world/MoveAiPointsScript.h"

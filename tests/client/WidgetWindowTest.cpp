@@ -5,7 +5,7 @@
 #include <set>
 
 #include "WindowTestSupport.h"
-#include "engine/devices/demo/DeviceProbes.h"
+#include "support/DeviceProbes.h"
 
 namespace wildfang::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/demo/DemoComponents.h"
+#include "support/DemoComponents.h"
 
 using namespace engine;
 

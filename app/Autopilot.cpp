@@ -1,4 +1,4 @@
-#include "level/Autopilot.h"
+#include "Autopilot.h"
 
 #include <cmath>
 #include <limits>

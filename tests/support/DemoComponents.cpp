@@ -1,4 +1,4 @@
-#include "engine/demo/DemoComponents.h"
+#include "support/DemoComponents.h"
 
 namespace engine::demo {
 

@@ -1,4 +1,4 @@
-#include "engine/devices/demo/DeviceProbes.h"
+#include "support/DeviceProbes.h"
 
 #include "engine/NumberText.h"
 
