@@ -11,17 +11,8 @@ using namespace engine;
 
 WF_REFLECT(AchievementItem) {
     using C = AchievementItem;
-    r.field("image", &C::image);
-    r.field("name", &C::name);
-    r.field("Description", &C::Description);
-    r.field("rewardText", &C::rewardText);
-    r.field("target", &C::target);
-    r.field("curentProgress", &C::curentProgress);
-    r.field("progressSlider", &C::progressSlider);
-    r.field("claimBtn", &C::claimBtn);
-    r.field("claimedImage", &C::claimedImage);
-    r.field("rewardImage", &C::rewardImage);
-    r.field("targetP", &C::targetP);
+    WF_FIELDS(image, name, Description, rewardText, target, curentProgress, progressSlider,
+              claimBtn, claimedImage, rewardImage, targetP);
     r.op("ClaimBtn", &C::ClaimBtn);
 }
 

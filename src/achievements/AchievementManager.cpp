@@ -9,24 +9,13 @@
 using namespace engine;
 
 WF_REFLECT_RECORD(Achievement) {
-    r.field("Name", &Achievement::Name);
-    r.field("Description", &Achievement::Description);
-    r.field("IconIncomplete", &Achievement::IconIncomplete);
-    r.field("IconComplete", &Achievement::IconComplete);
-    r.field("RewardPoints", &Achievement::RewardPoints);
-    r.field("TargetProgress", &Achievement::TargetProgress);
+    WF_FIELDS(Name, Description, IconIncomplete, IconComplete, RewardPoints, TargetProgress);
 }
 
 WF_REFLECT(AchievementManager) {
     using C = AchievementManager;
-    r.field("Achievements", &C::Achievements);
-    r.field("achivementPrefeb", &C::achivementPrefeb);
-    r.field("achivementContainer", &C::achivementContainer);
-    r.field("achivementList", &C::achivementList);
-    r.field("money", &C::money);
-    r.field("Gold", &C::Gold);
-    r.field("notificationCircle", &C::notificationCircle);
-    r.field("notificationCircleText", &C::notificationCircleText);
+    WF_FIELDS(Achievements, achivementPrefeb, achivementContainer, achivementList, money, Gold,
+              notificationCircle, notificationCircleText);
     r.op("Close", &C::Close);
     r.op("LevelUp", &C::LevelUp);
 }

@@ -12,8 +12,7 @@ std::string Lovin::sdkKey;
 Handle<Lovin> Lovin::running_;
 
 WF_REFLECT(Lovin) {
-    r.field("MenuSceneName", &Lovin::MenuSceneName);
-    r.field("count", &Lovin::count);
+    WF_FIELDS(MenuSceneName, count);
     r.op("onAppLovinEventReceived", &Lovin::onAppLovinEventReceived);
 }
 

@@ -3,7 +3,7 @@
 using namespace engine;
 
 WF_REFLECT(CamRotation) {
-    r.field("RotatingTarget", &CamRotation::RotatingTarget);
+    WF_FIELDS(RotatingTarget);
 }
 
 void CamRotation::Update() {

@@ -3,7 +3,7 @@
 using namespace engine;
 
 WF_REFLECT(CamScript) {
-    r.field("CamCount", &CamScript::CamCount);
+    WF_FIELDS(CamCount);
     r.op("BtnClick", &CamScript::BtnClick);
 }
 

@@ -3,7 +3,7 @@
 using namespace engine;
 
 WF_REFLECT(CameraFollowPoints) {
-    r.field("target", &CameraFollowPoints::target);
+    WF_FIELDS(target);
 }
 
 void CameraFollowPoints::Update() {

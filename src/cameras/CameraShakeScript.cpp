@@ -4,13 +4,8 @@ using namespace engine;
 
 WF_REFLECT(CameraShakeScript) {
     using C = CameraShakeScript;
-    r.field("camTransform", &C::camTransform);
-    r.field("shakeDuration", &C::shakeDuration);
-    r.field("shakeAmount", &C::shakeAmount);
-    r.field("decreaseFactor", &C::decreaseFactor);
-    r.field("shaketrue", &C::shaketrue);
-    r.field("originalPos", &C::originalPos);
-    r.field("originalShakeDuration", &C::originalShakeDuration);
+    WF_FIELDS(camTransform, shakeDuration, shakeAmount, decreaseFactor, shaketrue, originalPos,
+              originalShakeDuration);
     r.op("shakecamera", &C::shakecamera);
 }
 

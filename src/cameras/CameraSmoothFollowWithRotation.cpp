@@ -29,27 +29,10 @@ constexpr float kShowDelay = 0.2f;            // then shownful
 WF_REFLECT(CameraSmoothFollowWithRotation) {
     using C = CameraSmoothFollowWithRotation;
     r.staticField("Instance", &C::Instance);
-    r.field("_tFreeHandView", &C::_tFreeHandView);
-    r.field("target", &C::target);
-    r.field("distance", &C::distance);
-    r.field("height", &C::height);
-    r.field("rotationOffSet", &C::rotationOffSet);
-    r.field("rotationDamping", &C::rotationDamping);
-    r.field("heightDamping", &C::heightDamping);
-    r.field("mf_FreeHandResponse", &C::mf_FreeHandResponse);
-    r.field("XTouchSwipeLowerLimit", &C::XTouchSwipeLowerLimit);
-    r.field("XTouchSwipeHighrLimit", &C::XTouchSwipeHighrLimit);
-    r.field("YTouchSwipeLowerLimit", &C::YTouchSwipeLowerLimit);
-    r.field("YTouchSwipeHigherLimit", &C::YTouchSwipeHigherLimit);
-    r.field("mv_InitialPos", &C::mv_InitialPos);
-    r.field("isSingleTouch", &C::isSingleTouch);
-    r.field("xDiff", &C::xDiff);
-    r.field("yDiff", &C::yDiff);
-    r.field("xOffset", &C::xOffset);
-    r.field("yOffset", &C::yOffset);
-    r.field("startView", &C::startView);
-    r.field("ShownFull", &C::ShownFull);
-    r.field("playui", &C::playui);
+    WF_FIELDS(_tFreeHandView, target, distance, height, rotationOffSet, rotationDamping,
+              heightDamping, mf_FreeHandResponse, XTouchSwipeLowerLimit, XTouchSwipeHighrLimit,
+              YTouchSwipeLowerLimit, YTouchSwipeHigherLimit, mv_InitialPos, isSingleTouch, xDiff,
+              yDiff, xOffset, yOffset, startView, ShownFull, playui);
     r.op("SetTargetForCameraToFollow", &C::SetTargetForCameraToFollow);
     r.op("SpriteFade", &C::SpriteFade);
     r.op("OnSpriteFadeComplete", &C::OnSpriteFadeComplete);

@@ -5,8 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(FollowCameraTarget) {
-    r.field("followCamera", &FollowCameraTarget::followCamera);
-    r.field("cameraPoint", &FollowCameraTarget::cameraPoint);
+    WF_FIELDS(followCamera, cameraPoint);
 }
 
 void FollowCameraTarget::OnEnable() {

@@ -5,9 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(SelectionCamMovemoment) {
-    r.field("vehicleRoot", &SelectionCamMovemoment::vehicleRoot);
-    r.field("cameraRotateSpeed", &SelectionCamMovemoment::cameraRotateSpeed);
-    r.field("x", &SelectionCamMovemoment::x);
+    WF_FIELDS(vehicleRoot, cameraRotateSpeed, x);
 }
 
 void SelectionCamMovemoment::Update() {

@@ -5,8 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(ActiveRagdoll) {
-    r.field("playerRoot", &ActiveRagdoll::playerRoot);
-    r.field("DeathSound", &ActiveRagdoll::DeathSound);
+    WF_FIELDS(playerRoot, DeathSound);
 }
 
 void ActiveRagdoll::Start() { DisableRagdoll(true); }

@@ -34,33 +34,11 @@ int remainingTarget() { return LevelSession::Current().targetLeft(); }
 }  // namespace
 
 WF_REFLECT(CrocodileController) {
-    r.field("anim", &CrocodileController::anim);
-    r.field("adiosrc", &CrocodileController::adiosrc);
-    r.field("moveHorizontal", &CrocodileController::moveHorizontal);
-    r.field("moveVertical", &CrocodileController::moveVertical);
-    r.field("speedmove", &CrocodileController::speedmove);
-    r.field("rotatespeed", &CrocodileController::rotatespeed);
-    r.field("isspeedrun", &CrocodileController::isspeedrun);
-    r.field("inwater", &CrocodileController::inwater);
-    r.field("_name", &CrocodileController::_name);
-    r.field("offset", &CrocodileController::offset);
-    r.field("orignalScale", &CrocodileController::orignalScale);
-    r.field("BiggerSize", &CrocodileController::BiggerSize);
-    r.field("scalingFactor", &CrocodileController::scalingFactor);
-    r.field("MainCamera", &CrocodileController::MainCamera);
-    r.field("RotatingCamera", &CrocodileController::RotatingCamera);
-    r.field("CFController", &CrocodileController::CFController);
-    r.field("MouthObj", &CrocodileController::MouthObj);
-    r.field("MouthObj2", &CrocodileController::MouthObj2);
-    r.field("MouthPeople", &CrocodileController::MouthPeople);
-    r.field("BloodParticles", &CrocodileController::BloodParticles);
-    r.field("WaterSplash", &CrocodileController::WaterSplash);
-    r.field("SmashedJet", &CrocodileController::SmashedJet);
-    r.field("SmashedBoat", &CrocodileController::SmashedBoat);
-    r.field("BoatMan", &CrocodileController::BoatMan);
-    r.field("BoatMan2", &CrocodileController::BoatMan2);
-    r.field("CrocoAttackSound", &CrocodileController::CrocoAttackSound);
-    r.field("BoatAttackSound", &CrocodileController::BoatAttackSound);
+    WF_FIELDS(anim, adiosrc, moveHorizontal, moveVertical, speedmove, rotatespeed, isspeedrun,
+              inwater, _name, offset, orignalScale, BiggerSize, scalingFactor, MainCamera,
+              RotatingCamera, CFController, MouthObj, MouthObj2, MouthPeople, BloodParticles,
+              WaterSplash, SmashedJet, SmashedBoat, BoatMan, BoatMan2, CrocoAttackSound,
+              BoatAttackSound);
     r.staticField("Instance", &CrocodileController::Instance);
     r.op("CrocodileDied", &CrocodileController::CrocodileDied);
     r.op("OnLevelCompleteEffect", &CrocodileController::OnLevelCompleteEffect);

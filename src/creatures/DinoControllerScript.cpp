@@ -21,21 +21,9 @@ bool biteKeyHeld() {
 }  // namespace
 
 WF_REFLECT(DinoControllerScript) {
-    r.field("anim", &DinoControllerScript::anim);
-    r.field("moveHorizontal", &DinoControllerScript::moveHorizontal);
-    r.field("moveVertical", &DinoControllerScript::moveVertical);
-    r.field("speedmove", &DinoControllerScript::speedmove);
-    r.field("rotatespeed", &DinoControllerScript::rotatespeed);
-    r.field("_name", &DinoControllerScript::_name);
-    r.field("managerScript", &DinoControllerScript::managerScript);
-    r.field("MouthPeople", &DinoControllerScript::MouthPeople);
-    r.field("RotatingCamera", &DinoControllerScript::RotatingCamera);
-    r.field("CFController", &DinoControllerScript::CFController);
-    r.field("EnvPropsHitSpark", &DinoControllerScript::EnvPropsHitSpark);
-    r.field("EnvPropsHitSound", &DinoControllerScript::EnvPropsHitSound);
-    r.field("VehiclesExplosionSound", &DinoControllerScript::VehiclesExplosionSound);
-    r.field("BlastVehicleClone1", &DinoControllerScript::BlastVehicleClone1);
-    r.field("BlastVehicleClone2", &DinoControllerScript::BlastVehicleClone2);
+    WF_FIELDS(anim, moveHorizontal, moveVertical, speedmove, rotatespeed, _name, managerScript,
+              MouthPeople, RotatingCamera, CFController, EnvPropsHitSpark, EnvPropsHitSound,
+              VehiclesExplosionSound, BlastVehicleClone1, BlastVehicleClone2);
 }
 
 void DinoControllerScript::Start() {

@@ -25,27 +25,10 @@ constexpr int kStrikeGold = 5;
 }  // namespace
 
 WF_REFLECT(DinoSaurController) {
-    r.field("anim", &DinoSaurController::anim);
-    r.field("MainCamera", &DinoSaurController::MainCamera);
-    r.field("RotatingCamera", &DinoSaurController::RotatingCamera);
-    r.field("RotatingCamera2", &DinoSaurController::RotatingCamera2);
-    r.field("CFController", &DinoSaurController::CFController);
-    r.field("MouthObj", &DinoSaurController::MouthObj);
-    r.field("BloodParticles", &DinoSaurController::BloodParticles);
-    r.field("SplashScore", &DinoSaurController::SplashScore);
-    r.field("SplashScore2", &DinoSaurController::SplashScore2);
-    r.field("CrocoAttackSound", &DinoSaurController::CrocoAttackSound);
-    r.field("BlastedCar", &DinoSaurController::BlastedCar);
-    r.field("AttackPrefeb", &DinoSaurController::AttackPrefeb);
-    r.field("FirePoint", &DinoSaurController::FirePoint);
-    r.field("adiosrc", &DinoSaurController::adiosrc);
-    r.field("moveHorizontal", &DinoSaurController::moveHorizontal);
-    r.field("moveVertical", &DinoSaurController::moveVertical);
-    r.field("speedmove", &DinoSaurController::speedmove);
-    r.field("rotatespeed", &DinoSaurController::rotatespeed);
-    r.field("isspeedrun", &DinoSaurController::isspeedrun);
-    r.field("_name", &DinoSaurController::_name);
-    r.field("rgb", &DinoSaurController::rgb);
+    WF_FIELDS(anim, MainCamera, RotatingCamera, RotatingCamera2, CFController, MouthObj,
+              BloodParticles, SplashScore, SplashScore2, CrocoAttackSound, BlastedCar, AttackPrefeb,
+              FirePoint, adiosrc, moveHorizontal, moveVertical, speedmove, rotatespeed, isspeedrun,
+              _name, rgb);
     r.staticField("Instance", &DinoSaurController::Instance);
     r.op("CrocodileDied", &DinoSaurController::CrocodileDied);
     r.op("SpeedRunTrue", &DinoSaurController::SpeedRunTrue);

@@ -5,9 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(ExploreBody) {
-    r.field("radius", &ExploreBody::radius);
-    r.field("power", &ExploreBody::power);
-    r.field("upforce", &ExploreBody::upforce);
+    WF_FIELDS(radius, power, upforce);
     r.op("addexplosion", &ExploreBody::addexplosion);
 }
 

@@ -5,9 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(ExploreBody2) {
-    r.field("radius", &ExploreBody2::radius);
-    r.field("power", &ExploreBody2::power);
-    r.field("upforce", &ExploreBody2::upforce);
+    WF_FIELDS(radius, power, upforce);
     r.op("addexplosion", &ExploreBody2::addexplosion);
 }
 

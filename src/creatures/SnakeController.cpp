@@ -20,27 +20,10 @@ constexpr float kFireLifetime = 8.0f;
 }  // namespace
 
 WF_REFLECT(SnakeController) {
-    r.field("anim", &SnakeController::anim);
-    r.field("moveHorizontal", &SnakeController::moveHorizontal);
-    r.field("moveVertical", &SnakeController::moveVertical);
-    r.field("speedmove", &SnakeController::speedmove);
-    r.field("rotatespeed", &SnakeController::rotatespeed);
-    r.field("_name", &SnakeController::_name);
-    r.field("CFController", &SnakeController::CFController);
-    r.field("AttackCam", &SnakeController::AttackCam);
-    r.field("AttackCam2", &SnakeController::AttackCam2);
-    r.field("MouthMan", &SnakeController::MouthMan);
-    r.field("Human1Ragdoll", &SnakeController::Human1Ragdoll);
-    r.field("RagdollInstPoint", &SnakeController::RagdollInstPoint);
-    r.field("EnvPropsHitSpark", &SnakeController::EnvPropsHitSpark);
-    r.field("EnvPropsHitSound", &SnakeController::EnvPropsHitSound);
-    r.field("VehiclesExplosionSound", &SnakeController::VehiclesExplosionSound);
-    r.field("AttackPrefeb", &SnakeController::AttackPrefeb);
-    r.field("AttackPoint", &SnakeController::AttackPoint);
-    r.field("LevCompCam", &SnakeController::LevCompCam);
-    r.field("LevCompSound", &SnakeController::LevCompSound);
-    r.field("LevCompControls", &SnakeController::LevCompControls);
-    r.field("BGSound", &SnakeController::BGSound);
+    WF_FIELDS(anim, moveHorizontal, moveVertical, speedmove, rotatespeed, _name, CFController,
+              AttackCam, AttackCam2, MouthMan, Human1Ragdoll, RagdollInstPoint, EnvPropsHitSpark,
+              EnvPropsHitSound, VehiclesExplosionSound, AttackPrefeb, AttackPoint, LevCompCam,
+              LevCompSound, LevCompControls, BGSound);
     r.op("AttackEffect", &SnakeController::AttackEffect);
     r.op("LevComp", &SnakeController::LevComp);
 }

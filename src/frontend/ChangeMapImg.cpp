@@ -5,8 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(ChangeMapImg) {
-    r.field("rend", &ChangeMapImg::rend);
-    r.field("MapImgList", &ChangeMapImg::MapImgList);
+    WF_FIELDS(rend, MapImgList);
 }
 
 void ChangeMapImg::Start() {

@@ -3,16 +3,8 @@
 using namespace engine;
 
 WF_REFLECT(DailyRewardUI) {
-    r.field("textDay", &DailyRewardUI::textDay);
-    r.field("textReward", &DailyRewardUI::textReward);
-    r.field("imageRewardBackground", &DailyRewardUI::imageRewardBackground);
-    r.field("imageReward", &DailyRewardUI::imageReward);
-    r.field("showRewardName", &DailyRewardUI::showRewardName);
-    r.field("colorClaim", &DailyRewardUI::colorClaim);
-    r.field("colorUnclaimed", &DailyRewardUI::colorUnclaimed);
-    r.field("day", &DailyRewardUI::day);
-    r.field("reward", &DailyRewardUI::reward);
-    r.field("state", &DailyRewardUI::state);
+    WF_FIELDS(textDay, textReward, imageRewardBackground, imageReward, showRewardName, colorClaim,
+              colorUnclaimed, day, reward, state);
     r.op("Initialize", &DailyRewardUI::Initialize);
     r.op("Refresh", &DailyRewardUI::Refresh);
 }

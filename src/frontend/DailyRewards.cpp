@@ -32,32 +32,17 @@ void dateProperty(Reflector<C>& r, const char* name, DateTime C::*member) {
 }  // namespace
 
 WF_REFLECT_RECORD(Reward) {
-    r.field("reward", &Reward::reward);
-    r.field("unit", &Reward::unit);
-    r.field("ItemIndex", &Reward::ItemIndex);
-    r.field("sprite", &Reward::sprite);
+    WF_FIELDS(reward, unit, ItemIndex, sprite);
 }
 
 WF_REFLECT(DailyRewards) {
-    r.field("rewards", &DailyRewards::rewards);
-    using Core = DailyRewardsCore<DailyRewards>;
-    r.field<bool>("isSingleton", &Core::isSingleton);
-    r.field<std::string>("worldClockUrl", &Core::worldClockUrl);
-    r.field<std::string>("worldClockFMT", &Core::worldClockFMT);
-    r.field<bool>("useWorldClockApi", &Core::useWorldClockApi);
-    r.field<std::string>("errorMessage", &Core::errorMessage);
-    r.field<bool>("isErrorConnect", &Core::isErrorConnect);
+    WF_FIELDS(rewards);
+    WF_FIELDS(isSingleton, worldClockUrl, worldClockFMT, useWorldClockApi, errorMessage,
+              isErrorConnect);
     dateProperty<DailyRewards>(r, "now", &DailyRewards::now);
-    r.field<int>("maxRetries", &Core::maxRetries);
-    r.field<int>("connectrionRetries", &Core::connectrionRetries);
-    r.field<bool>("isInitialized", &Core::isInitialized);
-    r.field<WorldClock>("worldClock", &Core::worldClock);
+    WF_FIELDS(maxRetries, connectrionRetries, isInitialized, worldClock);
     dateProperty<DailyRewards>(r, "lastRewardTime", &DailyRewards::lastRewardTime);
-    r.field("availableReward", &DailyRewards::availableReward);
-    r.field("lastReward", &DailyRewards::lastReward);
-    r.field("keepOpen", &DailyRewards::keepOpen);
-    r.field("purchasedItemList", &DailyRewards::purchasedItemList);
-    r.field("purcaseItemindexList", &DailyRewards::purcaseItemindexList);
+    WF_FIELDS(availableReward, lastReward, keepOpen, purchasedItemList, purcaseItemindexList);
     r.op("ClaimPrize", &DailyRewards::ClaimPrize);
     r.op("CheckRewards", &DailyRewards::CheckRewards);
     r.op("Reset", &DailyRewards::Reset);

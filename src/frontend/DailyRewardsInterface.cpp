@@ -9,23 +9,9 @@
 using namespace engine;
 
 WF_REFLECT(DailyRewardsInterface) {
-    r.field("canvas", &DailyRewardsInterface::canvas);
-    r.field("dailyRewardTemplate", &DailyRewardsInterface::dailyRewardTemplate);
-    r.field("dailyRewardsGroup", &DailyRewardsInterface::dailyRewardsGroup);
-    r.field("scrollRect", &DailyRewardsInterface::scrollRect);
-    r.field("panelReward", &DailyRewardsInterface::panelReward);
-    r.field("textReward", &DailyRewardsInterface::textReward);
-    r.field("imageReward", &DailyRewardsInterface::imageReward);
-    r.field("buttonClaim", &DailyRewardsInterface::buttonClaim);
-    r.field("buttonClose", &DailyRewardsInterface::buttonClose);
-    r.field("buttonCloseReward", &DailyRewardsInterface::buttonCloseReward);
-    r.field("buttonClaimGo", &DailyRewardsInterface::buttonClaimGo);
-    r.field("buttonCloseGo", &DailyRewardsInterface::buttonCloseGo);
-    r.field("textTimeDue", &DailyRewardsInterface::textTimeDue);
-    r.field("panelDebug", &DailyRewardsInterface::panelDebug);
-    r.field("isDebug", &DailyRewardsInterface::isDebug);
-    r.field("readyToClaim", &DailyRewardsInterface::readyToClaim);
-    r.field("dailyRewardsUI", &DailyRewardsInterface::dailyRewardsUI);
+    WF_FIELDS(canvas, dailyRewardTemplate, dailyRewardsGroup, scrollRect, panelReward, textReward,
+              imageReward, buttonClaim, buttonClose, buttonCloseReward, buttonClaimGo,
+              buttonCloseGo, textTimeDue, panelDebug, isDebug, readyToClaim, dailyRewardsUI);
     r.op("OnClaimPrize", &DailyRewardsInterface::OnClaimPrize);
     r.op("OnResetClick", &DailyRewardsInterface::OnResetClick);
     r.op("OnAdvanceDayClick", &DailyRewardsInterface::OnAdvanceDayClick);

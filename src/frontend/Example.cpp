@@ -5,7 +5,7 @@ using namespace engine;
 WF_REFLECT(Example) {
     r.property<float>(
         "scrollSpeed", [](const Example&) { return Example::scrollSpeed; }, nullptr);
-    r.field("rend", &Example::rend);
+    WF_FIELDS(rend);
 }
 
 void Example::Start() {

@@ -6,7 +6,7 @@
 using namespace engine;
 
 WF_REFLECT(FPSDisplay) {
-    r.field("deltaTime", &FPSDisplay::deltaTime);
+    WF_FIELDS(deltaTime);
 }
 
 void FPSDisplay::Awake() {

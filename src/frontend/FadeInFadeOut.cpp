@@ -3,7 +3,7 @@
 using namespace engine;
 
 WF_REFLECT(FadeInFadeOut) {
-    r.field("whiteScreen", &FadeInFadeOut::whiteScreen);
+    WF_FIELDS(whiteScreen);
     r.op("FadeIn", &FadeInFadeOut::FadeIn);
     r.op("FadeOut", &FadeInFadeOut::FadeOut);
 }

@@ -5,7 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(SceneSwitch) {
-    r.field("time", &SceneSwitch::time);
+    WF_FIELDS(time);
     r.op("Switch", &SceneSwitch::Switch);
 }
 

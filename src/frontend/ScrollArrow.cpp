@@ -5,8 +5,7 @@ using namespace engine;
 WF_REFLECT(ScrollArrow) {
     r.property<float>(
         "scrollSpeed", [](const ScrollArrow&) { return ScrollArrow::scrollSpeed; }, nullptr);
-    r.field("rend", &ScrollArrow::rend);
-    r.field("ydirectionoffset", &ScrollArrow::ydirectionoffset);
+    WF_FIELDS(rend, ydirectionoffset);
 }
 
 void ScrollArrow::Start() {

@@ -5,6 +5,5 @@ using namespace engine;
 WF_REFLECT(ScrollArrow1) {
     r.property<float>(
         "scrollSpeed", [](const ScrollArrow1&) { return ScrollArrow1::scrollSpeed; }, nullptr);
-    r.field("rend", &ScrollArrow1::rend);
-    r.field("ydirectionoffset", &ScrollArrow1::ydirectionoffset);
+    WF_FIELDS(rend, ydirectionoffset);
 }

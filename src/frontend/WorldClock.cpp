@@ -3,13 +3,8 @@
 #include "engine/Web.h"
 
 WF_REFLECT_RECORD(WorldClock) {
-    r.field("currentDateTime", &WorldClock::currentDateTime);
-    r.field("utcOffset", &WorldClock::utcOffset);
-    r.field("dayOfTheWeek", &WorldClock::dayOfTheWeek);
-    r.field("timeZoneName", &WorldClock::timeZoneName);
-    r.field("currentFileTime", &WorldClock::currentFileTime);
-    r.field("ordinalDate", &WorldClock::ordinalDate);
-    r.field("serviceResponse", &WorldClock::serviceResponse);
+    WF_FIELDS(currentDateTime, utcOffset, dayOfTheWeek, timeZoneName, currentFileTime, ordinalDate,
+              serviceResponse);
 }
 
 std::string WorldClock::FromJson(std::string_view text, WorldClock& out) {

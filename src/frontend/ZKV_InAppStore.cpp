@@ -11,40 +11,16 @@ using namespace engine;
 // the offers' counting; the item exchange; the rewarded video.
 
 WF_REFLECT_RECORD(ZKV_InAppStore::Items) {
-    using I = ZKV_InAppStore::Items;
-    r.field("name", &I::name);
-    r.field("nameText", &I::nameText);
-    r.field("priceItem", &I::priceItem);
-    r.field("priceItemText", &I::priceItemText);
-    r.field("rewardItem", &I::rewardItem);
-    r.field("rewardItemText", &I::rewardItemText);
-    r.field("itemType", &I::itemType);
+    WF_FIELDS(name, nameText, priceItem, priceItemText, rewardItem, rewardItemText, itemType);
 }
 
 WF_REFLECT(ZKV_InAppStore) {
     using C = ZKV_InAppStore;
-    r.field("numberOfvideo", &C::numberOfvideo);
-    r.field("reward", &C::reward);
-    r.field("watchvideoCount", &C::watchvideoCount);
-    r.field("TotalWatchVideoText", &C::TotalWatchVideoText);
-    r.field("rewardText", &C::rewardText);
-    r.field("ItemStore", &C::ItemStore);
-    r.field("isItemStoreUse", &C::isItemStoreUse);
-    r.field("btnItemStore", &C::btnItemStore);
-    r.field("FreeCoinsScrollView", &C::FreeCoinsScrollView);
-    r.field("ItemScrollView", &C::ItemScrollView);
-    r.field("videoStore", &C::videoStore);
-    r.field("mainPannel", &C::mainPannel);
-    r.field("gunStore", &C::gunStore);
-    r.field("erroPanel", &C::erroPanel);
-    r.field("notEnoughMoneyPannel", &C::notEnoughMoneyPannel);
-    r.field("allBtnImages", &C::allBtnImages);
-    r.field("normalImageUperButton", &C::normalImageUperButton);
-    r.field("hoverImageUperButton", &C::hoverImageUperButton);
-    r.field("money", &C::money);
-    r.field("gold", &C::gold);
-    r.field("soundmanager", &C::soundmanager);
-    r.field("purcaseItemindexList", &C::purcaseItemindexList);
+    WF_FIELDS(numberOfvideo, reward, watchvideoCount, TotalWatchVideoText, rewardText, ItemStore,
+              isItemStoreUse, btnItemStore, FreeCoinsScrollView, ItemScrollView, videoStore,
+              mainPannel, gunStore, erroPanel, notEnoughMoneyPannel, allBtnImages,
+              normalImageUperButton, hoverImageUperButton, money, gold, soundmanager,
+              purcaseItemindexList);
     r.op("BtnClick", &C::BtnClick);
     r.op("FreeCashBtnClick", &C::FreeCashBtnClick);
     r.op("ItemBtnClick", &C::ItemBtnClick);

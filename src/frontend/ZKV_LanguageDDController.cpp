@@ -6,8 +6,7 @@
 using namespace engine;
 
 WF_REFLECT(ZKV_LanguageDDController) {
-    r.field("dropDown", &ZKV_LanguageDDController::dropDown);
-    r.field("selectLanage", &ZKV_LanguageDDController::selectLanage);
+    WF_FIELDS(dropDown, selectLanage);
     // From a binding of the drop-down's change event (which passes the new
     // value); the value shown is what counts.
     r.opFnArg<int>("setlangauge",

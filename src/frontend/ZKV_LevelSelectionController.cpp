@@ -7,16 +7,8 @@ using namespace engine;
 
 WF_REFLECT(ZKV_LevelSelectionController) {
     using C = ZKV_LevelSelectionController;
-    r.field("levelButtons", &C::levelButtons);
-    r.field("locksImg", &C::locksImg);
-    r.field("levelButtons2", &C::levelButtons2);
-    r.field("locksImg2", &C::locksImg2);
-    r.field("unlocklevelChase", &C::unlocklevelChase);
-    r.field("unlocklevelEsc", &C::unlocklevelEsc);
-    r.field("currentlevel", &C::currentlevel);
-    r.field("LoadingScreen", &C::LoadingScreen);
-    r.field("soundmanager", &C::soundmanager);
-    r.field("totalGold", &C::totalGold);
+    WF_FIELDS(levelButtons, locksImg, levelButtons2, locksImg2, unlocklevelChase, unlocklevelEsc,
+              currentlevel, LoadingScreen, soundmanager, totalGold);
     r.op("levelBtnClick", &C::levelBtnClick);
     r.op("BtnBack", &C::BtnBack);
     r.op("UnlockLevelChase", &C::UnlockLevelChase);

@@ -8,22 +8,9 @@ using namespace engine;
 
 WF_REFLECT(ZKV_MainMenu) {
     using C = ZKV_MainMenu;
-    r.field("firstMenu", &C::firstMenu);
-    r.field("ModeSelection", &C::ModeSelection);
-    r.field("weaponPannel", &C::weaponPannel);
-    r.field("weaponPannel2", &C::weaponPannel2);
-    r.field("Levelselection", &C::Levelselection);
-    r.field("settingPannel", &C::settingPannel);
-    r.field("watchVideoPannel", &C::watchVideoPannel);
-    r.field("quitPannel", &C::quitPannel);
-    r.field("AchievementPannel", &C::AchievementPannel);
-    r.field("store", &C::store);
-    r.field("soundSlider", &C::soundSlider);
-    r.field("soundManager", &C::soundManager);
-    r.field("notificationCircle", &C::notificationCircle);
-    r.field("notificationCircleText", &C::notificationCircleText);
-    r.field("TotalCoins", &C::TotalCoins);
-    r.field("TotalCash", &C::TotalCash);
+    WF_FIELDS(firstMenu, ModeSelection, weaponPannel, weaponPannel2, Levelselection, settingPannel,
+              watchVideoPannel, quitPannel, AchievementPannel, store, soundSlider, soundManager,
+              notificationCircle, notificationCircleText, TotalCoins, TotalCash);
     r.op("BtnClick", &C::BtnClick);
     r.op("btn_More_Games", &C::btn_More_Games);
     r.op("CheckCoinsStart", &C::CheckCoinsStart);

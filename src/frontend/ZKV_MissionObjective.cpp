@@ -5,20 +5,13 @@
 using namespace engine;
 
 WF_REFLECT_RECORD(missionObjectiveDetail) {
-    r.field("TotalKill", &missionObjectiveDetail::TotalKill);
-    r.field("plantBomb", &missionObjectiveDetail::plantBomb);
-    r.field("objectiveTerm", &missionObjectiveDetail::objectiveTerm);
+    WF_FIELDS(TotalKill, plantBomb, objectiveTerm);
 }
 
 WF_REFLECT(ZKV_MissionObjective) {
     using C = ZKV_MissionObjective;
-    r.field("missionText", &C::missionText);
-    r.field("PlantBombText", &C::PlantBombText);
-    r.field("levelMenu", &C::levelMenu);
-    r.field("loadingScreen", &C::loadingScreen);
-    r.field("soundmanager", &C::soundmanager);
-    r.field("objective", &C::objective);
-    r.field("objectiveText", &C::objectiveText);
+    WF_FIELDS(missionText, PlantBombText, levelMenu, loadingScreen, soundmanager, objective,
+              objectiveText);
     r.op("BtnGO", &C::BtnGO);
     r.op("BtnBack", &C::BtnBack);
 }

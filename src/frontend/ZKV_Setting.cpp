@@ -5,8 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(ZKV_Setting) {
-    r.field("graphicCheckBox", &ZKV_Setting::graphicCheckBox);
-    r.field("soundmanager", &ZKV_Setting::soundmanager);
+    WF_FIELDS(graphicCheckBox, soundmanager);
     r.op("LowQuailty", &ZKV_Setting::LowQuailty);
     r.op("MediumQuailty", &ZKV_Setting::MediumQuailty);
     r.op("HighQuailty", &ZKV_Setting::HighQuailty);

@@ -3,8 +3,7 @@
 using namespace engine;
 
 WF_REFLECT(ZKV_SoundManager) {
-    r.field("btnSoundSource", &ZKV_SoundManager::btnSoundSource);
-    r.field("btnSoundClip", &ZKV_SoundManager::btnSoundClip);
+    WF_FIELDS(btnSoundSource, btnSoundClip);
     r.op("btnClickSound", &ZKV_SoundManager::btnClickSound);
 }
 

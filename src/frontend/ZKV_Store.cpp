@@ -13,37 +13,11 @@ using namespace engine;
 
 WF_REFLECT(ZKV_Store) {
     using C = ZKV_Store;
-    r.field("Items", &C::Items);
-    r.field("ItemName", &C::ItemName);
-    r.field("price", &C::price);
-    r.field("sprit_Detail", &C::sprit_Detail);
-    r.field("Cameraposition", &C::Cameraposition);
-    r.field("followcamtarget", &C::followcamtarget);
-    r.field("index", &C::index);
-    r.field("i", &C::i);
-    r.field("BtnNext", &C::BtnNext);
-    r.field("BtnPrevious", &C::BtnPrevious);
-    r.field("buyButton", &C::buyButton);
-    r.field("pricePannel", &C::pricePannel);
-    r.field("selectButton", &C::selectButton);
-    r.field("priceText", &C::priceText);
-    r.field("errorPannel", &C::errorPannel);
-    r.field("item_name", &C::item_name);
-    r.field("imageDetail", &C::imageDetail);
-    r.field("totalCoins", &C::totalCoins);
-    r.field("totalGold", &C::totalGold);
-    r.field("ammo", &C::ammo);
-    r.field("Xpbar", &C::Xpbar);
-    r.field("weaponMenu", &C::weaponMenu);
-    r.field("MainControl", &C::MainControl);
-    r.field("levelSelection", &C::levelSelection);
-    r.field("gunStor", &C::gunStor);
-    r.field("WatchVideoPannel", &C::WatchVideoPannel);
-    r.field("purchasedItemList", &C::purchasedItemList);
-    r.field("purchasedItemList2", &C::purchasedItemList2);
-    r.field("purcaseItemindexList", &C::purcaseItemindexList);
-    r.field("purcaseItemindexList2", &C::purcaseItemindexList2);
-    r.field("soundmanager", &C::soundmanager);
+    WF_FIELDS(Items, ItemName, price, sprit_Detail, Cameraposition, followcamtarget, index, i,
+              BtnNext, BtnPrevious, buyButton, pricePannel, selectButton, priceText, errorPannel,
+              item_name, imageDetail, totalCoins, totalGold, ammo, Xpbar, weaponMenu, MainControl,
+              levelSelection, gunStor, WatchVideoPannel, purchasedItemList, purchasedItemList2,
+              purcaseItemindexList, purcaseItemindexList2, soundmanager);
     r.op("btnNext", &C::btnNext);
     r.op("btnPrevious", &C::btnPrevious);
     r.op("Buy", &C::Buy);

@@ -5,7 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(loadingbarfill) {
-    r.field("loadingbar", &loadingbarfill::loadingbar);
+    WF_FIELDS(loadingbar);
 }
 
 void loadingbarfill::Start() {

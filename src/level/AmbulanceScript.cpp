@@ -5,7 +5,7 @@
 
 using namespace engine;
 
-WF_REFLECT(AmbulanceScript) { r.field("gamemanager", &AmbulanceScript::gamemanager); }
+WF_REFLECT(AmbulanceScript) { WF_FIELDS(gamemanager); }
 
 // The step it enters the volume counts as a step inside, as do the later ones.
 void AmbulanceScript::OnTriggerEnter(const Collision& hit) { inside(hit); }

@@ -6,9 +6,8 @@
 using namespace engine;
 
 WF_REFLECT(CheckTrigger) {
-    r.field("LevelNumber", &CheckTrigger::LevelNumber);
-    r.field("rigbody", &CheckTrigger::rigbody);
-    r.opFn("WakeUpVoiceOff", [](CheckTrigger& c) { c.StartRoutine(c.WakeUpVoiceOff()); });
+    WF_FIELDS(LevelNumber, rigbody);
+    r.op("WakeUpVoiceOff", &CheckTrigger::WakeUpVoiceOff);
 }
 
 void CheckTrigger::Start() {

@@ -9,10 +9,7 @@
 using namespace engine;
 
 WF_REFLECT(CreatureControls) {
-    r.field("GrowButton", &CreatureControls::GrowButton);
-    r.field("ShrinkButton", &CreatureControls::ShrinkButton);
-    r.field("FireKey", &CreatureControls::FireKey);
-    r.field("BiteKey", &CreatureControls::BiteKey);
+    WF_FIELDS(GrowButton, ShrinkButton, FireKey, BiteKey);
     r.op("SpeedRun", &CreatureControls::SpeedRun);
     r.op("Attack", &CreatureControls::Attack);
     r.op("Grow", &CreatureControls::Grow);

@@ -5,8 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(CutScenePlayer) {
-    r.field("duration", &CutScenePlayer::duration);
-    r.field("shotCamera", &CutScenePlayer::shotCamera);
+    WF_FIELDS(duration, shotCamera);
 }
 
 void CutScenePlayer::Start() { StartRoutine(play()); }

@@ -4,7 +4,7 @@
 
 using namespace engine;
 
-WF_REFLECT(DropOffTrigger) { r.field("rescueLevel", &DropOffTrigger::rescueLevel); }
+WF_REFLECT(DropOffTrigger) { WF_FIELDS(rescueLevel); }
 
 void DropOffTrigger::OnTriggerEnter(const Collision& hit) {
     if (requested_ || TriggerSwitch::runningTask != 2) return;

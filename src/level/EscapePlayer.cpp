@@ -6,7 +6,7 @@
 
 using namespace engine;
 
-WF_REFLECT(EscapePlayer) { r.field("gm", &EscapePlayer::gm); }
+WF_REFLECT(EscapePlayer) { WF_FIELDS(gm); }
 
 void EscapePlayer::Start() {
     GameObject* controller = FindWithTag("GameManager");

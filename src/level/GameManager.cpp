@@ -17,31 +17,11 @@ Handle<GameManager> GameManager::Instance;
 float GameManager::CrocoHealthValue = 100.0f;
 
 WF_REFLECT(GameManager) {
-    r.field("levelfail_panel", &GameManager::levelfail_panel);
-    r.field("levelcomplete_panel", &GameManager::levelcomplete_panel);
-    r.field("pause_P", &GameManager::pause_P);
-    r.field("ObjectivePanel", &GameManager::ObjectivePanel);
-    r.field("MainPlayers", &GameManager::MainPlayers);
-    r.field("SpawningPoints", &GameManager::SpawningPoints);
-    r.field("Levels", &GameManager::Levels);
-    r.field("selectedplayer", &GameManager::selectedplayer);
-    r.field("whiteScreen", &GameManager::whiteScreen);
-    r.field("mtnblur", &GameManager::mtnblur);
-    r.field("SliderValue", &GameManager::SliderValue);
-    r.field("HealthDecreValue", &GameManager::HealthDecreValue);
-    r.field("CanDecrementHealth", &GameManager::CanDecrementHealth);
-    r.field("TargetLeftText", &GameManager::TargetLeftText);
-    r.field("ActualTarget", &GameManager::ActualTarget);
-    r.field("GamePlayPanel", &GameManager::GamePlayPanel);
-    r.field("CFController", &GameManager::CFController);
-    r.field("RunningBtn", &GameManager::RunningBtn);
-    r.field("DinoRoarSound", &GameManager::DinoRoarSound);
-    r.field("CountDown", &GameManager::CountDown);
-    r.field("isRun", &GameManager::isRun);
-    r.field("LevelStartText", &GameManager::LevelStartText);
-    r.field("GameplayStartText", &GameManager::GameplayStartText);
-    r.field("TotalGold", &GameManager::TotalGold);
-    r.field("str", &GameManager::str);
+    WF_FIELDS(levelfail_panel, levelcomplete_panel, pause_P, ObjectivePanel, MainPlayers,
+              SpawningPoints, Levels, selectedplayer, whiteScreen, mtnblur, SliderValue,
+              HealthDecreValue, CanDecrementHealth, TargetLeftText, ActualTarget, GamePlayPanel,
+              CFController, RunningBtn, DinoRoarSound, CountDown, isRun, LevelStartText,
+              GameplayStartText, TotalGold, str);
     r.staticField("Instance", &GameManager::Instance);
     r.staticField("CrocoHealthValue", &GameManager::CrocoHealthValue);
 
@@ -50,10 +30,9 @@ WF_REFLECT(GameManager) {
     r.op("TargetAssigner", &GameManager::TargetAssigner);
     r.op("CheckCoinsStart", &GameManager::CheckCoinsStart);
     r.op("OkbtnClick", &GameManager::OkbtnClick);
-    r.opFn("GetReady", [](GameManager& g) { g.StartRoutine(g.GetReady()); });
-    r.opFnArg<std::string>("AnimateText", [](GameManager& g, const std::string& s) { g.StartRoutine(g.AnimateText(s)); });
-    r.opFnArg<std::string>("GameplayAnimateText",
-                           [](GameManager& g, const std::string& s) { g.StartRoutine(g.GameplayAnimateText(s)); });
+    r.op("GetReady", &GameManager::GetReady);
+    r.op("AnimateText", &GameManager::AnimateText);
+    r.op("GameplayAnimateText", &GameManager::GameplayAnimateText);
     r.op("TargetMinus", &GameManager::TargetMinus);
     r.op("RefreshCoinBar", &GameManager::RefreshCoinBar);
     r.op("CoinsAdd", &GameManager::CoinsAdd);
@@ -61,9 +40,9 @@ WF_REFLECT(GameManager) {
     r.op("LevelFailed", &GameManager::LevelFailed);
     r.op("waitLevelComplete", &GameManager::waitLevelComplete);
     r.op("waitlevelfail", &GameManager::waitlevelfail);
-    r.opFn("CallWaitLevelFail", [](GameManager& g) { g.StartRoutine(g.CallWaitLevelFail()); });
-    r.opFn("WaitLevelComEffect", [](GameManager& g) { g.StartRoutine(g.WaitLevelComEffect()); });
-    r.opFn("CallWaitLevelComplete", [](GameManager& g) { g.StartRoutine(g.CallWaitLevelComplete()); });
+    r.op("CallWaitLevelFail", &GameManager::CallWaitLevelFail);
+    r.op("WaitLevelComEffect", &GameManager::WaitLevelComEffect);
+    r.op("CallWaitLevelComplete", &GameManager::CallWaitLevelComplete);
     r.op("FadeIn", &GameManager::FadeIn);
     r.op("FadeOut", &GameManager::FadeOut);
     r.op("OnMotionBlur", &GameManager::OnMotionBlur);

@@ -6,8 +6,7 @@
 using namespace engine;
 
 WF_REFLECT(HoldButton) {
-    r.field("interactable", &HoldButton::interactable);
-    r.field("onHold", &HoldButton::onHold);
+    WF_FIELDS(interactable, onHold);
     r.property<bool>(
         "held", [](const HoldButton& b) { return b.IsHeld(); }, nullptr);
 }

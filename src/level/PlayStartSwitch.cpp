@@ -5,9 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(PlayStartSwitch) {
-    r.field("objects", &PlayStartSwitch::objects);
-    r.field("delay", &PlayStartSwitch::delay);
-    r.field("atPlay", &PlayStartSwitch::atPlay);
+    WF_FIELDS(objects, delay, atPlay);
 }
 
 void PlayStartSwitch::Start() {

@@ -3,11 +3,7 @@
 using namespace engine;
 
 WF_REFLECT(RaceCountDown) {
-    r.field("text3", &RaceCountDown::text3);
-    r.field("text2", &RaceCountDown::text2);
-    r.field("text1", &RaceCountDown::text1);
-    r.field("Go", &RaceCountDown::Go);
-    r.field("countdown", &RaceCountDown::countdown);
+    WF_FIELDS(text3, text2, text1, Go, countdown);
 }
 
 void RaceCountDown::Start() {

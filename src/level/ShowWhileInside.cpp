@@ -3,8 +3,7 @@
 using namespace engine;
 
 WF_REFLECT(ShowWhileInside) {
-    r.field("shown", &ShowWhileInside::shown);
-    r.field("whoTag", &ShowWhileInside::whoTag);
+    WF_FIELDS(shown, whoTag);
 }
 
 bool ShowWhileInside::isWho(const Collision& hit) const {

@@ -13,19 +13,13 @@ int TriggerSwitch::caseNumber = 0;
 bool TriggerSwitch::haveToCheck = false;
 
 WF_REFLECT(TriggerSwitch) {
-    r.field("LevelTriggerObject", &TriggerSwitch::LevelTriggerObject);
-    r.field("LevelHideObject", &TriggerSwitch::LevelHideObject);
-    r.field("gamemanager", &TriggerSwitch::gamemanager);
-    r.field("gameplaypanel", &TriggerSwitch::gameplaypanel);
-    r.field("instructionText", &TriggerSwitch::instructionText);
-    r.field("str", &TriggerSwitch::str);
-    r.field("srcBtnClick", &TriggerSwitch::srcBtnClick);
+    WF_FIELDS(LevelTriggerObject, LevelHideObject, gamemanager, gameplaypanel, instructionText, str,
+              srcBtnClick);
     r.staticField("runningTask", &TriggerSwitch::runningTask);
     r.staticField("caseNumber", &TriggerSwitch::caseNumber);
     r.staticField("haveToCheck", &TriggerSwitch::haveToCheck);
     r.op("checkSwitch", &TriggerSwitch::checkSwitch);
-    r.opFnArg<std::string>("AnimateText",
-                           [](TriggerSwitch& t, const std::string& s) { t.StartRoutine(t.AnimateText(s)); });
+    r.op("AnimateText", &TriggerSwitch::AnimateText);
     r.op("FadeOutScreen", &TriggerSwitch::FadeOutScreen);
     r.op("FadeOutScreen2", &TriggerSwitch::FadeOutScreen2);
     r.op("CallLevelComplete", &TriggerSwitch::CallLevelComplete);

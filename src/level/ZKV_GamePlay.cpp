@@ -10,15 +10,8 @@
 using namespace engine;
 
 WF_REFLECT(ZKV_GamePlay) {
-    r.field("gameoOver_P", &ZKV_GamePlay::gameoOver_P);
-    r.field("pause_P", &ZKV_GamePlay::pause_P);
-    r.field("watchVideoToContinue", &ZKV_GamePlay::watchVideoToContinue);
-    r.field("countDownTimeText", &ZKV_GamePlay::countDownTimeText);
-    r.field("countDownTime", &ZKV_GamePlay::countDownTime);
-    r.field("isOver", &ZKV_GamePlay::isOver);
-    r.field("temCount", &ZKV_GamePlay::temCount);
-    r.field("isRun", &ZKV_GamePlay::isRun);
-    r.field("countDownStart", &ZKV_GamePlay::countDownStart);
+    WF_FIELDS(gameoOver_P, pause_P, watchVideoToContinue, countDownTimeText, countDownTime, isOver,
+              temCount, isRun, countDownStart);
     r.op("gameplayBtnClick", &ZKV_GamePlay::gameplayBtnClick);
     r.op("IsRecoverHealth", &ZKV_GamePlay::IsRecoverHealth);
     r.op("ShowRewardedAd", &ZKV_GamePlay::ShowRewardedAd);

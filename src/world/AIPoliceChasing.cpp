@@ -8,7 +8,7 @@
 using namespace engine;
 
 WF_REFLECT(AIPoliceChasing) {
-    r.field("gamemanager", &AIPoliceChasing::gamemanager);
+    WF_FIELDS(gamemanager);
     r.op("ResetTimeScale", &AIPoliceChasing::ResetTimeScale);
     r.op("timespace", &AIPoliceChasing::timespace);
     r.op("timespace2", &AIPoliceChasing::timespace2);

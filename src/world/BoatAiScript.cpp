@@ -3,10 +3,7 @@
 #include "engine/Audio.h"
 
 WF_REFLECT(BoatAiScript) {
-    r.field("target", &BoatAiScript::target);
-    r.field("crocodile", &BoatAiScript::crocodile);
-    r.field("ScreamVoice", &BoatAiScript::ScreamVoice);
-    r.field("audiosrc", &BoatAiScript::audiosrc);
+    WF_FIELDS(target, crocodile, ScreamVoice, audiosrc);
     r.property<float>("speed", [](const BoatAiScript& b) { return b.Speed(); }, nullptr);
 }
 

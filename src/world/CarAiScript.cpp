@@ -1,7 +1,7 @@
 #include "world/CarAiScript.h"
 
 WF_REFLECT(CarAiScript) {
-    r.field("target", &CarAiScript::target);
+    WF_FIELDS(target);
     r.property<float>("speed", [](const CarAiScript& c) { return c.Speed(); }, nullptr);
 }
 

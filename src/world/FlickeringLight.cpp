@@ -2,7 +2,7 @@
 
 using namespace engine;
 
-WF_REFLECT(FlickeringLight) { r.field("FlareLens", &FlickeringLight::FlareLens); }
+WF_REFLECT(FlickeringLight) { WF_FIELDS(FlareLens); }
 
 void FlickeringLight::Start() {
     FlareLens = GetComponent<LensFlare>();

@@ -4,11 +4,7 @@
 #include "engine/Audio.h"
 
 WF_REFLECT(MoveAiPointsScript) {
-    r.field("target", &MoveAiPointsScript::target);
-    r.field("Dinosaur", &MoveAiPointsScript::Dinosaur);
-    r.field("ScreamVoice", &MoveAiPointsScript::ScreamVoice);
-    r.field("audiosrc", &MoveAiPointsScript::audiosrc);
-    r.field("anim", &MoveAiPointsScript::anim);
+    WF_FIELDS(target, Dinosaur, ScreamVoice, audiosrc, anim);
     r.property<float>("speed", [](const MoveAiPointsScript& m) { return m.Speed(); }, nullptr);
 }
 

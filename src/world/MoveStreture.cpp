@@ -3,8 +3,7 @@
 using namespace engine;
 
 WF_REFLECT(MoveStreture) {
-    r.field("target", &MoveStreture::target);
-    r.field("speed", &MoveStreture::speed);
+    WF_FIELDS(target, speed);
 }
 
 void MoveStreture::Update() {

@@ -1,7 +1,7 @@
 #include "world/NextAiPointAssign.h"
 
 WF_REFLECT(NextAiPointAssign) {
-    r.field("nextPoint", &NextAiPointAssign::nextPoint);
+    WF_FIELDS(nextPoint);
     r.property<engine::TransformRef>(
         "NextPoint", [](const NextAiPointAssign& w) { return w.NextPoint(); },
         [](NextAiPointAssign& w, const engine::TransformRef& p) { w.SetNextPoint(p); });

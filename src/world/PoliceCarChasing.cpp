@@ -10,12 +10,8 @@
 using namespace engine;
 
 WF_REFLECT(PoliceCarChasing) {
-    r.field("gamemanager", &PoliceCarChasing::gamemanager);
-    r.field("CutSceneObj", &PoliceCarChasing::CutSceneObj);
-    r.field("CutScenePlace", &PoliceCarChasing::CutScenePlace);
-    r.field("GlassBreak", &PoliceCarChasing::GlassBreak);
-    r.field("CurrentTheif", &PoliceCarChasing::CurrentTheif);
-    r.field("SaveColobjPosition", &PoliceCarChasing::SaveColobjPosition);
+    WF_FIELDS(gamemanager, CutSceneObj, CutScenePlace, GlassBreak, CurrentTheif,
+              SaveColobjPosition);
     // x, y, z, w of the rotation.
     r.property<Vec4>(
         "SaveColobjRotation",

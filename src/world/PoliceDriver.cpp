@@ -8,12 +8,7 @@
 using namespace engine;
 
 WF_REFLECT(PoliceDriver) {
-    r.field("quarryTag", &PoliceDriver::quarryTag);
-    r.field("speed", &PoliceDriver::speed);
-    r.field("turnRate", &PoliceDriver::turnRate);
-    r.field("backOffSeconds", &PoliceDriver::backOffSeconds);
-    r.field("backOffSpeed", &PoliceDriver::backOffSpeed);
-    r.field("startDelay", &PoliceDriver::startDelay);
+    WF_FIELDS(quarryTag, speed, turnRate, backOffSeconds, backOffSpeed, startDelay);
     r.property<float>("backingOff", [](const PoliceDriver& d) { return d.backingOff(); }, nullptr);
 }
 

@@ -2,7 +2,7 @@
 
 using namespace engine;
 
-WF_REFLECT(RotateArround) { r.field("RotatingObj", &RotateArround::RotatingObj); }
+WF_REFLECT(RotateArround) { WF_FIELDS(RotatingObj); }
 
 void RotateArround::Update() {
     const GameObject* pivot = RotatingObj.get();

@@ -1,9 +1,7 @@
 #include "world/RouteDriver.h"
 
 WF_REFLECT(RouteDriver) {
-    r.field("target", &RouteDriver::target);
-    r.field("speed", &RouteDriver::speed);
-    r.field("startDelay", &RouteDriver::startDelay);
+    WF_FIELDS(target, speed, startDelay);
 }
 
 void RouteDriver::Update() {

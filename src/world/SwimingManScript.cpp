@@ -5,11 +5,7 @@
 #include "world/NextAiPointAssign.h"
 
 WF_REFLECT(SwimingManScript) {
-    r.field("target", &SwimingManScript::target);
-    r.field("crocodile", &SwimingManScript::crocodile);
-    r.field("ScreamVoice", &SwimingManScript::ScreamVoice);
-    r.field("audiosrc", &SwimingManScript::audiosrc);
-    r.field("anim", &SwimingManScript::anim);
+    WF_FIELDS(target, crocodile, ScreamVoice, audiosrc, anim);
     r.property<float>("speed", [](const SwimingManScript& s) { return s.Speed(); }, nullptr);
 }
 

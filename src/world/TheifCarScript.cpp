@@ -5,8 +5,7 @@
 using namespace engine;
 
 WF_REFLECT(TheifCarScript) {
-    r.field("TheifHealthBar", &TheifCarScript::TheifHealthBar);
-    r.field("gm", &TheifCarScript::gm);
+    WF_FIELDS(TheifHealthBar, gm);
     r.op("DemageTheifHealth", &TheifCarScript::DemageTheifHealth);
     r.op("timespace", &TheifCarScript::timespace);
     r.op("timespace2", &TheifCarScript::timespace2);

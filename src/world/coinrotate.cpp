@@ -1,9 +1,7 @@
 #include "world/coinrotate.h"
 
 WF_REFLECT(coinrotate) {
-    r.field("Rotationxaxis", &coinrotate::Rotationxaxis);
-    r.field("Rotationyaxis", &coinrotate::Rotationyaxis);
-    r.field("Rotationzaxis", &coinrotate::Rotationzaxis);
+    WF_FIELDS(Rotationxaxis, Rotationyaxis, Rotationzaxis);
 }
 
 void coinrotate::Update() { transform().Rotate(engine::Vec3(Rotationxaxis, Rotationyaxis, Rotationzaxis)); }

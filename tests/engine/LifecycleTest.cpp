@@ -27,7 +27,7 @@ public:
     void OnDestroy() override { note("OnDestroy"); if (onDestroy) onDestroy(*this); }
 };
 
-WF_REFLECT(Recorder) { r.field("label", &Recorder::label); }
+WF_REFLECT(Recorder) { WF_FIELDS(label); }
 
 Recorder* addRecorder(GameObject* o, std::string label) {
     auto* r = o->AddComponent<Recorder>();

@@ -3,12 +3,7 @@
 namespace engine::demo {
 
 WF_REFLECT(LifecycleProbe) {
-    r.field("label", &LifecycleProbe::label);
-    r.field("logUpdates", &LifecycleProbe::logUpdates);
-    r.field("updates", &LifecycleProbe::updates);
-    r.field("fixedUpdates", &LifecycleProbe::fixedUpdates);
-    r.field("lateUpdates", &LifecycleProbe::lateUpdates);
-    r.field("other", &LifecycleProbe::other);
+    WF_FIELDS(label, logUpdates, updates, fixedUpdates, lateUpdates, other);
     r.op("DeactivateSelf", &LifecycleProbe::DeactivateSelf);
     r.op("DestroySelf", &LifecycleProbe::DestroySelf);
     r.op("ActivateOther", &LifecycleProbe::ActivateOther);
@@ -35,17 +30,12 @@ void LifecycleProbe::DeactivateOther() {
     if (other) other->SetActive(false);
 }
 
-WF_REFLECT(Mover) { r.field("velocity", &Mover::velocity); }
+WF_REFLECT(Mover) { WF_FIELDS(velocity); }
 
 void Mover::Update() { transform().Translate(velocity * Time::deltaTime(), Space::World); }
 
 WF_REFLECT(Ticker) {
-    r.field("label", &Ticker::label);
-    r.field("interval", &Ticker::interval);
-    r.field("count", &Ticker::count);
-    r.field("ticks", &Ticker::ticks);
-    r.field("beginOnStart", &Ticker::beginOnStart);
-    r.field("ringAfter", &Ticker::ringAfter);
+    WF_FIELDS(label, interval, count, ticks, beginOnStart, ringAfter);
     r.op("Begin", &Ticker::Begin);
     r.op("Ring", &Ticker::Ring);
     r.op("RingIn", &Ticker::RingIn);
@@ -71,10 +61,7 @@ Routine Ticker::Ticks() {
 }
 
 WF_REFLECT(Spawner) {
-    r.field("prefab", &Spawner::prefab);
-    r.field("lifetime", &Spawner::lifetime);
-    r.field("spawned", &Spawner::spawned);
-    r.field("last", &Spawner::last);
+    WF_FIELDS(prefab, lifetime, spawned, last);
     r.op("Spawn", &Spawner::Spawn);
 }
 
@@ -88,14 +75,11 @@ void Spawner::Spawn() {
 }
 
 WF_REFLECT_RECORD(Offer) {
-    r.field("price", &Offer::price);
-    r.field("name", &Offer::name);
-    r.field("badge", &Offer::badge);
+    WF_FIELDS(price, name, badge);
 }
 
 WF_REFLECT(Shelf) {
-    r.field("offers", &Shelf::offers);
-    r.field("special", &Shelf::special);
+    WF_FIELDS(offers, special);
     r.property<int>("total", [](const Shelf& s) { return s.Total(); }, nullptr);
 }
 

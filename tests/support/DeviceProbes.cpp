@@ -5,23 +5,8 @@
 namespace engine::demo {
 
 WF_REFLECT(InputProbe) {
-    r.field("key", &InputProbe::key);
-    r.field("vkey", &InputProbe::vkey);
-    r.field("touches", &InputProbe::touches);
-    r.field("phase", &InputProbe::phase);
-    r.field("phase2", &InputProbe::phase2);
-    r.field("finger", &InputProbe::finger);
-    r.field("position", &InputProbe::position);
-    r.field("delta", &InputProbe::delta);
-    r.field("pointer", &InputProbe::pointer);
-    r.field("horizontal", &InputProbe::horizontal);
-    r.field("vertical", &InputProbe::vertical);
-    r.field("keyHeld", &InputProbe::keyHeld);
-    r.field("keyDown", &InputProbe::keyDown);
-    r.field("vkeyHeld", &InputProbe::vkeyHeld);
-    r.field("vkeyDown", &InputProbe::vkeyDown);
-    r.field("screenWidth", &InputProbe::screenWidth);
-    r.field("screenHeight", &InputProbe::screenHeight);
+    WF_FIELDS(key, vkey, touches, phase, phase2, finger, position, delta, pointer, horizontal,
+              vertical, keyHeld, keyDown, vkeyHeld, vkeyDown, screenWidth, screenHeight);
 }
 
 void InputProbe::Update() {
@@ -46,9 +31,7 @@ void InputProbe::Update() {
 }
 
 WF_REFLECT(SoundProbe) {
-    r.field("source", &SoundProbe::source);
-    r.field("clip", &SoundProbe::clip);
-    r.field("volumeScale", &SoundProbe::volumeScale);
+    WF_FIELDS(source, clip, volumeScale);
     r.op("Shot", &SoundProbe::Shot);
 }
 
@@ -61,7 +44,7 @@ void SoundProbe::Shot() {
 }
 
 WF_REFLECT(FadeProbe) {
-    r.field("image", &FadeProbe::image);
+    WF_FIELDS(image);
     r.op("FadeIn", &FadeProbe::FadeIn);
     r.op("FadeOut", &FadeProbe::FadeOut);
 }
@@ -75,8 +58,7 @@ void FadeProbe::FadeOut() {
 }
 
 WF_REFLECT(CallProbe) {
-    r.field("calls", &CallProbe::calls);
-    r.field("last", &CallProbe::last);
+    WF_FIELDS(calls, last);
     r.op("Plain", &CallProbe::Plain);
     r.op("Named", &CallProbe::Named);
     r.op("Amount", &CallProbe::Amount);
@@ -98,8 +80,7 @@ void CallProbe::Amount(float value) {
 }
 
 WF_REFLECT(ServiceProbe) {
-    r.field("url", &ServiceProbe::url);
-    r.field("identifier", &ServiceProbe::identifier);
+    WF_FIELDS(url, identifier);
     r.op("OpenStore", &ServiceProbe::OpenStore);
     r.op("Quit", &ServiceProbe::Quit);
 }

@@ -5,15 +5,8 @@
 namespace engine {
 
 WF_REFLECT(ContactProbe) {
-    r.field("label", &ContactProbe::label);
-    r.field("logEvents", &ContactProbe::logEvents);
-    r.field("contactBegins", &ContactProbe::contactBegins);
-    r.field("contactPersists", &ContactProbe::contactPersists);
-    r.field("contactEnds", &ContactProbe::contactEnds);
-    r.field("triggerEnters", &ContactProbe::triggerEnters);
-    r.field("triggerStays", &ContactProbe::triggerStays);
-    r.field("triggerLeaves", &ContactProbe::triggerLeaves);
-    r.field("lastOther", &ContactProbe::lastOther);
+    WF_FIELDS(label, logEvents, contactBegins, contactPersists, contactEnds, triggerEnters,
+              triggerStays, triggerLeaves, lastOther);
 }
 
 void ContactProbe::note(const Collision& hit, const char* what) {

@@ -15,9 +15,7 @@
 namespace engine {
 
 WF_REFLECT(Animator) {
-    r.field("parameters", &Animator::parameters);
-    r.field("states", &Animator::states);
-    r.field("transitions", &Animator::transitions);
+    WF_FIELDS(parameters, states, transitions);
     r.op("Rebuild", &Animator::Rebuild);
 }
 

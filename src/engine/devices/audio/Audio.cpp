@@ -7,11 +7,7 @@
 namespace engine {
 
 WF_REFLECT(AudioSource) {
-    r.field("clip", &AudioSource::clip);
-    r.field("volume", &AudioSource::volume);
-    r.field("loop", &AudioSource::loop);
-    r.field("playOnAwake", &AudioSource::playOnAwake);
-    r.field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
+    WF_FIELDS(clip, volume, loop, playOnAwake, ignoreListenerPause);
     r.op("Play", &AudioSource::Play);
     r.op("Stop", &AudioSource::Stop);
 }

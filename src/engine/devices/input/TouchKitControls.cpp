@@ -3,13 +3,11 @@
 namespace engine {
 
 WF_REFLECT(TouchJoystick) {
-    r.field("horizontalAxis", &TouchJoystick::horizontalAxis);
-    r.field("verticalAxis", &TouchJoystick::verticalAxis);
+    WF_FIELDS(horizontalAxis, verticalAxis);
 }
 
 WF_REFLECT(TouchKey) {
-    r.field("key", &TouchKey::key);
-    r.field("shortcut", &TouchKey::shortcut);
+    WF_FIELDS(key, shortcut);
 }
 
 }  // namespace engine

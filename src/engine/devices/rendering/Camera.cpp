@@ -9,9 +9,7 @@
 namespace engine {
 
 WF_REFLECT(Camera) {
-    r.field("fieldOfView", &Camera::fieldOfView);
-    r.field("nearClipPlane", &Camera::nearClipPlane);
-    r.field("farClipPlane", &Camera::farClipPlane);
+    WF_FIELDS(fieldOfView, nearClipPlane, farClipPlane);
     r.property<float>(
         "fov", [](const Camera& c) { return c.fieldOfView; },
         [](Camera& c, const float& f) { c.fieldOfView = f; });
@@ -24,7 +22,7 @@ WF_REFLECT(Camera) {
 }
 
 WF_REFLECT(MotionBlur) {
-    r.field("blurAmount", &MotionBlur::blurAmount);
+    WF_FIELDS(blurAmount);
 }
 
 void Camera::SetLayerCullDistances(const std::vector<float>& distances) {

@@ -4,9 +4,7 @@
 namespace engine {
 
 WF_REFLECT(LensFlare) {
-    r.field("brightness", &LensFlare::brightness);
-    r.field("color", &LensFlare::color);
-    r.field("fadeSpeed", &LensFlare::fadeSpeed);
+    WF_FIELDS(brightness, color, fadeSpeed);
     r.property<bool>("shining", [](const LensFlare& f) { return f.isShining(); }, nullptr);
 }
 

@@ -13,7 +13,7 @@ WF_REFLECT(Renderer) {
     r.property<std::vector<std::string>>(
         "textureProperties", [](const Renderer& x) { return x.material.textureProperties; },
         [](Renderer& x, const std::vector<std::string>& p) { x.material.textureProperties = p; });
-    r.field("onScreen", &Renderer::onScreen);
+    WF_FIELDS(onScreen);
     r.property<bool>(
         "visible", [](const Renderer& x) { return x.isVisible(); },
         [](Renderer& x, const bool& v) { x.onScreen = v; });

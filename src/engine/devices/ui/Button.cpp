@@ -4,7 +4,7 @@
 namespace engine {
 
 WF_REFLECT(Button) {
-    r.field("interactable", &Button::interactable);
+    WF_FIELDS(interactable);
     r.property<std::vector<CallBinding>>(
         "onClick", [](const Button& b) { return b.onClick.bindings; },
         [](Button& b, const std::vector<CallBinding>& v) { b.onClick.bindings = v; });

@@ -7,8 +7,7 @@
 namespace engine {
 
 WF_REFLECT(Dropdown) {
-    r.field("options", &Dropdown::options);
-    r.field("interactable", &Dropdown::interactable);
+    WF_FIELDS(options, interactable);
     r.property<int>(
         "value", [](const Dropdown& d) { return d.value(); },
         [](Dropdown& d, const int& v) {

@@ -8,8 +8,7 @@
 namespace engine {
 
 WF_REFLECT(Image) {
-    r.field("color", &Image::color);
-    r.field("sprite", &Image::sprite);
+    WF_FIELDS(color, sprite);
     auto getFill = [](const Image& i) { return i.fillAmount(); };
     auto setFill = [](Image& i, const float& f) { i.SetFillAmount(f); };
     r.property<float>("fillAmount", getFill, setFill);

@@ -62,7 +62,7 @@ const std::vector<OverlayItem>& Items() {
 }  // namespace Overlay
 
 WF_REFLECT(OverlayLabel) {
-    r.field("text", &OverlayLabel::text);
+    WF_FIELDS(text);
     r.property<float>(
         "x", [](const OverlayLabel& l) { return l.rect.x; },
         [](OverlayLabel& l, const float& v) { l.rect.x = v; });

@@ -4,8 +4,7 @@
 namespace engine {
 
 WF_REFLECT(PanelSwitch) {
-    r.field("hide", &PanelSwitch::hide);
-    r.field("show", &PanelSwitch::show);
+    WF_FIELDS(hide, show);
     r.op("Switch", &PanelSwitch::Switch);
 }
 

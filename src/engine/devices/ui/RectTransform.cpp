@@ -7,11 +7,7 @@
 namespace engine {
 
 WF_REFLECT(RectTransform) {
-    r.field("anchorMin", &RectTransform::anchorMin);
-    r.field("anchorMax", &RectTransform::anchorMax);
-    r.field("pivot", &RectTransform::pivot);
-    r.field("anchoredPosition", &RectTransform::anchoredPosition);
-    r.field("sizeDelta", &RectTransform::sizeDelta);
+    WF_FIELDS(anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
 }
 
 float RectTransform::CanvasScale() {

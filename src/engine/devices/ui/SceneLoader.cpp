@@ -10,8 +10,7 @@
 namespace engine {
 
 WF_REFLECT(SceneLoader) {
-    r.field("minimumSeconds", &SceneLoader::minimumSeconds);
-    r.field("progressBar", &SceneLoader::progressBar);
+    WF_FIELDS(minimumSeconds, progressBar);
     r.property<std::string>(
         "target", [](const SceneLoader& l) { return l.target(); }, nullptr);
     r.property<float>(

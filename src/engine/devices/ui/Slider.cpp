@@ -8,10 +8,7 @@
 namespace engine {
 
 WF_REFLECT(Slider) {
-    r.field("minValue", &Slider::minValue);
-    r.field("maxValue", &Slider::maxValue);
-    r.field("wholeNumbers", &Slider::wholeNumbers);
-    r.field("interactable", &Slider::interactable);
+    WF_FIELDS(minValue, maxValue, wholeNumbers, interactable);
     r.property<float>(
         "value", [](const Slider& s) { return s.value(); },
         [](Slider& s, const float& v) {

@@ -4,9 +4,7 @@
 namespace engine {
 
 WF_REFLECT(Text) {
-    r.field("text", &Text::text);
-    r.field("color", &Text::color);
-    r.field("fontSize", &Text::fontSize);
+    WF_FIELDS(text, color, fontSize);
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 namespace engine {
 
 WF_REFLECT(Toggle) {
-    r.field("interactable", &Toggle::interactable);
+    WF_FIELDS(interactable);
     r.property<bool>(
         "isOn", [](const Toggle& t) { return t.isOn(); },
         [](Toggle& t, const bool& on) {

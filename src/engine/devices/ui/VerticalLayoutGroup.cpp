@@ -3,9 +3,7 @@
 namespace engine {
 
 WF_REFLECT(VerticalLayoutGroup) {
-    r.field("spacing", &VerticalLayoutGroup::spacing);
-    r.field("paddingTop", &VerticalLayoutGroup::paddingTop);
-    r.field("fitHeight", &VerticalLayoutGroup::fitHeight);
+    WF_FIELDS(spacing, paddingTop, fitHeight);
     r.op("Layout", &VerticalLayoutGroup::Layout);
 }
 

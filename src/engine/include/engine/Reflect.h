@@ -13,9 +13,15 @@
 //   };
 //   // Foo.cpp
 //   WF_REFLECT(Foo) {
-//       r.field("speed", &Foo::speed);
+//       WF_FIELDS(speed);
 //       r.op("Jump", &Foo::Jump);
 //   }
+//
+// WF_FIELDS(a, b, ...) declares each field under the name of its identifier,
+// in the order given, exactly as r.field("a", &Foo::a) would; a field whose
+// key differs from its member is declared with r.field("key", &Foo::member).
+// A member of a base class is declared the same way. An operation that
+// returns a routine starts it as a routine of the component when called.
 //
 // A plain record kept inside component data (one offer of a shop's list, one
 // row of a table) declares its fields the same way, and then serves as a
@@ -28,8 +34,7 @@
 //       std::string name;
 //   };
 //   WF_REFLECT_RECORD(Offer) {
-//       r.field("price", &Offer::price);
-//       r.field("name", &Offer::name);
+//       WF_FIELDS(price, name);
 //   }
 #include <cmath>
 #include <concepts>
@@ -418,10 +423,15 @@ std::ptrdiff_t OffsetOf(F T::*member) {
 template <class T>
 class Reflector {
 public:
+    using Class = T;
+
     explicit Reflector(ClassInfo& info) : info_(info) {}
 
-    template <class F>
-    void field(const char* name, F T::*member) {
+    // A field of T or of one of its bases (whose member pointer names the base).
+    template <class F, class U>
+        requires std::is_base_of_v<U, T>
+    void field(const char* name, F U::*inherited) {
+        F T::*member = inherited;
         if constexpr (std::is_same_v<F, ObjectRef> || std::is_same_v<F, TransformRef>) {
             if (info_.firstReference < 0) info_.firstReference = OffsetOf(member);
         }
@@ -458,10 +468,12 @@ public:
             [set](T& c, const F& v) { (c.*set)(v); });
     }
 
+    // An operation; one that returns a routine starts it as a routine of the
+    // component, so its body runs at once up to its first wait.
     template <class R>
     void op(const char* name, R (T::*fn)()) {
         info_.ops.push_back(OpInfo{name, Value::Kind::None, [fn](Component& c, const Value&) {
-                                       (static_cast<T&>(c).*fn)();
+                                       finish(c, [&] { return (static_cast<T&>(c).*fn)(); });
                                        return std::string();
                                    }});
     }
@@ -474,11 +486,11 @@ public:
                                            std::string s;
                                            auto err = FieldTraits<std::string>::From(s, v);
                                            if (!err.empty()) return err;
-                                           (static_cast<T&>(c).*fn)(s);
+                                           finish(c, [&] { return (static_cast<T&>(c).*fn)(s); });
                                        } else {
                                            auto err = ConvertArg<A>(v, arg);
                                            if (!err.empty()) return err;
-                                           (static_cast<T&>(c).*fn)(arg);
+                                           finish(c, [&] { return (static_cast<T&>(c).*fn)(arg); });
                                        }
                                        return std::string();
                                    }});
@@ -534,6 +546,16 @@ public:
     }
 
 private:
+    // Runs CALL; a routine it returns is started, owned by C.
+    template <class Call>
+    static void finish(Component& c, Call&& call) {
+        if constexpr (std::is_same_v<std::invoke_result_t<Call>, Routine>) {
+            c.StartRoutine(call());
+        } else {
+            call();
+        }
+    }
+
     ClassInfo& info_;
 };
 
@@ -564,10 +586,14 @@ ClassInfo BuildClass(const char* name, void (*declare)(Reflector<T>&)) {
 template <class T>
 class RecordReflector {
 public:
+    using Class = T;
+
     explicit RecordReflector(RecordInfo& info) : info_(info) {}
 
-    template <class F>
-    void field(const char* name, F T::*member) {
+    template <class F, class U>
+        requires std::is_base_of_v<U, T>
+    void field(const char* name, F U::*inherited) {
+        F T::*member = inherited;
         info_.fields.push_back(RecordField{
             name, FieldTraits<F>::Type(),
             [member](const void* p) { return FieldTraits<F>::To(static_cast<const T*>(p)->*member); },
@@ -586,6 +612,10 @@ RecordInfo BuildRecord(const char* name, void (*declare)(RecordReflector<T>&)) {
     declare(r);
     return info;
 }
+
+// The class a reflector (R, as decltype(r)) declares: WF_FIELDS names members through it.
+template <class R>
+using ReflectedClass = typename std::remove_cvref_t<R>::Class;
 
 struct ClassRegistrar {
     explicit ClassRegistrar(const ClassInfo& (*get)()) { reflect::Register(get()); }
@@ -646,3 +676,23 @@ public:                                                        \
     }                                                                                           \
     static const ::engine::ClassRegistrar wf_registrar_##T(&T::StaticClass);                    \
     void T::WfDeclare([[maybe_unused]] ::engine::Reflector<T>& r)
+
+// In a WF_REFLECT or WF_REFLECT_RECORD body: declares each named member as a
+// field under the name of its identifier, in the order given.
+//   WF_FIELDS(anim, MainCamera, speedmove);
+// is r.field("anim", &C::anim); r.field("MainCamera", &C::MainCamera); ...
+#define WF_FIELDS(...) WF_FOR_EACH_(WF_FIELD_, __VA_ARGS__) static_assert(true)
+#define WF_FIELD_(member) r.field(#member, &::engine::ReflectedClass<decltype(r)>::member);
+
+// WF_FOR_EACH_(M, a, b, ...) is M(a) M(b) ...: each rescan of WF_EXPAND_
+// takes one more argument, 256 at most.
+#define WF_PARENS_ ()
+#define WF_EXPAND_(...) WF_EXPAND4_(WF_EXPAND4_(WF_EXPAND4_(WF_EXPAND4_(__VA_ARGS__))))
+#define WF_EXPAND4_(...) WF_EXPAND3_(WF_EXPAND3_(WF_EXPAND3_(WF_EXPAND3_(__VA_ARGS__))))
+#define WF_EXPAND3_(...) WF_EXPAND2_(WF_EXPAND2_(WF_EXPAND2_(WF_EXPAND2_(__VA_ARGS__))))
+#define WF_EXPAND2_(...) WF_EXPAND1_(WF_EXPAND1_(WF_EXPAND1_(WF_EXPAND1_(__VA_ARGS__))))
+#define WF_EXPAND1_(...) __VA_ARGS__
+#define WF_FOR_EACH_(macro, ...) __VA_OPT__(WF_EXPAND_(WF_FOR_EACH_STEP_(macro, __VA_ARGS__)))
+#define WF_FOR_EACH_STEP_(macro, first, ...) \
+    macro(first) __VA_OPT__(WF_FOR_EACH_AGAIN_ WF_PARENS_(macro, __VA_ARGS__))
+#define WF_FOR_EACH_AGAIN_() WF_FOR_EACH_STEP_
