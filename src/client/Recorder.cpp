@@ -8,7 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/NumberText.h"
-#include "engine/prefs/PrefStoreInternal.h"
+#include "engine/Platform.h"
 
 namespace engine::client {
 
@@ -90,7 +90,7 @@ std::string Recorder::Word(const std::string& text) {
 
 std::vector<std::string> Recorder::PreferenceLines() {
     std::vector<std::string> lines;
-    for (const auto& [key, value] : prefs::AllValues()) {
+    for (const auto& [key, value] : platform::SavedGameSnapshot()) {
         std::string line = "set pref " + Word(key) + " ";
         if (const auto* i = std::get_if<std::int32_t>(&value)) {
             line += "int " + std::to_string(*i);

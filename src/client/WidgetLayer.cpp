@@ -12,9 +12,9 @@
 #include "FontStack.h"
 #include "Recorder.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Services.h"
 #include "engine/World.h"
-#include "engine/devices/input/TouchKitControls.h"
 
 namespace engine::client {
 

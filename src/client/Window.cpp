@@ -24,7 +24,7 @@
 #include "WidgetLayer.h"
 #include "engine/Engine.h"
 #include "engine/NumberText.h"
-#include "engine/devices/input/InputModule.h"
+#include "engine/Platform.h"
 
 namespace engine::client {
 
@@ -203,7 +203,7 @@ bool Window::Impl::open(std::string& error) {
     world = std::make_unique<World>();
     std::string audio;
     if (mixer.Open(options.hidden, audio)) {
-        world->Module<AudioModule>().output = &mixer;
+        platform::SetAudioOutput(*world, &mixer.pull());
     } else {
         log::Warning(audio + "; the game runs silent");
     }
@@ -472,8 +472,7 @@ void Window::Impl::keyboardStick() {
     const bool steering = h != 0 || v != 0;
     if (!steering && !keyboardSteering) return;
     keyboardSteering = steering;
-    auto& axes = InputModule::Get().deviceAxes;
-    if (axes["Horizontal"] == h && axes["Vertical"] == v) return;
+    if (platform::ReportedAxis("Horizontal") == h && platform::ReportedAxis("Vertical") == v) return;
     TouchControls::SetAxis("Horizontal", h);
     TouchControls::SetAxis("Vertical", v);
     recorder.Line("stick " + Recorder::Number(h) + " " + Recorder::Number(v));
@@ -535,8 +534,7 @@ void Window::Impl::padSticks() {
     if (!widgets.JoystickHeld() && !keyboardSteering && (lean || padSteering)) {
         const Vec2 s = lean ? glm::clamp(padLeft, Vec2(-1.0f), Vec2(1.0f)) : Vec2(0.0f);
         padSteering = lean;
-        auto& axes = InputModule::Get().deviceAxes;
-        if (axes["Horizontal"] != s.x || axes["Vertical"] != s.y) {
+        if (platform::ReportedAxis("Horizontal") != s.x || platform::ReportedAxis("Vertical") != s.y) {
             TouchControls::SetAxis("Horizontal", s.x);
             TouchControls::SetAxis("Vertical", s.y);
             recorder.Line("stick " + Recorder::Number(s.x) + " " + Recorder::Number(s.y));
@@ -723,9 +721,9 @@ Window::FrameStats Window::Stats() const {
     s.drawCalls = r.drawCalls;
     s.shadowMapSize = r.shadowMapSize;
     s.audioDriver = impl_->mixer.driver();
-    s.voices = impl_->mixer.voices();
+    s.voices = impl_->mixer.pull().voices();
     s.audioFramesMixed = impl_->mixer.framesMixed();
-    s.soundsStarted = impl_->mixer.started();
+    s.soundsStarted = impl_->mixer.pull().started();
     return s;
 }
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Prefs.h"
 #include "engine/Settings.h"
 #include "engine/devices/services/UrlOpener.h"
-#include "engine/prefs/PrefStoreInternal.h"
 
 // The fuzz programs are linked with --wrap=dlopen: the web library, which the
 // engine loads with the first request, is never there, so a request that an
@@ -61,7 +61,7 @@ void Setup() {
 }
 
 void ResetState() {
-    for (const auto& [key, value] : engine::prefs::AllValues()) engine::Prefs::DeleteKey(key);
+    for (const auto& [key, value] : engine::platform::SavedGameSnapshot()) engine::Prefs::DeleteKey(key);
     engine::log::Clear();
 }
 

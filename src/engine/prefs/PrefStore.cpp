@@ -55,6 +55,7 @@
 
 #include "engine/Log.h"
 #include "engine/NumberText.h"
+#include "engine/Platform.h"
 #include "engine/Prefs.h"
 #include "engine/prefs/PrefCheckpointer.h"
 #include "engine/prefs/PrefDatabase.h"
@@ -626,13 +627,6 @@ int WalFrames() {
 std::uint64_t CheckpointsRun() {
     return store().CheckpointsRun();
 }
-std::vector<std::pair<std::string, Prefs::Stored>> AllValues() {
-    std::vector<std::pair<std::string, Prefs::Stored>> all(store().Values().begin(),
-                                                           store().Values().end());
-    std::sort(all.begin(), all.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    return all;
-}
 
 std::uint64_t TailCheckpointsRun() {
     return store().TailCheckpointsRun();
@@ -648,4 +642,16 @@ bool IsPersistent() {
 }
 
 }  // namespace prefs
+
+namespace platform {
+
+std::vector<std::pair<std::string, Prefs::Stored>> SavedGameSnapshot() {
+    std::vector<std::pair<std::string, Prefs::Stored>> all(store().Values().begin(),
+                                                           store().Values().end());
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
+}
+
+}  // namespace platform
 }  // namespace engine

@@ -48,8 +48,4 @@ std::uint64_t LogTruncations();
 // Close, and when it keeps changes in memory only.
 bool IsPersistent();
 
-// Every stored key with its value, in key order (the windowed client writes
-// them at the top of a recorded session).
-std::vector<std::pair<std::string, Prefs::Stored>> AllValues();
-
 }  // namespace engine::prefs

@@ -36,7 +36,7 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
     lastClip_ = c.name;
     lastVolumeScale_ = volumeScale;
     track();
-    if (AudioOutput* out = AudioModule::Get().output) out->Started(*this, c, volumeScale, true);
+    if (platform::AudioOutput* out = AudioModule::Get().output) out->Started(*this, c, volumeScale, true);
 }
 
 void AudioSource::Play() {
@@ -54,7 +54,7 @@ void AudioSource::Play() {
     lastClip_ = clip.name;
     lastVolumeScale_ = 1.0f;
     track();
-    if (AudioOutput* out = AudioModule::Get().output) out->Started(*this, clip, 1.0f, false);
+    if (platform::AudioOutput* out = AudioModule::Get().output) out->Started(*this, clip, 1.0f, false);
 }
 
 void AudioSource::Stop() {

@@ -5,6 +5,7 @@
 
 #include "InputModule.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 
 namespace engine {
 
@@ -282,5 +283,15 @@ void SetKey(std::string_view key, bool down) {
 }
 
 }  // namespace TouchControls
+
+namespace platform {
+
+float ReportedAxis(std::string_view axis) {
+    const auto& axes = InputModule::Get().deviceAxes;
+    const auto it = axes.find(axis);
+    return it != axes.end() ? it->second : 0.0f;
+}
+
+}  // namespace platform
 
 }  // namespace engine

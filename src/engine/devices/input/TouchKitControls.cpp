@@ -1,4 +1,6 @@
-#include "TouchKitControls.h"
+// The touch kit's on-screen controls (declared with the platform's view of
+// the engine: only a platform draws them).
+#include "engine/Platform.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::client {
+namespace engine {
 
 inline constexpr int kSampleRate = 44100;
 
@@ -17,4 +17,4 @@ SoundKind SoundKindFor(const std::string& clipName);
 // Mono samples in -1..1, LENGTH seconds long (held within 0.05..8 s).
 std::vector<float> Synthesize(SoundKind kind, float length);
 
-}  // namespace engine::client
+}  // namespace engine

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace engine::client {
+namespace engine {
 
 namespace {
 
@@ -181,4 +181,4 @@ std::vector<float> Synthesize(SoundKind kind, float length) {
     return out;
 }
 
-}  // namespace engine::client
+}  // namespace engine
