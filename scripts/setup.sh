@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests and the benchmarks need,
+# then the browser tests' one npm package (playwright-core, at the version
+# package-lock.json pins, checked against its integrity hash).
 # Idempotent: packages already installed are skipped; the package index is
-# refreshed once before anything is installed.
+# refreshed once before anything is installed; npm runs only when
+# node_modules/ is missing or was installed from another lock file.
 #
 # When another package manager run holds apt's or dpkg's lock (an automatic
 # update on a fresh machine, another terminal), it says so and waits for
@@ -25,6 +28,9 @@ PACKAGES=(
   # the fuzz targets: clang with its libFuzzer and sanitizer runtimes; ccache
   # for the third build of ./test
   clang libclang-rt-dev ccache
+  # the browser tests: Chromium, driven headless (its own SwiftShader gives
+  # WebGL 2 without a GPU)
+  chromium
 )
 
 missing=()
@@ -34,8 +40,10 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# Node.js and npm (the web server, the browser tests, emscripten): Debian's
+# packages, unless a Node.js of another origin already provides both.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
 fi
 
 SUDO=""
@@ -83,5 +91,38 @@ apt_step() {
   done
 }
 
-apt_step "refreshing the package index" update -qq
-apt_step "installing ${missing[*]}" install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  apt_step "refreshing the package index" update -qq
+  apt_step "installing ${missing[*]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# playwright-core for the browser tests, exactly as package-lock.json has
+# it. The stamp holds the hash of the lock file and package.json that
+# node_modules/ was installed from. No install scripts run, and no browser
+# is downloaded: the tests drive Debian's Chromium.
+cd "$(dirname "$0")/.."
+node_major="$(node -p 'process.versions.node.split(".")[0]')"
+if [ "$node_major" -lt 20 ]; then
+  # Everything else works without it: only the browser tests stop, saying so.
+  echo "setup: the browser tests need Node.js 20 or later, and $(command -v node) is" \
+       "$(node --version): playwright-core is not installed" >&2
+  exit 0
+fi
+lock_hash="$(cat package.json package-lock.json | sha256sum | cut -d' ' -f1)"
+stamp=node_modules/.wildfang-lock-hash
+if [ ! -d node_modules/playwright-core ] || [ "$(cat "$stamp" 2>/dev/null)" != "$lock_hash" ]; then
+  log="$(mktemp)"
+  printf 'setup: installing the browser tests'"'"' npm packages (npm ci) ... ' >&2
+  if PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error \
+       >"$log" 2>&1; then
+    echo "$lock_hash" >"$stamp"
+    echo "done" >&2
+    rm -f "$log"
+  else
+    status=$?
+    echo "failed (npm ci exited with $status):" >&2
+    cat "$log" >&2
+    rm -f "$log"
+    exit "$status"
+  fi
+fi
