@@ -1,6 +1,8 @@
 #include "AppSetup.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "engine/Engine.h"
@@ -26,6 +28,30 @@ bool Startup(const std::string& dataDir,
 
 void Shutdown() {
     engine::Prefs::Close();
+}
+
+bool FreesAtExit() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+int EndProcess(int status) {
+    if (FreesAtExit()) return status;
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    // Freeing a level's worth of objects one by one at the end would cost
+    // as much as a frame of play; the system takes the memory back at once.
+    std::_Exit(status);
 }
 
 }  // namespace wildfang::app

@@ -22,6 +22,15 @@ bool Startup(const std::string& dataDir,
              int screenHeight, const std::string& what = "");
 void Shutdown();
 
+// Whether this build checks for leaks when the process ends (the sanitizer
+// builds): then everything is freed before, so that whatever is left is a
+// leak.
+bool FreesAtExit();
+// Ends the process with STATUS once standard output and error are written
+// out, without tearing anything down (the saved game must be closed first).
+// In a build that frees at exit it only returns STATUS, for main to return.
+int EndProcess(int status);
+
 // `wildfang play`: adds the command and its options; RunPlayCommand runs it
 // once parsed.
 CLI::App* AddPlayCommand(CLI::App& app);

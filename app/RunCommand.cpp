@@ -172,6 +172,7 @@ int RunRunCommand() {
         return 2;
     }
     if (path != "-") opt.scriptPath = path;
+    opt.keepWorldAtEnd = !FreesAtExit();
     // Everything the run logs, from the opening of the saved game on, comes
     // out in the runner's form.
     engine::runner::InstallLogSink(std::cout);
@@ -188,11 +189,11 @@ int RunRunCommand() {
     });
     Shutdown();
     engine::log::SetSink({});
-    if (header.expectedExit < 0) return status;
-    if (status == header.expectedExit) return 0;
+    if (header.expectedExit < 0) return EndProcess(status);
+    if (status == header.expectedExit) return EndProcess(0);
     std::cerr << "error: the script expects exit status " << header.expectedExit
               << " ('# exit:'); the run ended with " << status << "\n";
-    return 1;
+    return EndProcess(1);
 }
 
 }  // namespace wildfang::app

@@ -2,6 +2,7 @@
 // language, damaged tables, and labels that follow the language.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/Engine.h"
@@ -130,4 +131,31 @@ TEST_F(LocalizationTest, LabelsShowTheirTermAndFollowTheLanguage) {
     l->SetTerm("Play");
     l->Refresh();
     EXPECT_EQ(linesContaining(log::Level::Error, "/Bare", "no Text"), 1);
+}
+
+// The scenes folder's tables are read as they are needed: a run in English
+// reads no other language's file, and a language's file, broken or not, is
+// read (and its faults said) the first time one of its texts is asked for.
+TEST_F(LocalizationTest, TheScenesFolderTablesAreReadWhenTheirLanguageIsFirstAskedFor) {
+    const std::filesystem::path scenes = dir / "scenes";
+    std::filesystem::create_directories(scenes / "strings");
+    std::ofstream(scenes / "strings" / "English.json") << R"({"terms": {"Play": "Play"}})";
+    std::ofstream(scenes / "strings" / "French.json") << "{ not json";
+    std::ofstream(scenes / "strings" / "Spanish.json") << R"({"terms": {"Play": "Jugar", "Extra": "Más"}})";
+    const std::string before = Settings::Get("scenes_dir");
+    Settings::Set("scenes_dir", scenes.string());
+    Localization::UseScenesFolder();
+    log::Clear();
+    EXPECT_EQ(Localization::Translate("Play"), "Play");
+    EXPECT_TRUE(log::Lines().empty()) << log::Lines().front().text;
+
+    Localization::SetLanguage("French");
+    EXPECT_EQ(Localization::Translate("Play"), "Play");
+    EXPECT_EQ(Localization::Translate("Play"), "Play");
+    EXPECT_EQ(linesContaining(log::Level::Error, "French.json", "does not parse"), 1);
+    EXPECT_EQ(linesContaining(log::Level::Error, "Spanish.json"), 0);
+    EXPECT_EQ(Localization::Translate("Play", "Spanish"), "Jugar");
+    EXPECT_EQ(linesContaining(log::Level::Error, "Spanish.json", "'Extra'"), 1);
+    EXPECT_EQ(linesContaining(log::Level::Error, "Japanese.json", "cannot be read"), 0);
+    Settings::Set("scenes_dir", before);
 }

@@ -466,6 +466,32 @@ TEST_F(PhysicsEvents, ContactNamesTheOtherSideAndPointsItsNormalAtTheReceiver) {
     EXPECT_NEAR(groundLog->lastContacts.front().normal.y, -1.0f, 1e-4f);
 }
 
+// More touching pairs at once than the physics world keeps ready-made room
+// for: every one of them still raises its events, and taking them all away
+// again ends each cleanly (pairs past the ready-made room live on the heap).
+TEST_F(PhysicsEvents, MorePairsTouchingAtOnceThanTheWorldKeepsRoomForAllRaiseTheirEvents) {
+    Ground();
+    std::vector<GameObject*> boxes;
+    std::vector<PhysEventLog*> logs;
+    for (int i = 0; i < 600; ++i) {
+        GameObject* box =
+            Make("Crate" + std::to_string(i), Vec3(-18 + (i % 25) * 1.5f, 0.6f, -18 + (i / 25) * 1.5f));
+        Box(box, Vec3(1));
+        Body(box);
+        boxes.push_back(box);
+        logs.push_back(Log(box));
+    }
+    for (int i = 0; i < 30; ++i) Step();
+    for (PhysEventLog* log : logs) {
+        ASSERT_FALSE(log->lines.empty()) << log->gameObject().name;
+        EXPECT_EQ(log->lines.front(), "Enter Ground") << log->gameObject().name;
+        EXPECT_EQ(log->lines.back(), "Stay Ground") << log->gameObject().name;
+    }
+    for (GameObject* box : boxes) Destroy(box);
+    Step();
+    Step();
+}
+
 // A body on a parent object with a collider on each of two child feet: each
 // foot hears about its own ground, the body's object about both, and the
 // ground names the body's object with the foot's collider.

@@ -77,9 +77,29 @@ public:
     }
 };
 
+namespace {
+
+// Bullet's default pools hold 4,096 contact manifolds and 4,096 pair
+// algorithms, about 4.4 MB that is zeroed and threaded into free lists when
+// the world is made: a thousand fresh pages before a level's first frame.
+// The busiest level keeps under 100 manifolds at once, so smaller pools
+// serve every level; a pair past them is given heap memory instead, which
+// changes nothing but where it lives.
+constexpr int kManifoldPool = 256;
+constexpr int kPairAlgorithmPool = 512;
+
+std::unique_ptr<btDefaultCollisionConfiguration> makeCollisionConfiguration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPairAlgorithmPool;
+    return std::make_unique<btDefaultCollisionConfiguration>(info);
+}
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(World& world)
     : world_(world),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(makeCollisionConfiguration()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       pairs_(std::make_unique<PairCache>()),
       broadphase_(std::make_unique<bullet_patches::Broadphase>(pairs_.get())),

@@ -344,19 +344,22 @@ OpenResult createTable(sqlite3* db) {
     return {OpenStatus::Ready, {}};
 }
 
-// Switches the file to WAL with commits that return once written, and
-// creates the table in a new file. Locks are waited for until DEADLINE.
+// Creates the table of a new file, then switches the file to WAL with
+// commits that return once written. Locks are waited for until DEADLINE.
 OpenResult configure(sqlite3* db, bool isNew, std::chrono::steady_clock::time_point deadline) {
     if (isNew) {
         // Each commit appends every changed page to the log, and an entry is
         // tens of bytes: small pages keep both the write and the log small.
         // Only takes effect before the first write.
         sqlite3_exec(db, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
-        // The switch to WAL below writes the new file's first page through a
-        // rollback journal: NORMAL syncs that once instead of three times.
-        // The file holds nothing yet, so a power cut in the middle costs
-        // nothing (a damaged file is moved aside and started afresh).
-        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        // Nothing in the new file has been acknowledged to anyone yet, so
+        // making it (the table, then the switch to WAL) waits for no sync: a
+        // power cut in the middle leaves at worst a damaged file, which the
+        // next start moves aside and starts afresh, losing nothing. The
+        // table is created before the switch, in the same first write that
+        // gives the file its header.
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        if (OpenResult r = createTable(db); r.status != OpenStatus::Ready) return r;
     }
     // (A file system without shared memory keeps the rollback journal:
     // commits stay durable, only slower.) Switching a new file writes its
@@ -375,7 +378,8 @@ OpenResult configure(sqlite3* db, bool isNew, std::chrono::steady_clock::time_po
     // SIGKILL of the process, so synchronous=NORMAL loses no acknowledged
     // write on a process crash. (Only a power loss or a kernel crash can drop
     // the last commits; it cannot damage the file.) FULL would add an fsync
-    // to every write.
+    // to every write. From here on every write may be acknowledged, and
+    // syncs as NORMAL (or FULL, see SetSynced) says.
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) !=
             SQLITE_OK ||
         (rc = sqlite3_exec(db, kJournalSizeLimit, nullptr, nullptr, nullptr)) != SQLITE_OK) {
@@ -384,7 +388,7 @@ OpenResult configure(sqlite3* db, bool isNew, std::chrono::steady_clock::time_po
     // Checkpoints are run by the store's background thread, never inside a
     // commit on the caller's thread.
     sqlite3_wal_autocheckpoint(db, 0);
-    return isNew ? createTable(db) : OpenResult{OpenStatus::Ready, {}};
+    return {OpenStatus::Ready, {}};
 }
 
 }  // namespace

@@ -981,6 +981,12 @@ void InstallLogSink(std::ostream& out) {
     });
 }
 
+namespace {
+// The world a run kept at its end (Options::keepWorldAtEnd), reachable from
+// here until the process ends.
+World* gKeptWorld = nullptr;
+}  // namespace
+
 int Run(const Options& opt, std::istream& in, std::ostream& out, std::ostream& err) {
     InstallLogSink(out);
     struct SinkReset {
@@ -997,8 +1003,12 @@ int Run(const Options& opt, std::istream& in, std::ostream& out, std::ostream& e
     Script script(world, opt, out);
     // The world's shutdown callbacks log nothing to the run's output: the
     // summary must be the last line.
-    auto finish = [&worldPtr] {
+    auto finish = [&worldPtr, &opt] {
         log::SetSink([](log::Level, std::string_view) {});
+        if (opt.keepWorldAtEnd) {
+            gKeptWorld = worldPtr.release();
+            return;
+        }
         worldPtr.reset();
     };
     std::string first = opt.scene.empty() ? "0" : opt.scene;

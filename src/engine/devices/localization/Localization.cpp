@@ -37,11 +37,16 @@ public:
 
 using Table = std::map<std::string, std::string, std::less<>>;
 
+// The tables of one folder. English is read with the folder, every other
+// language the first time one of its texts is asked for (a run shows one
+// language, and reading all six is most of a menu's start-up).
 struct Tables {
     bool loaded = false;
     bool chosen = false;  // read from a folder given by LoadTables
+    bool englishRead = false;
     std::string dir;
     std::map<std::string, Table, std::less<>> byLanguage;
+    std::set<std::string, std::less<>> tried;  // languages whose file was read, or failed to
 };
 
 Tables& tables() {
@@ -84,51 +89,62 @@ bool readTable(const std::string& file, const std::string& language, Table& out)
     return true;
 }
 
-bool load(const std::string& dir) {
+bool isLanguage(std::string_view name) {
+    const auto& all = Localization::Languages();
+    return std::find(all.begin(), all.end(), name) != all.end();
+}
+
+// Reads LANGUAGE's table of the folder once, and checks it against English
+// (read first): every term needs an English text to fall back to.
+void readLanguage(Tables& t, std::string_view language) {
+    if (t.tried.contains(language) || !isLanguage(language)) return;
+    const std::string name(language);
+    t.tried.insert(name);
+    Table table;
+    const std::string file = t.dir + "/" + name + ".json";
+    if (!readTable(file, name, table)) return;
+    const Table& read = t.byLanguage[name] = std::move(table);
+    if (language == kFallback) {
+        t.englishRead = true;
+        for (const auto& [term, text] : read) {
+            if (text.empty())
+                log::Error("string table " + file + ": term '" + term + "' has no English text");
+        }
+        return;
+    }
+    if (!t.englishRead) return;
+    const Table& english = t.byLanguage.find(kFallback)->second;
+    for (const auto& [term, text] : read) {
+        if (!english.contains(term))
+            log::Error("string table " + file + ": term '" + term + "' has no English text");
+    }
+}
+
+// Starts on DIR's tables: English now, and with EVERYLANGUAGE all the others
+// too. Returns whether English could be read.
+bool load(const std::string& dir, bool everyLanguage) {
     Tables& t = tables();
     t = Tables{};
     t.loaded = true;
     t.dir = dir;
-    bool englishRead = false;
-    for (const std::string& language : Localization::Languages()) {
-        Table table;
-        const std::string file = dir + "/" + language + ".json";
-        if (readTable(file, language, table)) {
-            if (language == kFallback) englishRead = true;
-            t.byLanguage[language] = std::move(table);
-        }
-    }
-    // Every term needs an English text to fall back to.
-    const Table* english = englishRead ? &t.byLanguage[std::string(kFallback)] : nullptr;
-    if (english) {
-        for (const auto& [term, text] : *english) {
-            if (text.empty())
-                log::Error("string table " + dir + "/English.json: term '" + term +
-                           "' has no English text");
-        }
-        for (const auto& [language, table] : t.byLanguage) {
-            if (language == kFallback) continue;
-            for (const auto& [term, text] : table) {
-                if (!english->contains(term))
-                    log::Error("string table " + dir + "/" + language + ".json: term '" + term +
-                               "' has no English text");
-            }
-        }
-    }
-    return englishRead;
+    readLanguage(t, kFallback);
+    if (everyLanguage)
+        for (const std::string& language : Localization::Languages()) readLanguage(t, language);
+    return t.englishRead;
 }
 
 // The tables of the scenes folder, read again when that folder changes
 // (unless LoadTables chose a folder).
-const Tables& ensureLoaded() {
-    const Tables& t = tables();
+Tables& ensureLoaded() {
+    Tables& t = tables();
     if (!t.loaded || (!t.chosen && t.dir != paths::ScenesDir() + "/strings"))
-        load(paths::ScenesDir() + "/strings");
-    return tables();
+        load(paths::ScenesDir() + "/strings", false);
+    return t;
 }
 
 // The text of TERM in LANGUAGE's table, if it has a non-empty one.
-const std::string* lookup(const Tables& t, std::string_view term, std::string_view language) {
+const std::string* lookup(Tables& t, std::string_view term, std::string_view language) {
+    readLanguage(t, language);
     auto lang = t.byLanguage.find(language);
     if (lang == t.byLanguage.end()) return nullptr;
     auto it = lang->second.find(term);
@@ -168,7 +184,7 @@ std::string Translate(std::string_view term) {
 }
 
 std::string Translate(std::string_view term, std::string_view language) {
-    const Tables& t = ensureLoaded();
+    Tables& t = ensureLoaded();
     if (const std::string* text = lookup(t, term, language)) return *text;
     auto& warned = LocalizationModule::Get().warned;
     if (language != kFallback && warned.emplace(std::string(term), std::string(language)).second) {
@@ -187,7 +203,7 @@ bool HasTerm(std::string_view term, std::string_view language) {
 }
 
 std::vector<std::string> Terms() {
-    const Tables& t = ensureLoaded();
+    Tables& t = ensureLoaded();
     std::vector<std::string> out;
     if (auto it = t.byLanguage.find(kFallback); it != t.byLanguage.end())
         for (const auto& [term, text] : it->second) out.push_back(term);
@@ -195,9 +211,13 @@ std::vector<std::string> Terms() {
 }
 
 bool LoadTables(const std::string& dir) {
-    const bool english = load(dir);
+    const bool english = load(dir, true);
     tables().chosen = true;
     return english;
+}
+
+void UseScenesFolder() {
+    tables() = Tables{};
 }
 
 }  // namespace Localization

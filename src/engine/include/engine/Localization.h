@@ -8,8 +8,9 @@
 //   { "language": "French", "terms": { "Play": "Jouer", "Settings": "Réglages" } }
 //
 // English is the fallback: a term another language lacks is shown in
-// English, with one warning line per term and language. The tables are read
-// once, on first use; a file that cannot be read or does not parse, and a
+// English, with one warning line per term and language. The English table
+// is read on first use, each other language's the first time one of its
+// texts is asked for; a file that cannot be read or does not parse, and a
 // term that has no English text, are error lines naming the file (and the
 // term), and everything else keeps working, in English at worst.
 #include <string>
@@ -41,11 +42,14 @@ bool HasTerm(std::string_view term, std::string_view language);
 // Every term of the English table, sorted.
 std::vector<std::string> Terms();
 
-// Reads the tables from DIR now, replacing those read before, and keeps
-// them (otherwise they are read from the scenes folder's strings/ on first
-// use, and again when that folder changes). Returns false when the English
-// table could not be read.
+// Reads every table from DIR now, replacing those read before, and keeps
+// them (otherwise they are read from the scenes folder's strings/ as they
+// are first needed, and again when that folder changes). Returns false when
+// the English table could not be read.
 bool LoadTables(const std::string& dir);
+// Forgets the folder LoadTables chose: the tables come from the scenes
+// folder again, each read as it is first needed.
+void UseScenesFolder();
 }  // namespace Localization
 
 // A text label that shows a term: when enabled, and whenever the language

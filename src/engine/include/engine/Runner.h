@@ -40,6 +40,12 @@ struct Options {
     // The script's file (empty: standard input). A line at fault is then
     // also shown as "PATH:LINE: the line", the form editors jump to.
     std::string scriptPath;
+    // For a caller that ends the process right after the run: the world is
+    // left as it is at the end, not torn down object by object (its
+    // shutdown callbacks are skipped with it; they log nothing, and none
+    // writes to the saved game). The caller ends the process without
+    // freeing anything either.
+    bool keepWorldAtEnd = false;
 };
 
 // A readable (and maybe writable) value a reference names.
