@@ -21,6 +21,7 @@ public:
     DailyRewardState state = DailyRewardState::UNCLAIMED_AVAILABLE;
 
     void Awake() override;
+    void OnEnable() override;
     void Initialize();
     void Refresh();
 };
