@@ -1,11 +1,13 @@
 // Sections: drawing (the walk, each kind of widget, text, overlay, the open
-// drop-down); icons; the pointer (hits, press, drag, release); actions (the kit,
-// buttons, scroll views), each recorded as a script line.
+// drop-down); icons; the pointer (hits, press, drag, release); the
+// controller's focus; actions (the kit, buttons, scroll views), each
+// recorded as a script line.
 #include "WidgetLayer.h"
 
 #include <imgui.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 
@@ -91,6 +93,8 @@ void WidgetLayer::Draw(World& world, ImDrawList* dl, float scale) {
         for (GameObject* root : scene->roots()) visit(*root, Walk{Vec2(0.0f), screen, {}});
     drawOverlay();
     drawOpenDropdown();
+    settleFocus();
+    drawFocus();
     dl_->PopClipRect();
     dl_ = nullptr;
 }
@@ -581,6 +585,7 @@ const WidgetLayer::Target* WidgetLayer::hit(const Vec2& p) const {
 }
 
 bool WidgetLayer::PointerDown(int pointer, const Vec2& p) {
+    focusShown_ = false;  // a pointer in use: the controller's focus hides until it is used again
     if (captures_.count(pointer)) return true;
     const Target* t = hit(p);
     // An open drop-down's list takes the next touch: one on an option picks
@@ -758,6 +763,294 @@ void WidgetLayer::ReleaseAll() {
 
 bool WidgetLayer::JoystickHeld() const {
     return stickHeld_;
+}
+
+// ------------------------------------------------------------ the controller's focus
+
+namespace {
+
+Vec2 middle(const Rect& r) {
+    return Vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+}
+
+std::string lowered(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+// The focusable widgets of this draw, whether the controller plays or drives
+// the menus, and where the focus is (see the header).
+void WidgetLayer::settleFocus() {
+    lastFocusable_.clear();
+    for (const Target& t : focusable_) lastFocusable_.insert({t.component.id().index, t.component.id().generation});
+    focusable_.clear();
+    auto reaches = [&](const Target& t, const Vec2& p) {
+        const Target* h = hit(p);
+        return h && h->component == t.component && h->kind == t.kind && h->option == t.option;
+    };
+    // A scroll view is in reach when a press at its middle lands on it or on its content.
+    auto scrollInReach = [&](const Handle<Component>& view) {
+        for (const Target& t : targets_) {
+            if (t.kind != Kind::Scroll || t.component != view) continue;
+            const Rect vis = intersect(t.rect, t.clip);
+            const Target* h = vis.width > 0 && vis.height > 0 ? hit(middle(vis)) : nullptr;
+            return h && (h->component == view || h->scroll == view);
+        }
+        return false;
+    };
+    bool listOpen = false, joystick = false;
+    for (const Target& t : targets_) listOpen = listOpen || t.kind == Kind::DropdownOption;
+    for (const Target& t : targets_) {
+        Component* c = t.component.get();
+        if (!c) continue;
+        const Rect vis = intersect(t.rect, t.clip);
+        if (t.kind == Kind::Joystick) {
+            joystick = joystick || (vis.width > 0 && reaches(t, middle(vis)));
+            continue;
+        }
+        bool usable = false;
+        switch (t.kind) {
+            case Kind::Button: usable = !listOpen && static_cast<Button*>(c)->IsInteractable(); break;
+            case Kind::Toggle: usable = !listOpen && static_cast<Toggle*>(c)->interactable; break;
+            case Kind::Slider: usable = !listOpen && static_cast<Slider*>(c)->interactable; break;
+            case Kind::Dropdown: usable = !listOpen && static_cast<Dropdown*>(c)->interactable; break;
+            case Kind::DropdownOption: usable = static_cast<Dropdown*>(c)->interactable; break;
+            default: break;
+        }
+        if (!usable) continue;
+        // Content scrolled out of the view counts while the view is in reach:
+        // the focus scrolls it into sight.
+        const bool seen = vis.width > 1 && vis.height > 1;
+        if (seen ? reaches(t, middle(vis)) : (t.scroll && scrollInReach(t.scroll))) focusable_.push_back(t);
+    }
+    padMenus_ = !joystick && !focusable_.empty();
+    if (focusable_.empty() || focusTarget()) return;
+
+    // The focus is gone from sight: an option of a list that closed goes back
+    // to its drop-down; anything else goes to the latest earlier focus that
+    // shows again, dropping those made after it, or to the first widget.
+    if (focusOption_ >= 0) {
+        focusOption_ = -1;
+        if (focusTarget()) return;
+    }
+    if (focus_) {
+        std::erase(focusTrail_, focus_);
+        focusTrail_.push_back(focus_);
+        if (focusTrail_.size() > 16) focusTrail_.erase(focusTrail_.begin());
+    }
+    for (std::size_t i = focusTrail_.size(); i-- > 0;) {
+        focus_ = focusTrail_[i];
+        if (focus_ && focusTarget()) {
+            focusTrail_.resize(i);
+            return;
+        }
+    }
+    // The first widget of the panel drawn last among those that are new (a
+    // dialog over a menu, not the menu; the menu at first, not its top bar).
+    const Target* first = &focusable_.front();
+    const Target* newest = nullptr;
+    for (const Target& t : focusable_)
+        if (!lastFocusable_.count({t.component.id().index, t.component.id().generation})) newest = &t;
+    if (newest) {
+        const Transform* panel = newest->component->gameObject().transform.Parent();
+        for (const Target& t : focusable_) {
+            if (lastFocusable_.count({t.component.id().index, t.component.id().generation})) continue;
+            if (!panel || t.component->gameObject().transform.IsChildOf(*panel)) {
+                first = &t;
+                break;
+            }
+        }
+    }
+    if (listOpen) {
+        // The list opens on its chosen option.
+        for (const Target& t : focusable_)
+            if (t.kind == Kind::DropdownOption && t.option == static_cast<Dropdown*>(t.component.get())->value()) first = &t;
+    }
+    focus_ = first->component;
+    focusOption_ = first->option;
+}
+
+const WidgetLayer::Target* WidgetLayer::focusTarget() const {
+    if (!focus_) return nullptr;
+    for (const Target& t : focusable_)
+        if (t.component == focus_ && t.option == focusOption_) return &t;
+    return nullptr;
+}
+
+std::string WidgetLayer::FocusPath() const {
+    const Target* t = focusTarget();
+    if (!t) return "";
+    std::string path = t->component->gameObject().Path();
+    if (t->option >= 0) path += "#" + std::to_string(t->option);
+    return path;
+}
+
+// A ring around the focus, light over dark so that it shows on light and
+// dark widgets alike.
+void WidgetLayer::drawFocus() {
+    const Target* t = focusShown_ && padMenus_ ? focusTarget() : nullptr;
+    if (!t) return;
+    const Rect r = t->kind == Kind::DropdownOption ? t->rect : intersect(t->rect, t->clip);
+    const float pad = 5.0f * scale_;
+    const ImVec2 a(ix(r.x) - pad, iy(r.y + r.height) - pad), b(ix(r.x + r.width) + pad, iy(r.y) + pad);
+    const float rounding = std::min(20.0f * scale_, 0.25f * std::min(b.x - a.x, b.y - a.y));
+    dl_->AddRect(a, b, rgba(Color(0.05f, 0.05f, 0.08f, 0.9f)), rounding, 0, 7.0f * scale_);
+    dl_->AddRect(a, b, rgba(Color(1.0f, 1.0f, 1.0f, 1.0f)), rounding, 0, 3.5f * scale_);
+}
+
+void WidgetLayer::setFocus(const Target& t) {
+    focus_ = t.component;
+    focusOption_ = t.option;
+    // Content of a scroll view scrolls until the focus is in sight.
+    Component* view = t.scroll.get();
+    if (!view || t.kind == Kind::DropdownOption) return;
+    const float margin = 8.0f;
+    const float below = t.clip.y - t.rect.y;
+    const float above = t.rect.y + t.rect.height - (t.clip.y + t.clip.height);
+    if (below > 0) scrollBy(*view, below + margin);
+    else if (above > 0) scrollBy(*view, -(above + margin));
+}
+
+// The scroll view the focus lies in, or else the first one in reach.
+Component* WidgetLayer::focusScroll() const {
+    if (const Target* f = focusTarget(); f && f->scroll) return f->scroll.get();
+    for (const Target& t : targets_) {
+        if (t.kind != Kind::Scroll || !t.component) continue;
+        const Rect vis = intersect(t.rect, t.clip);
+        if (vis.width <= 0 || vis.height <= 0) continue;
+        const Target* h = hit(middle(vis));
+        if (h && (h->component == t.component || h->scroll == t.component)) return t.component.get();
+    }
+    return nullptr;
+}
+
+void WidgetLayer::PadScroll(float dyPixels) {
+    if (Component* view = focusScroll()) scrollBy(*view, -dyPixels);
+}
+
+bool WidgetLayer::PadPress(World&, Pad press) {
+    focusShown_ = true;
+    const Target* f = focusTarget();
+    if (!f) return false;
+    switch (press) {
+        case Pad::Up:
+        case Pad::Down:
+        case Pad::Left:
+        case Pad::Right: {
+            // The nearest that way, a step sideways counting twice a step ahead.
+            const Vec2 dir = press == Pad::Up ? Vec2(0, 1) : press == Pad::Down ? Vec2(0, -1)
+                           : press == Pad::Left ? Vec2(-1, 0) : Vec2(1, 0);
+            // Only widgets whose middle lies beyond the focus's edge that way count.
+            const Vec2 from = middle(f->rect);
+            const float edge = 0.5f * (dir.x != 0 ? f->rect.width : f->rect.height);
+            const Target* best = nullptr;
+            float bestScore = FLT_MAX;
+            for (const Target& t : focusable_) {
+                if (&t == f) continue;
+                const Vec2 d = middle(t.rect) - from;
+                const float ahead = glm::dot(d, dir);
+                if (ahead <= edge + 1.0f) continue;
+                // Those level with the focus (their rects overlap it across the
+                // way) come first, then those within 45 degrees of it, then the rest.
+                const float aside = std::fabs(d.x * dir.y - d.y * dir.x);
+                const bool level = dir.x != 0 ? t.rect.y < f->rect.y + f->rect.height && f->rect.y < t.rect.y + t.rect.height
+                                              : t.rect.x < f->rect.x + f->rect.width && f->rect.x < t.rect.x + t.rect.width;
+                const float tier = level ? 0.0f : aside <= ahead ? 1.0f : 2.0f;
+                const float score = tier * 1e6f + ahead + 2.0f * aside;
+                if (score < bestScore) bestScore = score, best = &t;
+            }
+            if (!best) return false;
+            setFocus(*best);
+            return true;
+        }
+        case Pad::Accept: {
+            Component* c = f->component.get();
+            switch (f->kind) {
+                case Kind::Button: clickButton(*static_cast<Button*>(c)); return true;
+                case Kind::Toggle:
+                    record_("call " + pathWord(*c, "Toggle") + " Click");
+                    static_cast<Toggle*>(c)->Click();
+                    return true;
+                case Kind::Dropdown:
+                    openDropdown_ = f->component;
+                    openDropdownRect_ = f->rect;
+                    focusOption_ = static_cast<Dropdown*>(c)->value();
+                    return true;
+                case Kind::DropdownOption: {
+                    auto* d = static_cast<Dropdown*>(c);
+                    const int option = f->option;
+                    openDropdown_.reset();
+                    focusOption_ = -1;
+                    if (option != d->value()) {
+                        record_("call " + pathWord(*d, "Dropdown") + " SetValue " + std::to_string(option));
+                        d->SetValue(option);
+                    }
+                    return true;
+                }
+                default: return false;
+            }
+        }
+        case Pad::Back: {
+            if (openDropdown_) {
+                openDropdown_.reset();
+                focusOption_ = -1;
+                return true;
+            }
+            // The panel's way back, by its button's name; a lone OK closes its message.
+            static const char* const kWays[] = {"resume", "close", "cancel", "back"};
+            // Looked for among the focus's own panel first, then everywhere in reach.
+            auto wayBack = [&](const Transform* panel) -> Button* {
+                std::vector<Button*> buttons;
+                for (const Target& t : focusable_)
+                    if (t.kind == Kind::Button && (!panel || t.component->gameObject().transform.IsChildOf(*panel)))
+                        buttons.push_back(static_cast<Button*>(t.component.get()));
+                auto named = [&](auto&& matches) -> Button* {
+                    for (Button* b : buttons)
+                        if (matches(lowered(b->gameObject().name))) return b;
+                    return nullptr;
+                };
+                Button* way = nullptr;
+                for (const char* w : kWays)
+                    if (!way) way = named([w](const std::string& n) { return n.find(w) != std::string::npos; });
+                if (!way) way = named([](const std::string& n) { return n == "btnno" || n == "no"; });
+                if (!way && buttons.size() == 1 &&
+                    lowered(buttons[0]->gameObject().name).find("ok") != std::string::npos)
+                    way = buttons[0];
+                return way;
+            };
+            const Transform* panel = f->component->gameObject().transform.Parent();
+            Button* way = panel ? wayBack(panel) : nullptr;
+            if (!way) way = wayBack(nullptr);
+            if (!way) return false;
+            clickButton(*way);
+            return true;
+        }
+        case Pad::Less:
+        case Pad::More: {
+            const float sign = press == Pad::More ? 1.0f : -1.0f;
+            if (f->kind == Kind::Slider) {
+                auto* s = static_cast<Slider*>(f->component.get());
+                float step = (s->maxValue - s->minValue) / 10.0f;
+                if (s->wholeNumbers) step = std::max(1.0f, std::round(step));
+                float v = std::clamp(s->value() + sign * step, std::min(s->minValue, s->maxValue),
+                                     std::max(s->minValue, s->maxValue));
+                if (s->wholeNumbers) v = std::round(v);
+                if (v == s->value()) return false;
+                record_("call " + pathWord(*s, "Slider") + " SetValue " + Recorder::Number(v));
+                s->SetValue(v);
+                return true;
+            }
+            Component* view = focusScroll();
+            if (!view) return false;
+            const auto* rt = view->gameObject().GetComponent<RectTransform>();
+            const float page = rt ? 0.8f * rt->ScreenRect().height : 200.0f;
+            scrollBy(*view, sign * page);
+            return true;
+        }
+    }
+    return false;
 }
 
 // ------------------------------------------------------------ actions

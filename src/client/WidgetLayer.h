@@ -26,6 +26,15 @@
 // are round. A ScrollRect clips its children to its rect and moves them by
 // its vertical position. A widget component on an object without a
 // RectTransform gets one error line and is not drawn.
+//
+// A game controller drives the menus through a focus: the interactable
+// buttons, toggles, sliders and drop-downs that a press could reach (not
+// under a shade or another widget; an item of a scroll view counts while the
+// view itself can be reached) are the focusable ones. While the kit's
+// joystick can be reached the controller plays instead. The focus starts on
+// the first focusable widget in drawing order; when a change of panel hides
+// it, it goes back to the most recent earlier focus that shows again (the
+// button that opened the panel), or else to the new panel's first widget.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -116,6 +125,24 @@ public:
     // While a finger holds the joystick the keyboard does not steer.
     bool JoystickHeld() const;
 
+    // ---- a game controller on the menus
+    enum class Pad { Up, Down, Left, Right, Accept, Back, Less, More };
+    // Whether the controller drives the menus, as of the last draw: some
+    // widget can take the focus and no kit joystick can be reached.
+    bool PadDrivesMenus() const { return padMenus_; }
+    // A press of the d-pad (or the stick pushed): the focus moves to the
+    // nearest focusable widget that way. Accept presses the focused widget
+    // (a drop-down opens, its focused option is picked); Back presses the
+    // panel's back or close button (an open drop-down closes); Less and More
+    // (the shoulders) step the focused slider, or page the scroll view the
+    // focus lies in. Returns whether the press did something.
+    bool PadPress(World& world, Pad press);
+    // Scrolls the scroll view of the focus (or the only one in reach) by
+    // DY screen pixels (DY > 0: towards the top), as the right stick does.
+    void PadScroll(float dyPixels);
+    // The focused widget's object path, "" while nothing is focused.
+    std::string FocusPath() const;
+
     // The rect each widget of the last draw was drawn at (tests look here).
     struct Drawn {
         std::string path;
@@ -157,6 +184,11 @@ private:
     void drawCreatureCard(const std::string& kind, const ImVec2& a, const ImVec2& b, float alpha);
     void drawOverlay();
     void drawOpenDropdown();
+    void settleFocus();
+    void drawFocus();
+    const Target* focusTarget() const;
+    void setFocus(const Target& t);
+    Component* focusScroll() const;
     const Target* hit(const Vec2& p) const;
     void press(Capture& c, const Vec2& p);
     void drag(Capture& c, const Vec2& p);
@@ -191,6 +223,15 @@ private:
     std::set<std::pair<std::uint32_t, std::uint32_t>> reported_;  // objects told to have no rect
     bool stickHeld_ = false;
     Vec2 stick_{0.0f};
+
+    // The controller's focus: a component, or an option of the open drop-down.
+    std::vector<Target> focusable_;  // as of the last draw, in drawing order
+    std::set<std::pair<std::uint32_t, std::uint32_t>> lastFocusable_;  // those of the draw before, by handle
+    Handle<Component> focus_;
+    int focusOption_ = -1;
+    std::vector<Handle<Component>> focusTrail_;  // earlier focuses, the latest last
+    bool padMenus_ = false;
+    bool focusShown_ = false;  // drawn once the controller has been used on a menu
 };
 
 }  // namespace engine::client

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "FontStack.h"
 #include "GL.h"
@@ -36,6 +37,12 @@ constexpr int kPadPointer = -2;
 // How far a stick must lean before it counts, and how fast the right one drags (pixels a frame).
 constexpr float kStickDeadZone = 0.25f;
 constexpr float kPadCameraSpeed = 14.0f;
+// On the menus: how far the left stick leans to move the focus, how long it
+// is held before the focus moves on by itself and how often then (seconds),
+// and how fast the right stick scrolls (pixels a frame).
+constexpr float kStickStep = 0.5f;
+constexpr double kStickRepeatDelay = 0.4, kStickRepeat = 0.15;
+constexpr float kPadScrollSpeed = 18.0f;
 constexpr double kMaxFrame = 1.0 / 3.0;  // a longer frame (a stall) is run as this long
 
 KeyCode keyFor(SDL_Keycode k) {
@@ -105,6 +112,9 @@ public:
     Vec2 padLeft{0.0f}, padRight{0.0f};
     bool padSteering = false, padCamera = false;
     Vec2 padCameraAt{0.0f};
+    int padLean = -2;          // the way the left stick leans on a menu (a WidgetLayer::Pad), -1 none, -2 not on a menu
+    double padLeanFor = 0.0;   // how long it has leant that way
+    double padLeanNext = 0.0;  // when it next moves the focus
 
     ~Impl() { close(); }
     bool open(std::string& error);
@@ -118,7 +128,8 @@ public:
     void key(KeyCode k, bool down);
     void keyboardStick();
     void padEvent(const SDL_Event& e);
-    void padSticks();
+    void padSticks(double dt);
+    bool padMenuSticks(double dt);
     void releaseAll();
     void resized();
     Vec2 mousePixels(int x, int y) const;
@@ -287,7 +298,7 @@ bool Window::Impl::turn() {
     events();
     if (!scheduledClicks()) return false;
     keyboardStick();
-    padSticks();
+    padSticks(dt);
     const auto gameStart = std::chrono::steady_clock::now();
     world->Frame(dt);
     recorder.Frame(dt);
@@ -480,8 +491,29 @@ void Window::Impl::keyboardStick() {
 
 // A game controller: the left stick steers, the right stick turns the
 // camera; A runs, B roars, X breathes fire (the kit's H), Y bites (its C);
-// Start pauses, and resumes.
+// Start pauses, and resumes. On a menu (WidgetLayer::PadDrivesMenus) the
+// d-pad or the left stick moves the focus, A presses, B goes back, the
+// shoulders step a slider or page a list and the right stick scrolls.
 void Window::Impl::padEvent(const SDL_Event& e) {
+    if (e.type == SDL_CONTROLLERBUTTONDOWN && widgets.PadDrivesMenus()) {
+        using Pad = WidgetLayer::Pad;
+        std::optional<Pad> press;
+        switch (e.cbutton.button) {
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: press = Pad::Up; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: press = Pad::Down; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: press = Pad::Left; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: press = Pad::Right; break;
+            case SDL_CONTROLLER_BUTTON_A: press = Pad::Accept; break;
+            case SDL_CONTROLLER_BUTTON_B: press = Pad::Back; break;
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: press = Pad::Less; break;
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: press = Pad::More; break;
+            default: break;
+        }
+        if (press) {
+            widgets.PadPress(*world, *press);
+            return;
+        }
+    }
     switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
@@ -528,7 +560,51 @@ void Window::Impl::padEvent(const SDL_Event& e) {
     }
 }
 
-void Window::Impl::padSticks() {
+// On a menu the sticks move the focus and scroll; true while they do.
+bool Window::Impl::padMenuSticks(double dt) {
+    if (!widgets.PadDrivesMenus()) {
+        padLean = -2;
+        return false;
+    }
+    // Steering held from play lets go, once.
+    if (padSteering) {
+        padSteering = false;
+        TouchControls::SetAxis("Horizontal", 0.0f);
+        TouchControls::SetAxis("Vertical", 0.0f);
+        recorder.Line("stick " + Recorder::Number(0.0f) + " " + Recorder::Number(0.0f));
+    }
+    if (padCamera) {
+        pointerUp(kPadPointer, padCameraAt, false);
+        padCamera = false;
+    }
+    using Pad = WidgetLayer::Pad;
+    int lean = -1;
+    if (std::max(std::fabs(padLeft.x), std::fabs(padLeft.y)) >= kStickStep) {
+        lean = std::fabs(padLeft.x) > std::fabs(padLeft.y) ? static_cast<int>(padLeft.x > 0 ? Pad::Right : Pad::Left)
+                                                           : static_cast<int>(padLeft.y > 0 ? Pad::Up : Pad::Down);
+    }
+    if (padLean == -2) {
+        // A lean held from play does not move the focus until it lets go.
+        padLean = lean;
+        padLeanNext = HUGE_VAL;
+    } else if (lean != padLean) {
+        padLean = lean;
+        padLeanFor = 0.0;
+        padLeanNext = kStickRepeatDelay;
+        if (lean >= 0) widgets.PadPress(*world, static_cast<Pad>(lean));
+    } else if (lean >= 0) {
+        padLeanFor += dt;
+        if (padLeanFor >= padLeanNext) {
+            padLeanNext += kStickRepeat;
+            widgets.PadPress(*world, static_cast<Pad>(lean));
+        }
+    }
+    if (std::fabs(padRight.y) > kStickDeadZone) widgets.PadScroll(padRight.y * kPadScrollSpeed);
+    return true;
+}
+
+void Window::Impl::padSticks(double dt) {
+    if (padMenuSticks(dt)) return;
     // The left stick steers while neither a finger nor the keyboard does.
     const bool lean = glm::length(padLeft) > kStickDeadZone;
     if (!widgets.JoystickHeld() && !keyboardSteering && (lean || padSteering)) {
@@ -708,6 +784,10 @@ std::vector<Window::DrawnWidget> Window::DrawnWidgets() const {
     for (const auto& d : impl_->widgets.drawn())
         out.push_back(DrawnWidget{d.path, d.kind, d.rect.x, d.rect.y, d.rect.width, d.rect.height});
     return out;
+}
+
+std::string Window::FocusPath() const {
+    return impl_->widgets.FocusPath();
 }
 
 Window::FrameStats Window::Stats() const {

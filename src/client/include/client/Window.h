@@ -90,6 +90,9 @@ public:
         float x, y, width, height;
     };
     std::vector<DrawnWidget> DrawnWidgets() const;
+    // The object path of the widget a game controller's focus is on ("" for
+    // none; "PATH#N" for option N of an open drop-down's list).
+    std::string FocusPath() const;
 
     struct FrameStats {
         double gameMs = 0, drawMs = 0;
