@@ -6,6 +6,8 @@
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Events.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
 
 using namespace engine;
 

@@ -1,7 +1,11 @@
 #pragma once
 // One row of the achievements list: icon, texts, progress bar, and the claim
 // button that pays the reward once.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 
 class AchievementItem final : public engine::Component {
     WF_COMPONENT(AchievementItem, engine::Component)

@@ -4,7 +4,10 @@
 #include "achievements/AchievementUpdater.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/NumberText.h"
+#include "engine/World.h"
 
 using namespace engine;
 

@@ -2,7 +2,12 @@
 // The achievements list: one row per achievement with its progress, target
 // and reward; complete ones offer a claim. Also counts the complete and
 // unclaimed ones for the badge.
-#include "engine/Engine.h"
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 
 class AchievementItem;
 

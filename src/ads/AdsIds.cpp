@@ -1,6 +1,8 @@
 #include "ads/AdsIds.h"
 
 #include "ads/Lovin.h"
+#include "engine/Ads.h"
+#include "engine/Settings.h"
 
 using namespace engine;
 

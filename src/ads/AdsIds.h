@@ -9,7 +9,8 @@
 // not readable by name from scripts.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
 
 class AdsIds final : public engine::Component {
     WF_COMPONENT(AdsIds, engine::Component)

@@ -3,6 +3,10 @@
 #include "ads/RunningGlue.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Widgets.h"
+#include "engine/World.h"
 #include "frontend/ZKV_InAppStore.h"
 
 using namespace engine;

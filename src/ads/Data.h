@@ -9,7 +9,9 @@
 //
 // The code is not cleared after a payment: the next finished video pays by
 // the same code unless a button sets a new one.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
 
 class Data final : public engine::Component {
     WF_COMPONENT(Data, engine::Component)

@@ -5,6 +5,11 @@
 
 #include "ads/Data.h"
 #include "ads/RunningGlue.h"
+#include "engine/Ads.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/World.h"
 
 using namespace engine;
 

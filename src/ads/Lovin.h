@@ -6,7 +6,9 @@
 // up to 100 times until an event arrives while the menu scene is active.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
 
 class Lovin final : public engine::Component {
     WF_COMPONENT(Lovin, engine::Component)

@@ -2,6 +2,10 @@
 
 #include "ads/Data.h"
 #include "ads/RunningGlue.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
 
 using namespace engine;
 

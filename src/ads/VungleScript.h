@@ -8,7 +8,10 @@
 // "vunglePlacementID"), never written to the log.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Ads.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
 
 class VungleScript final : public engine::Component {
     WF_COMPONENT(VungleScript, engine::Component)

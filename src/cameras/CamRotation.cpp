@@ -1,5 +1,8 @@
 #include "cameras/CamRotation.h"
 
+#include "engine/Math.h"
+#include "engine/Time.h"
+
 using namespace engine;
 
 WF_REFLECT(CamRotation) {

@@ -1,7 +1,9 @@
 #pragma once
 // Circles its object around the vertical axis through RotatingTarget at
 // 45 degrees per second.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
 
 class CamRotation final : public engine::Component {
     WF_COMPONENT(CamRotation, engine::Component)

@@ -1,5 +1,7 @@
 #include "cameras/CamScript.h"
 
+#include "engine/Log.h"
+
 using namespace engine;
 
 WF_REFLECT(CamScript) {

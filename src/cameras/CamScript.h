@@ -1,6 +1,7 @@
 #pragma once
 // A button counter: 1, 2, 3, 4 and round again.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
 
 class CamScript final : public engine::Component {
     WF_COMPONENT(CamScript, engine::Component)

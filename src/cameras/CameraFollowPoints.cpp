@@ -1,5 +1,7 @@
 #include "cameras/CameraFollowPoints.h"
 
+#include "engine/Math.h"
+
 using namespace engine;
 
 WF_REFLECT(CameraFollowPoints) {

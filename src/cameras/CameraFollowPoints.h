@@ -1,7 +1,9 @@
 #pragma once
 // Glides towards a display point: a tenth of the remaining way each frame,
 // taking the point's rotation at once, until it is there.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
 
 class CameraFollowPoints final : public engine::Component {
     WF_COMPONENT(CameraFollowPoints, engine::Component)

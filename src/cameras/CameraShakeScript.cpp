@@ -1,5 +1,8 @@
 #include "cameras/CameraShakeScript.h"
 
+#include "engine/Random.h"
+#include "engine/Time.h"
+
 using namespace engine;
 
 WF_REFLECT(CameraShakeScript) {

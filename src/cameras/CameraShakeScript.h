@@ -1,7 +1,10 @@
 #pragma once
 // Shakes a transform about its rest position for shakeDuration seconds,
 // then puts it back and gets ready for the next shake.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
 
 class CameraShakeScript final : public engine::Component {
     WF_COMPONENT(CameraShakeScript, engine::Component)

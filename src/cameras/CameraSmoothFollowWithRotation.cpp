@@ -7,7 +7,9 @@
 
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Services.h"
+#include "engine/Time.h"
 #include "engine/Widgets.h"
 
 using namespace engine;

@@ -4,7 +4,12 @@
 // middle of the screen turns it around that point (sideways) and raises or
 // lowers it (up and down), and after the finger lifts it coasts to a stop.
 // It moves only in the physics step, and only from 0.3 s after start.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 
 class CameraSmoothFollowWithRotation final : public engine::Component {
     WF_COMPONENT(CameraSmoothFollowWithRotation, engine::Component)

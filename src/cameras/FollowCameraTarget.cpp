@@ -1,6 +1,7 @@
 #include "cameras/FollowCameraTarget.h"
 
 #include "cameras/CameraSmoothFollowWithRotation.h"
+#include "engine/Log.h"
 
 using namespace engine;
 

@@ -2,7 +2,10 @@
 // On each of the level's creatures: when the creature is switched on, the
 // level's follow camera follows this creature's camera point. The creatures
 // share one follow camera; only the one that plays is switched on.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
 
 class CameraSmoothFollowWithRotation;
 

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "engine/Time.h"
+
 using namespace engine;
 
 WF_REFLECT(SelectionCamMovemoment) {

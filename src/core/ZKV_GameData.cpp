@@ -1,11 +1,11 @@
 #include "core/ZKV_GameData.h"
 
-#include "engine/Reflect.h"
-
 #include "core/GameEvents.h"
 #include "core/PrefArrayCodec.h"
 #include "engine/Events.h"
 #include "engine/Prefs.h"
+#include "engine/Reflect.h"
+
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Reflect.h"
+
 namespace engine {
 struct ClassInfo;
 template <class T>

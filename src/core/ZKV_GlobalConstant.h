@@ -5,6 +5,8 @@
 // survive a restart are in the preference store instead (ZKV_GameData).
 #include <string_view>
 
+#include "engine/Reflect.h"
+
 namespace engine {
 struct ClassInfo;
 template <class T>

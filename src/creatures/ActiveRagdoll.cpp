@@ -1,5 +1,6 @@
 #include "creatures/ActiveRagdoll.h"
 
+#include "engine/Log.h"
 #include "engine/Physics.h"
 
 using namespace engine;

@@ -2,7 +2,9 @@
 // Turns a person's jointed body limp (bones fall under gravity and collide)
 // and plays its death sound. Starts disabled on a person; the creature that
 // ate the person switches it on.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
 
 class ActiveRagdoll final : public engine::Component {
     WF_COMPONENT(ActiveRagdoll, engine::Component)

@@ -1,6 +1,11 @@
 #include "creatures/CreatureSteps.h"
 
 #include "engine/Animator.h"
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/World.h"
 
 using namespace engine;
 

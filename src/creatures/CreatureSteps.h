@@ -7,7 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Animator.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/fwd.h"
 
 namespace creatures {
 

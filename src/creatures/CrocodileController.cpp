@@ -2,11 +2,14 @@
 
 #include <cstdio>
 
+#include "core/GameEvents.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
-#include "core/GameEvents.h"
+#include "engine/Time.h"
+#include "engine/World.h"
 #include "level/LevelSession.h"
 #include "world/MoveAiPointsScript.h"
 #include "world/SwimingManScript.h"

@@ -9,7 +9,16 @@
 #include <vector>
 
 #include "creatures/CreatureSteps.h"
-#include "engine/Engine.h"
+#include "engine/Animator.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
+#include "engine/fwd.h"
 
 namespace engine {
 class Animator;

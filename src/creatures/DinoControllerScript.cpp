@@ -1,8 +1,10 @@
 #include "creatures/DinoControllerScript.h"
 
+#include "core/GameEvents.h"
 #include "engine/Animator.h"
 #include "engine/Input.h"
-#include "core/GameEvents.h"
+#include "engine/Log.h"
+#include "engine/World.h"
 #include "level/LevelController.h"
 #include "level/LevelSession.h"
 

@@ -7,7 +7,14 @@
 #include <vector>
 
 #include "creatures/CreatureSteps.h"
-#include "engine/Engine.h"
+#include "engine/Animator.h"
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
+#include "engine/fwd.h"
 
 namespace engine {
 class Animator;

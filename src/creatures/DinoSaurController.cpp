@@ -1,12 +1,15 @@
 #include "creatures/DinoSaurController.h"
 
+#include "core/GameEvents.h"
 #include "creatures/ActiveRagdoll.h"
 #include "creatures/CreatureSteps.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Physics.h"
-#include "core/GameEvents.h"
+#include "engine/World.h"
 #include "level/LevelSession.h"
 #include "world/MoveAiPointsScript.h"
 

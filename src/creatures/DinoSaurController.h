@@ -3,7 +3,16 @@
 // touch-controls kit's joystick, keeps its animator in the walking, running,
 // fast-running or idle pose, catches people, knocks props and trees flying,
 // wrecks cars, and dies when the level controller finds its health used up.
-#include "engine/Engine.h"
+#include "engine/Animator.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Physics.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
+#include "engine/fwd.h"
 
 namespace engine {
 class Animator;

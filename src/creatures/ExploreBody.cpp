@@ -1,5 +1,7 @@
 #include "creatures/ExploreBody.h"
 
+#include "engine/Math.h"
+#include "engine/Object.h"
 #include "engine/Physics.h"
 
 using namespace engine;

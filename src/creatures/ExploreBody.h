@@ -1,7 +1,8 @@
 #pragma once
 // A single blast, a moment after its object starts: every body around it
 // (but the player's creature) is thrown away from the centre and upwards.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
 
 namespace creatures {
 // The blast of ExploreBody and ExploreBody2, from their object's position.

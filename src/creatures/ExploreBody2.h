@@ -1,6 +1,7 @@
 #pragma once
 // A second blast component, the same as ExploreBody in every step.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
 
 class ExploreBody2 final : public engine::Component {
     WF_COMPONENT(ExploreBody2, engine::Component)

@@ -1,9 +1,12 @@
 #include "creatures/SnakeController.h"
 
+#include "core/GameEvents.h"
 #include "engine/Animator.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Physics.h"
-#include "core/GameEvents.h"
+#include "engine/World.h"
 #include "level/LevelSession.h"
 
 using namespace engine;

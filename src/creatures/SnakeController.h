@@ -6,7 +6,14 @@
 // and a hit sound. Its meals change nothing of the level: no kill target, no
 // gold, no health. It has a level-complete pose with its own camera and sound.
 #include "creatures/CreatureSteps.h"
-#include "engine/Engine.h"
+#include "engine/Animator.h"
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
+#include "engine/fwd.h"
 
 namespace engine {
 class Animator;

@@ -1,5 +1,6 @@
 #include "frontend/ChangeMapImg.h"
 
+#include "engine/Log.h"
 #include "level/LevelSession.h"
 
 using namespace engine;

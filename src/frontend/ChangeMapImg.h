@@ -1,7 +1,10 @@
 #pragma once
 // The map picture of the chosen level: at start, the main texture of the
 // renderer's material becomes the level's entry of MapImgList.
-#include "engine/Engine.h"
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
 
 class ChangeMapImg final : public engine::Component {
     WF_COMPONENT(ChangeMapImg, engine::Component)

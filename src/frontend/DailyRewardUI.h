@@ -2,7 +2,11 @@
 // One day's tile of the daily-reward panel, copied from a template: its day
 // number, its reward, and a background colour that tells claimable and
 // claimed days from those still to come.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 #include "frontend/Reward.h"
 
 class DailyRewardUI final : public engine::Component {

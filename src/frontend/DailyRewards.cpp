@@ -5,6 +5,8 @@
 #include "core/GameEvents.h"
 #include "core/ZKV_GameData.h"
 #include "engine/Events.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "frontend/RewardDates.h"
 
 using namespace engine;

@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Clock.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 #include "frontend/DailyRewardsCore.h"
 #include "frontend/Reward.h"
 

@@ -3,6 +3,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/Web.h"
+#include "engine/World.h"
 #include "frontend/DailyRewards.h"
 #include "frontend/RewardDates.h"
 

@@ -11,7 +11,11 @@
 // file of certificate authorities to trust instead of the system's).
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Clock.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+#include "engine/Widgets.h"
 #include "frontend/WorldClock.h"
 
 template <class T>

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/World.h"
 #include "frontend/DailyRewardUI.h"
 #include "frontend/DailyRewards.h"
 #include "frontend/RewardDates.h"

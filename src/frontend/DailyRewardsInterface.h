@@ -5,7 +5,12 @@
 // active; the canvas is shown once the date is known.
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 
 class DailyRewardUI;
 

@@ -1,5 +1,9 @@
 #include "frontend/Example.h"
 
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/Time.h"
+
 using namespace engine;
 
 WF_REFLECT(Example) {

@@ -1,7 +1,10 @@
 #pragma once
 // A side arrow whose texture "SideArrowPng1" scrolls sideways by half its
 // width per second, seen or not.
-#include "engine/Engine.h"
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
 
 class Example final : public engine::Component {
     WF_COMPONENT(Example, engine::Component)

@@ -3,6 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Services.h"
+#include "engine/Time.h"
+#include "engine/Widgets.h"
+
 using namespace engine;
 
 WF_REFLECT(FPSDisplay) {

@@ -1,7 +1,8 @@
 #pragma once
 // A frame-time overlay: the smoothed frame time in milliseconds and the
 // frame rate, in a thin dark-blue line at the top left of the screen.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
 
 class FPSDisplay final : public engine::Component {
     WF_COMPONENT(FPSDisplay, engine::Component)

@@ -1,5 +1,7 @@
 #include "frontend/FadeInFadeOut.h"
 
+#include "engine/Log.h"
+
 using namespace engine;
 
 WF_REFLECT(FadeInFadeOut) {

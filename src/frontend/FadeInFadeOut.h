@@ -1,6 +1,9 @@
 #pragma once
 // A white screen that fades in and out over 3 s, whatever the time scale.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 
 class FadeInFadeOut final : public engine::Component {
     WF_COMPONENT(FadeInFadeOut, engine::Component)

@@ -1,6 +1,7 @@
 #include "frontend/SceneSwitch.h"
 
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/World.h"
 
 using namespace engine;
 

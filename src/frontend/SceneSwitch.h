@@ -1,6 +1,7 @@
 #pragma once
 // Loads the scene at build index 1 `time` seconds after it starts.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
 
 class SceneSwitch final : public engine::Component {
     WF_COMPONENT(SceneSwitch, engine::Component)

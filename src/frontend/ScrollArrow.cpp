@@ -1,5 +1,9 @@
 #include "frontend/ScrollArrow.h"
 
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/Time.h"
+
 using namespace engine;
 
 WF_REFLECT(ScrollArrow) {

@@ -1,7 +1,10 @@
 #pragma once
 // An arrow whose texture scrolls up by half its height per second, only
 // while a camera sees it.
-#include "engine/Engine.h"
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
 
 class ScrollArrow final : public engine::Component {
     WF_COMPONENT(ScrollArrow, engine::Component)

@@ -1,6 +1,9 @@
 #pragma once
 // The fields of ScrollArrow, without its scrolling.
-#include "engine/Engine.h"
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
 
 class ScrollArrow1 final : public engine::Component {
     WF_COMPONENT(ScrollArrow1, engine::Component)

@@ -4,6 +4,11 @@
 #include "ads/VungleScript.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Services.h"
+#include "engine/Time.h"
 
 using namespace engine;
 

@@ -3,7 +3,12 @@
 // videos has been watched (counted across runs), a single-video button, and
 // items exchanged for coins. It can also open as a pausing video panel that
 // stops game time until it is closed.
-#include "engine/Engine.h"
+#include "engine/Ads.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 #include "frontend/ZKV_SoundManager.h"
 
 class ZKV_InAppStore final : public engine::Component {

@@ -1,6 +1,9 @@
 #include "frontend/ZKV_LanguageDDController.h"
 
 #include "core/ZKV_GameData.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "frontend/ZKV_Setting.h"
 
 using namespace engine;

@@ -1,7 +1,10 @@
 #pragma once
 // A language drop-down: the stored language shown at start (and applied
 // when the drop-down showed another), and each change stored and applied.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 
 class ZKV_LanguageDDController final : public engine::Component {
     WF_COMPONENT(ZKV_LanguageDDController, engine::Component)

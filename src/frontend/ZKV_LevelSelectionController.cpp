@@ -1,6 +1,8 @@
 #include "frontend/ZKV_LevelSelectionController.h"
 
 #include "core/ZKV_GameData.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "level/LevelSession.h"
 
 using namespace engine;

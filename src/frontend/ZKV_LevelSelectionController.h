@@ -2,7 +2,11 @@
 // The level selection panel: one button per level of each track (chase and
 // escape), the open ones made interactable when the panel starts, the gold
 // balance, and a level started from its button.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 #include "frontend/ZKV_SoundManager.h"
 
 class ZKV_LevelSelectionController final : public engine::Component {

@@ -2,6 +2,10 @@
 
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/Settings.h"
 #include "frontend/ZKV_Store.h"
 
 using namespace engine;

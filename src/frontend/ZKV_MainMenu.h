@@ -6,7 +6,11 @@
 // labels follow the stored gold: whatever changed it during a frame (a
 // daily reward, the coin shop, a claim), they show the new balance in that
 // frame's drawing.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 #include "frontend/ZKV_SoundManager.h"
 
 class ZKV_Store;

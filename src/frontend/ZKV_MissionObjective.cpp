@@ -1,5 +1,6 @@
 #include "frontend/ZKV_MissionObjective.h"
 
+#include "engine/Log.h"
 #include "level/LevelSession.h"
 
 using namespace engine;

@@ -2,7 +2,12 @@
 // The objective panel between the level list and the loading screen: shows
 // the chosen level's kill count and bomb count, leads on into the level or
 // back to the list.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Localization.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 #include "frontend/ZKV_SoundManager.h"
 
 // The objective of one level index.

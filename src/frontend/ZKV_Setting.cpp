@@ -1,6 +1,10 @@
 #include "frontend/ZKV_Setting.h"
 
 #include "core/ZKV_GameData.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Services.h"
 
 using namespace engine;
 

@@ -1,7 +1,10 @@
 #pragma once
 // The settings panel's graphics quality toggles and language buttons: each
 // choice is stored and applied at once.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 #include "frontend/ZKV_SoundManager.h"
 
 class ZKV_Setting final : public engine::Component {

@@ -1,5 +1,8 @@
 #include "frontend/ZKV_SoundManager.h"
 
+#include "engine/Log.h"
+#include "engine/World.h"
+
 using namespace engine;
 
 WF_REFLECT(ZKV_SoundManager) {

@@ -2,7 +2,11 @@
 // Plays the short click that front-end buttons play after their action.
 // One sits in each scene with such buttons; the screens find it when they
 // start and keep it in a field of their own.
-#include "engine/Engine.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
 
 class ZKV_SoundManager final : public engine::Component {
     WF_COMPONENT(ZKV_SoundManager, engine::Component)

@@ -5,6 +5,8 @@
 #include "cameras/CameraFollowPoints.h"
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
 
 using namespace engine;
 

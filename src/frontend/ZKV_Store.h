@@ -3,7 +3,12 @@
 // name and picture, arrows that step through them while the store camera
 // glides to each one's display point, and buying with gold or selecting an
 // owned creature for play. Every creature browsed to becomes the current one.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
+#include "engine/Widgets.h"
 #include "frontend/ZKV_SoundManager.h"
 
 class CameraFollowPoints;

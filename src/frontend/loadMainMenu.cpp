@@ -1,6 +1,7 @@
 #include "frontend/loadMainMenu.h"
 
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/SceneLoader.h"
 
 using namespace engine;
 

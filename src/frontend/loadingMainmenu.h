@@ -1,7 +1,8 @@
 #pragma once
 // A loading screen that loads the main menu: at start it asks the scene
 // loader of its own object to load "ZKV_Menu1".
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
 
 class loadingMainmenu final : public engine::Component {
     WF_COMPONENT(loadingMainmenu, engine::Component)

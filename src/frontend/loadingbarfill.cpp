@@ -1,6 +1,9 @@
 #include "frontend/loadingbarfill.h"
 
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/World.h"
 
 using namespace engine;
 

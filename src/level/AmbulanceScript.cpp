@@ -1,6 +1,7 @@
 #include "level/AmbulanceScript.h"
 
 #include "core/ZKV_GlobalConstant.h"
+#include "engine/Log.h"
 #include "level/GameManager.h"
 
 using namespace engine;

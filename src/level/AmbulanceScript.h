@@ -2,7 +2,10 @@
 // On the rescue level's ambulance: while it stands in the picking area
 // (a trigger volume tagged "PickingPoint") it says so every physics step,
 // and starts the loading bar once each time the marker has armed it.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 
 class GameManager;
 

@@ -1,7 +1,11 @@
 #pragma once
 // A marker at the rescue level's picking point: at start it notes the level
 // and its own body, and arms the loading bar for the ambulance.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Physics.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
 
 namespace engine {
 class Rigidbody;

@@ -7,7 +7,10 @@
 // creatures whose controllers read it (the snake), its bite key (C) only for
 // those that bite on it (the crocodile and the second dinosaur). A creature
 // without such an operation ignores the control.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 
 class CreatureControls final : public engine::Component {
     WF_COMPONENT(CreatureControls, engine::Component)

@@ -1,5 +1,7 @@
 #include "level/DropOffTrigger.h"
 
+#include "engine/Object.h"
+#include "engine/Physics.h"
 #include "level/TriggerSwitch.h"
 
 using namespace engine;

@@ -2,7 +2,9 @@
 // The hospital of a rescue level: when the creature (tag "Player") enters
 // its volume after the patient was picked up, it asks the rescue switch for
 // the drop-off step of its level (case 2k + 1), once.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 
 class DropOffTrigger final : public engine::Component {
     WF_COMPONENT(DropOffTrigger, engine::Component)

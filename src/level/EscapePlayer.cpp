@@ -2,6 +2,9 @@
 
 #include "core/GameEvents.h"
 #include "engine/Events.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/World.h"
 #include "level/GameManager.h"
 
 using namespace engine;

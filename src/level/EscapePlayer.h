@@ -2,7 +2,10 @@
 // On the escaping player of an escape level: entering the level's
 // destination volume (tag "Destination") completes the level, whatever the
 // kill target and health say.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 
 class GameManager;
 

@@ -7,8 +7,11 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Events.h"
+#include "engine/Log.h"
 #include "engine/Services.h"
+#include "engine/Time.h"
 #include "engine/Widgets.h"
+#include "engine/World.h"
 #include "level/LevelSession.h"
 
 using namespace engine;

@@ -9,7 +9,14 @@
 #include <optional>
 #include <set>
 
-#include "engine/Engine.h"
+#include "engine/Camera.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Prefs.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
+#include "engine/Widgets.h"
+#include "engine/fwd.h"
 #include "level/LevelController.h"
 #include "level/LevelRules.h"
 

@@ -1,6 +1,7 @@
 #include "level/HoldButton.h"
 
 #include "engine/Input.h"
+#include "engine/Value.h"
 #include "engine/Widgets.h"
 
 using namespace engine;

@@ -5,7 +5,9 @@
 // crocodile's grow and shrink buttons.
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
 
 class HoldButton final : public engine::Component {
     WF_COMPONENT(HoldButton, engine::Component)

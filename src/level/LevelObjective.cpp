@@ -1,6 +1,8 @@
 #include "level/LevelObjective.h"
 
 #include "engine/Localization.h"
+#include "engine/Log.h"
+#include "engine/Widgets.h"
 #include "level/LevelSession.h"
 
 using namespace engine;

@@ -6,7 +6,8 @@
 // in the string tables of every language) and the level's target.
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
 #include "level/LevelRules.h"
 
 // The mission of level index LEVEL (None outside 0..20).

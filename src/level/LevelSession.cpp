@@ -4,6 +4,7 @@
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Events.h"
 #include "engine/Log.h"
+#include "engine/Reflect.h"
 #include "level/GameManager.h"
 #include "level/LevelRules.h"
 

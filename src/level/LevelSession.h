@@ -14,7 +14,9 @@
 // A leaf header: it names the game's other classes only by declaration.
 #include <cstdint>
 
+#include "engine/Handle.h"
 #include "engine/Object.h"
+#include "engine/fwd.h"
 
 class LevelController;
 enum class Creature : std::uint8_t;

@@ -1,7 +1,8 @@
 #pragma once
 // On the rescue level's pick button: asks the rescue switch for the pickup
 // step of this level, while the patient is still waiting.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
 
 class PickButtonClicked final : public engine::Component {
     WF_COMPONENT(PickButtonClicked, engine::Component)

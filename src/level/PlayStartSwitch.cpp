@@ -1,5 +1,6 @@
 #include "level/PlayStartSwitch.h"
 
+#include "engine/Log.h"
 #include "level/GameManager.h"
 
 using namespace engine;

@@ -3,7 +3,10 @@
 // controller drains health from the objective's OK on), or with atPlay off
 // as soon as the level starts; after a delay of game time. The chase's
 // health bar shows with play, the escaping player's kit with the level.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
 
 class PlayStartSwitch final : public engine::Component {
     WF_COMPONENT(PlayStartSwitch, engine::Component)

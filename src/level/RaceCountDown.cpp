@@ -1,5 +1,7 @@
 #include "level/RaceCountDown.h"
 
+#include "engine/Log.h"
+
 using namespace engine;
 
 WF_REFLECT(RaceCountDown) {

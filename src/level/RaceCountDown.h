@@ -1,7 +1,10 @@
 #pragma once
 // The start of a race: "3", "2", "1" and "Go" shown one after another for a
 // second each, then all hidden.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
 
 class RaceCountDown final : public engine::Component {
     WF_COMPONENT(RaceCountDown, engine::Component)

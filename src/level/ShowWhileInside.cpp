@@ -1,5 +1,8 @@
 #include "level/ShowWhileInside.h"
 
+#include "engine/Log.h"
+#include "engine/Physics.h"
+
 using namespace engine;
 
 WF_REFLECT(ShowWhileInside) {

@@ -2,7 +2,10 @@
 // On a trigger volume: shows an object (a button, a hint) while the
 // creature (tag "Player") is inside, and hides it again when the creature
 // leaves or the volume is switched off.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 
 class ShowWhileInside final : public engine::Component {
     WF_COMPONENT(ShowWhileInside, engine::Component)

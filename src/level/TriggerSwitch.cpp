@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "core/GameEvents.h"
+#include "engine/Assets.h"
 #include "engine/Events.h"
+#include "engine/Log.h"
+#include "engine/Widgets.h"
 #include "level/GameManager.h"
 
 using namespace engine;

@@ -8,7 +8,13 @@
 //
 // The statics outlive the scene: each switch sets runningTask back to 1 when
 // it starts, and a request still pending then is run by the new switch.
-#include "engine/Engine.h"
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
+#include "engine/fwd.h"
 
 namespace engine {
 class AudioSource;

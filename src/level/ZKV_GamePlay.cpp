@@ -5,7 +5,9 @@
 #include "core/ZKV_GameData.h"
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Audio.h"
+#include "engine/Time.h"
 #include "engine/Widgets.h"
+#include "engine/World.h"
 
 using namespace engine;
 

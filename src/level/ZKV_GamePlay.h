@@ -2,7 +2,11 @@
 // The front-end framework's own gameplay panel: pause, resume, restart, back
 // to the menu, next level through the menu, and a game-over countdown that
 // offers a video to continue before the game-over panel.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 
 namespace engine {
 class Text;

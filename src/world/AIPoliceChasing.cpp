@@ -2,6 +2,8 @@
 
 #include "core/GameEvents.h"
 #include "engine/Events.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
 #include "level/LevelController.h"
 #include "world/ChaseSupport.h"
 

@@ -2,7 +2,10 @@
 // On the police cars that hunt the player in an escape level: each ram on
 // the fleeing player (tag "EscPlayer") is reported to the level controller,
 // once per contact begun.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 
 class LevelController;
 

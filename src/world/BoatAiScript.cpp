@@ -1,6 +1,8 @@
 #include "world/BoatAiScript.h"
 
 #include "engine/Audio.h"
+#include "engine/Math.h"
+#include "engine/Time.h"
 
 WF_REFLECT(BoatAiScript) {
     WF_FIELDS(target, crocodile, ScreamVoice, audiosrc);

@@ -3,7 +3,13 @@
 // 3 m/s with a scream. While inside a waypoint volume it takes that
 // waypoint's next point at every physics step, so changing the waypoint's
 // next point redirects a boat that is still inside.
-#include "engine/Engine.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 #include "world/WaypointFollowing.h"
 
 class BoatAiScript final : public engine::Component {

@@ -1,5 +1,7 @@
 #include "world/CarAiScript.h"
 
+#include "engine/Time.h"
+
 WF_REFLECT(CarAiScript) {
     WF_FIELDS(target);
     r.property<float>("speed", [](const CarAiScript& c) { return c.Speed(); }, nullptr);

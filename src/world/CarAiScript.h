@@ -1,7 +1,10 @@
 #pragma once
 // A traffic car: drives at a constant 8 m/s towards its target and takes the
 // next point from each waypoint volume it enters. It ignores the creature.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 #include "world/WaypointFollowing.h"
 
 class CarAiScript final : public engine::Component {

@@ -1,5 +1,8 @@
 #include "world/ChaseSupport.h"
 
+#include "engine/Component.h"
+#include "engine/Physics.h"
+#include "engine/Time.h"
 #include "level/LevelSession.h"
 
 namespace chase {

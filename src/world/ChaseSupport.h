@@ -1,6 +1,8 @@
 #pragma once
 // What the chase actors and their drivers share.
-#include "engine/Engine.h"
+#include <string_view>
+
+#include "engine/fwd.h"
 
 namespace chase {
 

@@ -1,5 +1,7 @@
 #include "world/FlickeringLight.h"
 
+#include "engine/Log.h"
+
 using namespace engine;
 
 WF_REFLECT(FlickeringLight) { WF_FIELDS(FlareLens); }

@@ -3,7 +3,11 @@
 // alternating spells of 0.3 s of game time. The flicker starts once, at the
 // object's start; once the object is switched off it ends, and the flare
 // keeps the state it had, even when the object comes back.
-#include "engine/Engine.h"
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
+#include "engine/Routine.h"
 
 class FlickeringLight final : public engine::Component {
     WF_COMPONENT(FlickeringLight, engine::Component)

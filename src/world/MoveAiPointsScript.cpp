@@ -2,6 +2,8 @@
 
 #include "engine/Animator.h"
 #include "engine/Audio.h"
+#include "engine/Math.h"
+#include "engine/Time.h"
 
 WF_REFLECT(MoveAiPointsScript) {
     WF_FIELDS(target, Dinosaur, ScreamVoice, audiosrc, anim);

@@ -1,7 +1,14 @@
 #pragma once
 // A person or animal on land: walks its route, and within 20 m of the
 // creature runs at 8 m/s, screams and plays its running animation ("isrun").
-#include "engine/Engine.h"
+#include "engine/Animator.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 #include "world/WaypointFollowing.h"
 
 class MoveAiPointsScript final : public engine::Component {

@@ -1,5 +1,8 @@
 #include "world/MoveStreture.h"
 
+#include "engine/Math.h"
+#include "engine/Time.h"
+
 using namespace engine;
 
 WF_REFLECT(MoveStreture) {

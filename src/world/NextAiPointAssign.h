@@ -2,7 +2,9 @@
 // A waypoint of a route. The object carries the tag "AiPoint" and a trigger
 // volume; a follower passing through the volume heads for `nextPoint` next.
 // Routes can be open chains or loops; nothing here builds or checks them.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
 
 class NextAiPointAssign final : public engine::Component {
     WF_COMPONENT(NextAiPointAssign, engine::Component)

@@ -2,6 +2,10 @@
 
 #include "core/GameEvents.h"
 #include "engine/Events.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Time.h"
+#include "engine/World.h"
 #include "level/LevelController.h"
 #include "level/LevelSession.h"
 #include "world/ChaseSupport.h"

@@ -7,7 +7,13 @@
 //
 // Each ram also records the rammed car's pose: that is where
 // InstantiateCutScene puts the cut-scene that CollisionTask asks for.
-#include "engine/Engine.h"
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 
 class LevelController;
 class TheifCarScript;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Math.h"
+#include "engine/Time.h"
+#include "engine/World.h"
 #include "world/ChaseSupport.h"
 
 using namespace engine;

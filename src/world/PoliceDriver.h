@@ -6,7 +6,10 @@
 // It sets off startDelay seconds after the level starts, once play has. The car's body should
 // be kinematic: the car is moved through its transform and shoves what it
 // rams.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 #include "world/ChaseSupport.h"
 
 class PoliceDriver final : public engine::Component {

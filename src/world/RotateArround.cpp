@@ -1,5 +1,7 @@
 #include "world/RotateArround.h"
 
+#include "engine/Time.h"
+
 using namespace engine;
 
 WF_REFLECT(RotateArround) { WF_FIELDS(RotatingObj); }

@@ -2,7 +2,9 @@
 // An orbit: turns its object at 50 degrees per second of game time around
 // the axis through the pivot's position along the pivot's own up direction,
 // moving and turning it together.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
 
 class RotateArround final : public engine::Component {
     WF_COMPONENT(RotateArround, engine::Component)

@@ -1,5 +1,7 @@
 #include "world/RouteDriver.h"
 
+#include "engine/Time.h"
+
 WF_REFLECT(RouteDriver) {
     WF_FIELDS(target, speed, startDelay);
 }

@@ -4,7 +4,10 @@
 // it enters), from a moment after the level starts and not before play
 // does: the thief's car waits for the race's "Go". Used for mission
 // vehicles, whose speed is scene data.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 #include "world/ChaseSupport.h"
 #include "world/WaypointFollowing.h"
 

@@ -2,6 +2,10 @@
 
 #include "engine/Animator.h"
 #include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/Time.h"
+#include "engine/World.h"
 #include "world/NextAiPointAssign.h"
 
 WF_REFLECT(SwimingManScript) {

@@ -2,7 +2,14 @@
 // A swimmer: swims at 1 m/s, and within 8 m of the creature at 3 m/s with a
 // scream and its running animation ("isrun"). Every swimmer sets off towards
 // the same waypoint, the first one in the level, whatever the scene gave it.
-#include "engine/Engine.h"
+#include "engine/Animator.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Reflect.h"
+#include "engine/fwd.h"
 #include "world/WaypointFollowing.h"
 
 class SwimingManScript final : public engine::Component {

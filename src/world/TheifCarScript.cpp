@@ -1,5 +1,8 @@
 #include "world/TheifCarScript.h"
 
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/World.h"
 #include "level/LevelController.h"
 
 using namespace engine;

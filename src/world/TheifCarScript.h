@@ -1,7 +1,10 @@
 #pragma once
 // On the thief's car of a chase level (tag "TheifPlayer"): owns the thief's
 // health bar, which the police cars wear down ram by ram.
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Reflect.h"
+#include "engine/Widgets.h"
 
 class LevelController;
 

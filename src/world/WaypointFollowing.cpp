@@ -2,7 +2,10 @@
 
 #include "creatures/DinoSaurController.h"
 #include "engine/Animator.h"
+#include "engine/Assets.h"
 #include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/World.h"
 #include "world/NextAiPointAssign.h"
 
 namespace waypoints {

@@ -3,7 +3,13 @@
 // current target, taking the next point from a waypoint it passes through,
 // and reacting to the player's creature. Each follower class keeps its own
 // numbers in an AlarmRule.
-#include "engine/Engine.h"
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Handle.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/fwd.h"
 
 namespace engine {
 class Animator;

@@ -1,5 +1,7 @@
 #include "world/coinrotate.h"
 
+#include "engine/Math.h"
+
 WF_REFLECT(coinrotate) {
     WF_FIELDS(Rotationxaxis, Rotationyaxis, Rotationzaxis);
 }

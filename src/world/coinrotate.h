@@ -1,7 +1,8 @@
 #pragma once
 // A spinning pick-up: turns its object by the given degrees about its own
 // x, y and z axes every frame (a rate per frame, not per second).
-#include "engine/Engine.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
 
 class coinrotate final : public engine::Component {
     WF_COMPONENT(coinrotate, engine::Component)

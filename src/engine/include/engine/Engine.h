@@ -1,6 +1,9 @@
 #pragma once
-// The engine's public face for game code: include this, never the engine's
-// internals or the libraries under it.
+// Every public header of the engine the game uses, for code that wants them
+// all (tests, tools). Game files include the headers of what they use, and
+// engine/fwd.h for classes they only point to (tools/engine_includes.py
+// keeps them so); nobody includes the engine's internals or the libraries
+// under it.
 #include "engine/Ads.h"
 #include "engine/Animator.h"
 #include "engine/Assets.h"
