@@ -1,5 +1,7 @@
 #include "frontend/DailyRewardUI.h"
 
+#include "engine/Localization.h"
+
 using namespace engine;
 
 WF_REFLECT(DailyRewardUI) {
