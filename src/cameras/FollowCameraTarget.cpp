@@ -2,19 +2,20 @@
 
 #include "cameras/CameraSmoothFollowWithRotation.h"
 #include "engine/Log.h"
+#include "engine/References.h"
 
 using namespace engine;
 
 WF_REFLECT(FollowCameraTarget) {
     WF_FIELDS(followCamera, cameraPoint);
+    r.need("followCamera", &FollowCameraTarget::followCamera, "the follow camera keeps its point");
+    r.need("cameraPoint", &FollowCameraTarget::cameraPoint, "the follow camera keeps its point");
 }
 
 void FollowCameraTarget::OnEnable() {
     CameraSmoothFollowWithRotation* cam = followCamera.get();
     if (!cam || !cameraPoint) {
-        log::Error(gameObject().Path() + " FollowCameraTarget: '" +
-                   (cam ? "cameraPoint" : "followCamera") +
-                   "' is not set in the scene; the follow camera keeps its point");
+        ReportMissing(*this, cam ? "cameraPoint" : "followCamera", "the follow camera keeps its point");
         return;
     }
     cam->_tFreeHandView = cameraPoint;

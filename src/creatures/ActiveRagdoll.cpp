@@ -2,11 +2,13 @@
 
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/References.h"
 
 using namespace engine;
 
 WF_REFLECT(ActiveRagdoll) {
     WF_FIELDS(playerRoot, DeathSound);
+    WF_NEEDS(playerRoot);
 }
 
 void ActiveRagdoll::Start() { DisableRagdoll(true); }
@@ -14,7 +16,7 @@ void ActiveRagdoll::Start() { DisableRagdoll(true); }
 void ActiveRagdoll::DisableRagdoll(bool active) {
     GameObject* root = playerRoot.get();
     if (!root) {
-        log::Error(gameObject().Path() + " ActiveRagdoll: 'playerRoot' is not set in the scene; skipped");
+        ReportMissing(*this, "playerRoot");
     } else {
         // Both lists are taken before anything changes; inactive limbs are skipped.
         std::vector<Rigidbody*> bodies = root->GetComponentsInChildren<Rigidbody>(false);

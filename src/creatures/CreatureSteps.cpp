@@ -4,6 +4,7 @@
 #include "engine/Assets.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
+#include "engine/References.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
@@ -32,20 +33,9 @@ GameObject* Spawn(const Template& t, const Vec3& position, const Quat& rotation,
     return copy;
 }
 
-void SceneRefs::Show(const Component& owner, const ObjectRef& obj, bool active, const char* field) {
-    if (!SetActive(obj, active)) Missing(owner, field);
-}
-
-void SceneRefs::Missing(const Component& owner, const std::string& field, std::string_view what) {
-    if (!reported_.insert(field).second) return;
-    log::Error(owner.gameObject().Path() + " " + owner.GetClass().name + ": '" + field +
-               "' is not set in the scene; " + std::string(what));
-}
-
-ObjectRef FirstDummy(const Component& owner, const std::vector<ObjectRef>& list, SceneRefs& refs,
-                     const char* field) {
+ObjectRef FirstDummy(const Component& owner, const std::vector<ObjectRef>& list, const char* field) {
     if (list.empty() || list[0].id().generation == 0) {
-        refs.Missing(owner, std::string(field) + "[0]", "no dummy is shown");
+        ReportMissing(owner, std::string(field) + "[0]", "no dummy is shown");
         return {};
     }
     return list[0];

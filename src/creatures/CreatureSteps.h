@@ -1,8 +1,8 @@
 #pragma once
 // Steps the creature controllers share: driving from the joystick, animator
-// flags, copies of effect templates with a lifetime, and the error line for
-// a scene reference that is not there (once per field, not once per frame).
-#include <set>
+// flags, copies of effect templates with a lifetime, and the first of a list
+// of dummies. A missing scene reference is reported through
+// engine/References.h (once per component and field, not once per frame).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,26 +31,10 @@ bool InState(const engine::Handle<engine::Animator>& anim, std::string_view stat
 engine::GameObject* Spawn(const engine::Template& t, const engine::Vec3& position,
                           const engine::Quat& rotation, float lifetime);
 
-// What a controller tells about its scene references.
-class SceneRefs {
-public:
-    // Shows or hides OBJ; a reference the scene left unset, or whose object
-    // is gone, gets one error line naming FIELD.
-    void Show(const engine::Component& owner, const engine::ObjectRef& obj, bool active,
-              const char* field);
-    // One error line per FIELD: "'FIELD' is not set in the scene; WHAT".
-    void Missing(const engine::Component& owner, const std::string& field,
-                 std::string_view what = "skipped");
-
-private:
-    std::set<std::string> reported_;
-};
-
 // The first entry of a list of dummies set in the scene ("MouthPeople"):
 // an empty list gets an error line; an entry that was set and has since been
 // destroyed reads as none without one.
 engine::ObjectRef FirstDummy(const engine::Component& owner,
-                             const std::vector<engine::ObjectRef>& list, SceneRefs& refs,
-                             const char* field);
+                             const std::vector<engine::ObjectRef>& list, const char* field);
 
 }  // namespace creatures

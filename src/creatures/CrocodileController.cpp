@@ -4,6 +4,7 @@
 
 #include "core/GameEvents.h"
 #include "engine/Animator.h"
+#include "engine/References.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -42,6 +43,7 @@ WF_REFLECT(CrocodileController) {
               RotatingCamera, CFController, MouthObj, MouthObj2, MouthPeople, BloodParticles,
               WaterSplash, SmashedJet, SmashedBoat, BoatMan, BoatMan2, CrocoAttackSound,
               BoatAttackSound);
+    WF_NEEDS(BloodParticles, CFController, MainCamera, RotatingCamera, WaterSplash);
     r.staticField("Instance", &CrocodileController::Instance);
     r.op("CrocodileDied", &CrocodileController::CrocodileDied);
     r.op("OnLevelCompleteEffect", &CrocodileController::OnLevelCompleteEffect);
@@ -87,7 +89,7 @@ void CrocodileController::animation() {
         speedmove = isspeedrun ? kFastSpeed : kWalkSpeed;
         SetBool(anim, "isidle", false);
         SetBool(anim, "isRun", true);
-        show(WaterSplash, inwater, "WaterSplash");
+        SetActiveOrReport(*this, WaterSplash, inwater, "WaterSplash");
         if (isspeedrun) {
             SetBool(anim, "speedrun", true);
             SetBool(anim, "isRun", false);
@@ -97,7 +99,7 @@ void CrocodileController::animation() {
         }
     } else if (v < 0 || h != 0) {
         SetBool(anim, "isRun", true);  // backing or turning keeps the last speed
-        show(WaterSplash, false, "WaterSplash");
+        SetActiveOrReport(*this, WaterSplash, false, "WaterSplash");
     } else {
         speedmove = kWalkSpeed;
         SetBool(anim, "speedrun", false);
@@ -140,8 +142,8 @@ void CrocodileController::eat(GameObject& prey, const Collision& hit) {
     const bool animal = prey.CompareTag("Animal");
     // The close-up camera is for the meal that takes the last target.
     if (remainingTarget() <= 1) {
-        show(MainCamera, false, "MainCamera");
-        show(RotatingCamera, true, "RotatingCamera");
+        SetActiveOrReport(*this, MainCamera, false, "MainCamera");
+        SetActiveOrReport(*this, RotatingCamera, true, "RotatingCamera");
         if (animal) log::Info("Rotating Camera of Animal");
     } else if (animal) {
         log::Info("Else of Rotating Camera of Animal");
@@ -152,7 +154,7 @@ void CrocodileController::eat(GameObject& prey, const Collision& hit) {
         f->SetEnabled(false);
     }
     if (auto* preyAnim = prey.GetComponent<Animator>()) preyAnim->SetBool("inpain", true);
-    show(BloodParticles, true, "BloodParticles");
+    SetActiveOrReport(*this, BloodParticles, true, "BloodParticles");
     if (AudioSource* src = adiosrc.get()) {
         if (!src->isPlaying()) src->PlayOneShot(CrocoAttackSound);
     }
@@ -166,11 +168,11 @@ void CrocodileController::eat(GameObject& prey, const Collision& hit) {
         prey.transform.SetPosition(mouth->transform.Position());
         prey.transform.SetRotation(mouth->transform.Rotation());
     } else {
-        refs_.Missing(*this, animal ? "MouthObj2" : "MouthObj", "the prey is not carried");
+        ReportMissing(*this, animal ? "MouthObj2" : "MouthObj", "the prey is not carried");
     }
     SetBool(anim, "speedrun", false);
     SetBool(anim, "IsBitLoop", true);
-    show(CFController, false, "CFController");
+    SetActiveOrReport(*this, CFController, false, "CFController");
     StartRoutine(Delay(ObjectRef(&prey)));
 }
 
@@ -206,15 +208,15 @@ void CrocodileController::OnCollisionStay(const Collision& hit) {
 // mouth serves once: its meal destroys it, and later bites show none.
 void CrocodileController::keyBite(GameObject& person) {
     if (remainingTarget() <= 1) {
-        show(RotatingCamera, true, "RotatingCamera");
+        SetActiveOrReport(*this, RotatingCamera, true, "RotatingCamera");
         return;
     }
     Destroy(&person);
-    const ObjectRef dummy = creatures::FirstDummy(*this, MouthPeople, refs_, "MouthPeople");
+    const ObjectRef dummy = creatures::FirstDummy(*this, MouthPeople, "MouthPeople");
     SetActive(dummy, true);
-    show(MainCamera, false, "MainCamera");
+    SetActiveOrReport(*this, MainCamera, false, "MainCamera");
     SetBool(anim, "IsBitLoop", true);
-    show(CFController, false, "CFController");
+    SetActiveOrReport(*this, CFController, false, "CFController");
     StartRoutine(Delay(dummy));
     LevelSession::Current().Catch(Creature::Crocodile, person, 0, true);
 }
@@ -232,10 +234,10 @@ Routine CrocodileController::Delay(ObjectRef obj) {
     co_await Wait(kMealSeconds);
     if (GameObject* eaten = obj.get()) Destroy(eaten);
     LevelSession::Current().CountKill(Creature::Crocodile);
-    show(BloodParticles, false, "BloodParticles");
-    show(MainCamera, true, "MainCamera");
-    show(RotatingCamera, false, "RotatingCamera");
-    show(CFController, true, "CFController");
+    SetActiveOrReport(*this, BloodParticles, false, "BloodParticles");
+    SetActiveOrReport(*this, MainCamera, true, "MainCamera");
+    SetActiveOrReport(*this, RotatingCamera, false, "RotatingCamera");
+    SetActiveOrReport(*this, CFController, true, "CFController");
     SetBool(anim, "IsBitLoop", false);
     SetBool(anim, "isidle", true);
 }
@@ -270,9 +272,9 @@ void CrocodileController::CrocodileDied() {
     SetBool(anim, "isdeath", true);
     SetBool(anim, "isrun", false);
     SetBool(anim, "speedrun", false);
-    show(MainCamera, false, "MainCamera");
-    show(RotatingCamera, true, "RotatingCamera");
-    show(CFController, false, "CFController");
+    SetActiveOrReport(*this, MainCamera, false, "MainCamera");
+    SetActiveOrReport(*this, RotatingCamera, true, "RotatingCamera");
+    SetActiveOrReport(*this, CFController, false, "CFController");
     speedmove = 0;
 }
 
@@ -282,8 +284,8 @@ void CrocodileController::OnLevelCompleteEffect() {
     SetBool(anim, "isBite", false);
     SetBool(anim, "IsBitLoop", false);
     SetBool(anim, "iscom", true);
-    show(MainCamera, false, "MainCamera");
-    show(RotatingCamera, true, "RotatingCamera");
-    show(CFController, false, "CFController");
+    SetActiveOrReport(*this, MainCamera, false, "MainCamera");
+    SetActiveOrReport(*this, RotatingCamera, true, "RotatingCamera");
+    SetActiveOrReport(*this, CFController, false, "CFController");
     speedmove = 0;
 }

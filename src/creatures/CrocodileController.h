@@ -62,9 +62,6 @@ private:
     void eat(engine::GameObject& prey, const engine::Collision& hit);
     void smash(engine::GameObject& craft);
     void keyBite(engine::GameObject& person);
-    void show(const engine::ObjectRef& obj, bool active, const char* field) {
-        refs_.Show(*this, obj, active, field);
-    }
     engine::Routine Delay(engine::ObjectRef obj);
 
     float moveHorizontal = 0;
@@ -77,5 +74,4 @@ private:
     engine::Vec3 offset{0.0f, 2.0f, 0.0f};
     engine::Vec3 orignalScale{1.0f};
     engine::Vec3 BiggerSize{1.5f, 1.5f, 1.5f};
-    creatures::SceneRefs refs_;
 };

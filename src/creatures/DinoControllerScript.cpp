@@ -2,6 +2,7 @@
 
 #include "core/GameEvents.h"
 #include "engine/Animator.h"
+#include "engine/References.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -26,6 +27,8 @@ WF_REFLECT(DinoControllerScript) {
     WF_FIELDS(anim, moveHorizontal, moveVertical, speedmove, rotatespeed, _name, managerScript,
               MouthPeople, RotatingCamera, CFController, EnvPropsHitSpark, EnvPropsHitSound,
               VehiclesExplosionSound, BlastVehicleClone1, BlastVehicleClone2);
+    WF_NEEDS(CFController, EnvPropsHitSound, RotatingCamera, VehiclesExplosionSound);
+    r.need("managerScript", &DinoControllerScript::managerScript, "the kill is not counted");
 }
 
 void DinoControllerScript::Start() {
@@ -79,11 +82,11 @@ bool DinoControllerScript::bite(GameObject& person) {
     if (!person.CompareTag("Human1") || !biteKeyHeld()) return false;
     if (person.destroyPending()) return true;
     Destroy(&person);
-    const ObjectRef dummy = creatures::FirstDummy(*this, MouthPeople, refs_, "MouthPeople");
+    const ObjectRef dummy = creatures::FirstDummy(*this, MouthPeople, "MouthPeople");
     SetActive(dummy, true);
-    show(RotatingCamera, true, "RotatingCamera");
+    SetActiveOrReport(*this, RotatingCamera, true, "RotatingCamera");
     SetBool(anim, "IsBitLoop", true);
-    show(CFController, false, "CFController");
+    SetActiveOrReport(*this, CFController, false, "CFController");
     StartRoutine(Delay(dummy));
     LevelController* level = managerScript.get();
     LevelSession& session = LevelSession::Current();
@@ -91,7 +94,7 @@ bool DinoControllerScript::bite(GameObject& person) {
     if (level) {
         session.CountKill(Creature::SecondDinosaur, level);
     } else {
-        refs_.Missing(*this, "managerScript", "the kill is not counted");
+        ReportMissing(*this, "managerScript", "the kill is not counted");
     }
     return true;
 }
@@ -99,7 +102,7 @@ bool DinoControllerScript::bite(GameObject& person) {
 void DinoControllerScript::smashVehicle(GameObject& vehicle) {
     if (vehicle.name == _name) return;
     _name = vehicle.name;
-    show(VehiclesExplosionSound, true, "VehiclesExplosionSound");
+    SetActiveOrReport(*this, VehiclesExplosionSound, true, "VehiclesExplosionSound");
     StartRoutine(ExplosionSoundOff());
     Destroy(&vehicle);  // removed at the end of the frame; its pose is still there
     const Template& wreck = vehicle.CompareTag("Truck") ? BlastVehicleClone1 : BlastVehicleClone2;
@@ -113,7 +116,7 @@ void DinoControllerScript::sparkProp(GameObject& prop) {
     _name = prop.name;
     creatures::Spawn(EnvPropsHitSpark, prop.transform.Position(), prop.transform.Rotation(),
                      kSparkLifetime);
-    show(EnvPropsHitSound, true, "EnvPropsHitSound");
+    SetActiveOrReport(*this, EnvPropsHitSound, true, "EnvPropsHitSound");
     StartRoutine(ExplosionSoundOff());
     Destroy(&prop, kPropLifetime);
 }
@@ -128,13 +131,13 @@ Routine DinoControllerScript::DinoDelay() {
 Routine DinoControllerScript::Delay(ObjectRef obj) {
     co_await Wait(6.0);
     SetActive(obj, false);
-    show(RotatingCamera, false, "RotatingCamera");
-    show(CFController, true, "CFController");
+    SetActiveOrReport(*this, RotatingCamera, false, "RotatingCamera");
+    SetActiveOrReport(*this, CFController, true, "CFController");
     SetBool(anim, "IsBitLoop", false);
 }
 
 Routine DinoControllerScript::ExplosionSoundOff() {
     co_await Wait(2.0);
-    show(EnvPropsHitSound, false, "EnvPropsHitSound");
-    show(VehiclesExplosionSound, false, "VehiclesExplosionSound");
+    SetActiveOrReport(*this, EnvPropsHitSound, false, "EnvPropsHitSound");
+    SetActiveOrReport(*this, VehiclesExplosionSound, false, "VehiclesExplosionSound");
 }

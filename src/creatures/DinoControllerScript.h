@@ -42,9 +42,6 @@ private:
     bool bite(engine::GameObject& person);
     void smashVehicle(engine::GameObject& vehicle);
     void sparkProp(engine::GameObject& prop);
-    void show(const engine::ObjectRef& obj, bool active, const char* field) {
-        refs_.Show(*this, obj, active, field);
-    }
     engine::Routine DinoDelay();
     engine::Routine Delay(engine::ObjectRef obj);
     engine::Routine ExplosionSoundOff();
@@ -54,5 +51,4 @@ private:
     float speedmove = 25;
     float rotatespeed = 40;
     std::string _name;
-    creatures::SceneRefs refs_;
 };

@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Physics.h"
+#include "core/GameEvents.h"
+#include "engine/References.h"
 #include "engine/World.h"
 #include "level/LevelSession.h"
 #include "world/MoveAiPointsScript.h"
@@ -32,6 +34,7 @@ WF_REFLECT(DinoSaurController) {
               BloodParticles, SplashScore, SplashScore2, CrocoAttackSound, BlastedCar, AttackPrefeb,
               FirePoint, adiosrc, moveHorizontal, moveVertical, speedmove, rotatespeed, isspeedrun,
               _name, rgb);
+    WF_NEEDS(FirePoint);
     r.staticField("Instance", &DinoSaurController::Instance);
     r.op("CrocodileDied", &DinoSaurController::CrocodileDied);
     r.op("SpeedRunTrue", &DinoSaurController::SpeedRunTrue);
@@ -230,7 +233,7 @@ void DinoSaurController::SpeedRunTrue() { isspeedrun = !isspeedrun; }
 void DinoSaurController::AttackEffect() {
     Transform* at = FirePoint.get();
     if (!at) {
-        log::Error(gameObject().Path() + " DinoSaurController: 'FirePoint' is not set in the scene; skipped");
+        ReportMissing(*this, "FirePoint");
         return;
     }
     if (GameObject* fx = Instantiate(AttackPrefeb, at->Position(), at->Rotation())) Destroy(fx, 8.0f);

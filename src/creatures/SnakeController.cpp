@@ -2,6 +2,7 @@
 
 #include "core/GameEvents.h"
 #include "engine/Animator.h"
+#include "engine/References.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
@@ -27,6 +28,10 @@ WF_REFLECT(SnakeController) {
               AttackCam, AttackCam2, MouthMan, Human1Ragdoll, RagdollInstPoint, EnvPropsHitSpark,
               EnvPropsHitSound, VehiclesExplosionSound, AttackPrefeb, AttackPoint, LevCompCam,
               LevCompSound, LevCompControls, BGSound);
+    WF_NEEDS(AttackCam, AttackCam2, BGSound, CFController, EnvPropsHitSound, LevCompCam,
+             LevCompControls, LevCompSound, MouthMan, VehiclesExplosionSound);
+    r.need("RagdollInstPoint", &SnakeController::RagdollInstPoint, "no limp body is left");
+    r.need("AttackPoint", &SnakeController::AttackPoint);
     r.op("AttackEffect", &SnakeController::AttackEffect);
     r.op("LevComp", &SnakeController::LevComp);
 }
@@ -56,7 +61,7 @@ void SnakeController::Update() {
     if (TouchControls::GetKey("H")) {
         SetBool(anim, "IsFireAttack", true);
         speedmove = 0;
-        show(AttackCam2, true, "AttackCam2");
+        SetActiveOrReport(*this, AttackCam2, true, "AttackCam2");
         StartRoutine(AttackCamOff());
         StartRoutine(DinoDelay());
     } else {
@@ -82,9 +87,9 @@ void SnakeController::swallow(GameObject& person) {
     StartRoutine(DinoDelay());
     person.SetActive(false);  // hidden, not destroyed
     SetBool(anim, "isRun", false);
-    show(CFController, false, "CFController");
-    show(AttackCam, true, "AttackCam");
-    show(MouthMan, true, "MouthMan");
+    SetActiveOrReport(*this, CFController, false, "CFController");
+    SetActiveOrReport(*this, AttackCam, true, "AttackCam");
+    SetActiveOrReport(*this, MouthMan, true, "MouthMan");
     SetBool(anim, "IsBitLoop", true);
     StartRoutine(MouthManDelay());
     StartRoutine(Delay());
@@ -105,7 +110,7 @@ void SnakeController::hitProp(GameObject& prop, const Collision& hit) {
     }
     creatures::Spawn(EnvPropsHitSpark, prop.transform.Position(), prop.transform.Rotation(),
                      kSparkLifetime);
-    show(EnvPropsHitSound, true, "EnvPropsHitSound");
+    SetActiveOrReport(*this, EnvPropsHitSound, true, "EnvPropsHitSound");
     StartRoutine(ExplosionSoundOff());
     Destroy(&prop, kPropLifetime);
 }
@@ -124,32 +129,32 @@ Routine SnakeController::DinoDelay() {
 
 Routine SnakeController::AttackCamOff() {
     co_await Wait(4.0);
-    show(AttackCam2, false, "AttackCam2");
+    SetActiveOrReport(*this, AttackCam2, false, "AttackCam2");
 }
 
 Routine SnakeController::Delay() {
     co_await Wait(4.0);
-    show(AttackCam, false, "AttackCam");
-    show(CFController, true, "CFController");
+    SetActiveOrReport(*this, AttackCam, false, "AttackCam");
+    SetActiveOrReport(*this, CFController, true, "CFController");
     SetBool(anim, "IsBitLoop", false);
 }
 
 Routine SnakeController::MouthManDelay() {
     co_await Wait(4.0);
-    show(MouthMan, false, "MouthMan");
+    SetActiveOrReport(*this, MouthMan, false, "MouthMan");
     if (GameObject* at = RagdollInstPoint.get()) {
         creatures::Spawn(Human1Ragdoll, at->transform.Position(), at->transform.Rotation(),
                          kRagdollLifetime);
     } else {
-        refs_.Missing(*this, "RagdollInstPoint", "no limp body is left");
+        ReportMissing(*this, "RagdollInstPoint", "no limp body is left");
     }
     speedmove = kSpeed;
 }
 
 Routine SnakeController::ExplosionSoundOff() {
     co_await Wait(2.0);
-    show(EnvPropsHitSound, false, "EnvPropsHitSound");
-    show(VehiclesExplosionSound, false, "VehiclesExplosionSound");
+    SetActiveOrReport(*this, EnvPropsHitSound, false, "EnvPropsHitSound");
+    SetActiveOrReport(*this, VehiclesExplosionSound, false, "VehiclesExplosionSound");
 }
 
 // ------------------------------------------------------------ operations
@@ -157,7 +162,7 @@ Routine SnakeController::ExplosionSoundOff() {
 void SnakeController::AttackEffect() {
     GameObject* at = AttackPoint.get();
     if (!at) {
-        refs_.Missing(*this, "AttackPoint");
+        ReportMissing(*this, "AttackPoint");
         return;
     }
     creatures::Spawn(AttackPrefeb, at->transform.Position(), at->transform.Rotation(),
@@ -166,9 +171,9 @@ void SnakeController::AttackEffect() {
 
 void SnakeController::LevComp() {
     speedmove = 0;
-    show(BGSound, false, "BGSound");
-    show(LevCompControls, false, "LevCompControls");
-    show(LevCompCam, true, "LevCompCam");
+    SetActiveOrReport(*this, BGSound, false, "BGSound");
+    SetActiveOrReport(*this, LevCompControls, false, "LevCompControls");
+    SetActiveOrReport(*this, LevCompCam, true, "LevCompCam");
     SetBool(anim, "IsFireAttack", true);
-    show(LevCompSound, true, "LevCompSound");
+    SetActiveOrReport(*this, LevCompSound, true, "LevCompSound");
 }

@@ -45,9 +45,6 @@ public:
 private:
     void swallow(engine::GameObject& person);
     void hitProp(engine::GameObject& prop, const engine::Collision& hit);
-    void show(const engine::ObjectRef& obj, bool active, const char* field) {
-        refs_.Show(*this, obj, active, field);
-    }
     engine::Routine IsBiteFalse();
     engine::Routine DinoDelay();
     engine::Routine AttackCamOff();
@@ -60,5 +57,4 @@ private:
     float speedmove = 15;
     float rotatespeed = 40;
     std::string _name;
-    creatures::SceneRefs refs_;
 };

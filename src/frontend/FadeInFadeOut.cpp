@@ -1,11 +1,13 @@
 #include "frontend/FadeInFadeOut.h"
 
 #include "engine/Log.h"
+#include "engine/References.h"
 
 using namespace engine;
 
 WF_REFLECT(FadeInFadeOut) {
     WF_FIELDS(whiteScreen);
+    r.need("whiteScreen", &FadeInFadeOut::whiteScreen, "no fade");
     r.op("FadeIn", &FadeInFadeOut::FadeIn);
     r.op("FadeOut", &FadeInFadeOut::FadeOut);
 }
@@ -26,7 +28,6 @@ void FadeInFadeOut::fade(float target) {
     if (Image* img = whiteScreen.get()) {
         img->CrossFadeAlpha(target, 3.0f, true);
     } else {
-        log::Error(gameObject().Path() +
-                   " FadeInFadeOut: 'whiteScreen' is not set in the scene; no fade");
+        ReportMissing(*this, "whiteScreen", "no fade");
     }
 }

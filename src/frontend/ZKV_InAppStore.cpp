@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/References.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
 
@@ -26,6 +27,8 @@ WF_REFLECT(ZKV_InAppStore) {
               mainPannel, gunStore, erroPanel, notEnoughMoneyPannel, allBtnImages,
               normalImageUperButton, hoverImageUperButton, money, gold, soundmanager,
               purcaseItemindexList);
+    WF_NEEDS(btnItemStore, FreeCoinsScrollView, ItemScrollView, videoStore, mainPannel, gunStore,
+             erroPanel, notEnoughMoneyPannel);
     r.op("BtnClick", &C::BtnClick);
     r.op("FreeCashBtnClick", &C::FreeCashBtnClick);
     r.op("ItemBtnClick", &C::ItemBtnClick);
@@ -47,12 +50,6 @@ bool connected() {
     return Application::internetReachability() != NetworkReachability::NotReachable;
 }
 }  // namespace
-
-void ZKV_InAppStore::setActive(const ObjectRef& obj, bool active, const char* field) {
-    if (!SetActive(obj, active))
-        log::Error(gameObject().Path() + " ZKV_InAppStore: '" + field +
-                   "' is not set in the scene; skipped");
-}
 
 void ZKV_InAppStore::setText(const std::vector<Handle<Text>>& labels, int k,
                              const std::string& text, const char* field) {
@@ -76,9 +73,9 @@ void ZKV_InAppStore::highlight(int k) {
 // Shows one view, hides the other, puts every tab back to normal, then
 // highlights tab HIGHLIGHTED.
 void ZKV_InAppStore::showView(bool freeCoins, int highlighted) {
-    setActive(freeCoins ? FreeCoinsScrollView : ItemScrollView, true,
+    SetActiveOrReport(*this, freeCoins ? FreeCoinsScrollView : ItemScrollView, true,
               freeCoins ? "FreeCoinsScrollView" : "ItemScrollView");
-    setActive(freeCoins ? ItemScrollView : FreeCoinsScrollView, false,
+    SetActiveOrReport(*this, freeCoins ? ItemScrollView : FreeCoinsScrollView, false,
               freeCoins ? "ItemScrollView" : "FreeCoinsScrollView");
     for (const auto& img : allBtnImages)
         if (Image* i = img.get()) i->sprite = normalImageUperButton;
@@ -96,7 +93,7 @@ void ZKV_InAppStore::OnEnable() {
 
 void ZKV_InAppStore::Start() {
     ZKV_GameData& data = ZKV_GameData::Instance();
-    if (!isItemStoreUse) setActive(btnItemStore, false, "btnItemStore");
+    if (!isItemStoreUse) SetActiveOrReport(*this, btnItemStore, false, "btnItemStore");
     static int (ZKV_GameData::*const counts[kOffers])() const = {
         &ZKV_GameData::GetWatchVideo1, &ZKV_GameData::GetWatchVideo2, &ZKV_GameData::GetWatchVideo3,
         &ZKV_GameData::GetWatchVideo4, &ZKV_GameData::GetWatchVideo5, &ZKV_GameData::GetWatchVideo6,
@@ -146,14 +143,14 @@ void ZKV_InAppStore::BtnClick(const std::string& name) {
             ShowRewardedAd();
             ZKV_GlobalConstant::watchVideo = 0;
         } else {
-            setActive(erroPanel, true, "erroPanel");
+            SetActiveOrReport(*this, erroPanel, true, "erroPanel");
         }
         PlayClick(soundmanager);
     } else if (name == "BtnWatchVideoPannel") {
         Time::setTimeScale(0.0f);
         ZKV_GlobalConstant::isPause = true;
-        setActive(videoStore, true, "videoStore");
-        setActive(mainPannel, false, "mainPannel");
+        SetActiveOrReport(*this, videoStore, true, "videoStore");
+        SetActiveOrReport(*this, mainPannel, false, "mainPannel");
         PlayClick(soundmanager);
         if (Text* t = money.get()) t->SetText(std::to_string(ZKV_GameData::Instance().GetCoins()));
     } else if (name == "btnCancel") {
@@ -167,19 +164,19 @@ void ZKV_InAppStore::BtnClick(const std::string& name) {
             ZKV_GlobalConstant::isPause = false;
             Time::setTimeScale(1.0f);
         }
-        setActive(videoStore, false, "videoStore");
-        setActive(*target, true, field);
+        SetActiveOrReport(*this, videoStore, false, "videoStore");
+        SetActiveOrReport(*this, *target, true, field);
         PlayClick(soundmanager);
     } else if (name == "btnErrorOk") {
-        setActive(erroPanel, false, "erroPanel");
-        setActive(notEnoughMoneyPannel, false, "notEnoughMoneyPannel");
+        SetActiveOrReport(*this, erroPanel, false, "erroPanel");
+        SetActiveOrReport(*this, notEnoughMoneyPannel, false, "notEnoughMoneyPannel");
         PlayClick(soundmanager);
     }
 }
 
 void ZKV_InAppStore::FreeCashBtnClick(int id) {
     if (!connected()) {
-        setActive(erroPanel, true, "erroPanel");
+        SetActiveOrReport(*this, erroPanel, true, "erroPanel");
         return;
     }
     ShowRewardedAd();
@@ -260,7 +257,7 @@ void ZKV_InAppStore::ItemBtnClick(int id) {
     }
     ZKV_GameData& data = ZKV_GameData::Instance();
     if (data.GetCoins() < item.priceItem) {
-        setActive(notEnoughMoneyPannel, true, "notEnoughMoneyPannel");
+        SetActiveOrReport(*this, notEnoughMoneyPannel, true, "notEnoughMoneyPannel");
         return;
     }
     // The coins and what they buy are saved as one.

@@ -76,7 +76,6 @@ private:
     void watchSuccess(int n);
     void showView(bool freeCoins, int highlighted);
     void highlight(int k);
-    void setActive(const engine::ObjectRef& obj, bool active, const char* field);
     void setText(const std::vector<engine::Handle<engine::Text>>& labels, int k,
                  const std::string& text, const char* field);
 };

@@ -4,12 +4,14 @@
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/References.h"
 #include "frontend/ZKV_Setting.h"
 
 using namespace engine;
 
 WF_REFLECT(ZKV_LanguageDDController) {
     WF_FIELDS(dropDown, selectLanage);
+    r.need("dropDown", &ZKV_LanguageDDController::dropDown, "");
     // From a binding of the drop-down's change event (which passes the new
     // value); the value shown is what counts.
     r.opFnArg<int>("setlangauge",
@@ -19,8 +21,7 @@ WF_REFLECT(ZKV_LanguageDDController) {
 void ZKV_LanguageDDController::Start() {
     Dropdown* dd = dropDown.get();
     if (!dd) {
-        log::Error(gameObject().Path() +
-                   " ZKV_LanguageDDController: 'dropDown' is not set in the scene");
+        ReportMissing(*this, "dropDown", "");
         return;
     }
     // Registered first, so that showing the stored language applies it when

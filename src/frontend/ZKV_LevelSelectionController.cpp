@@ -3,6 +3,7 @@
 #include "core/ZKV_GameData.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/References.h"
 #include "level/LevelSession.h"
 
 using namespace engine;
@@ -11,6 +12,7 @@ WF_REFLECT(ZKV_LevelSelectionController) {
     using C = ZKV_LevelSelectionController;
     WF_FIELDS(levelButtons, locksImg, levelButtons2, locksImg2, unlocklevelChase, unlocklevelEsc,
               currentlevel, LoadingScreen, soundmanager, totalGold);
+    r.need("LoadingScreen", &C::LoadingScreen, "");
     r.op("levelBtnClick", &C::levelBtnClick);
     r.op("BtnBack", &C::BtnBack);
     r.op("UnlockLevelChase", &C::UnlockLevelChase);
@@ -67,9 +69,7 @@ void ZKV_LevelSelectionController::open(std::vector<Handle<Button>>& buttons,
 }
 
 void ZKV_LevelSelectionController::levelBtnClick(int levelnum) {
-    if (!SetActive(LoadingScreen, true))
-        log::Error(gameObject().Path() +
-                   " ZKV_LevelSelectionController: 'LoadingScreen' is not set in the scene");
+    if (!SetActive(LoadingScreen, true)) ReportMissing(*this, "LoadingScreen", "");
     gameObject().SetActive(false);
     PlayClick(soundmanager);
     // Written last: the loading screen's activation sees the previous level,

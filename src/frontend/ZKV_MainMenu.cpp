@@ -4,6 +4,7 @@
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/References.h"
 #include "engine/Services.h"
 #include "engine/Settings.h"
 #include "frontend/ZKV_Store.h"
@@ -15,15 +16,11 @@ WF_REFLECT(ZKV_MainMenu) {
     WF_FIELDS(firstMenu, ModeSelection, weaponPannel, weaponPannel2, Levelselection, settingPannel,
               watchVideoPannel, quitPannel, AchievementPannel, store, soundSlider, soundManager,
               notificationCircle, notificationCircleText, TotalCoins, TotalCash);
+    WF_NEEDS(firstMenu, ModeSelection, weaponPannel, weaponPannel2, Levelselection, settingPannel,
+             watchVideoPannel, quitPannel, AchievementPannel, store);
     r.op("BtnClick", &C::BtnClick);
     r.op("btn_More_Games", &C::btn_More_Games);
     r.op("CheckCoinsStart", &C::CheckCoinsStart);
-}
-
-void ZKV_MainMenu::setActive(const ObjectRef& obj, bool active, const char* field) {
-    if (!SetActive(obj, active))
-        log::Error(gameObject().Path() + " ZKV_MainMenu: '" + field +
-                   "' is not set in the scene; skipped");
 }
 
 void ZKV_MainMenu::showStoredVolume() {
@@ -44,8 +41,8 @@ void ZKV_MainMenu::Start() {
     showStoredVolume();
     if (ZKV_GlobalConstant::isNextLevelCome) {
         ZKV_GlobalConstant::isNextLevelCome = false;
-        setActive(firstMenu, false, "firstMenu");
-        setActive(Levelselection, true, "Levelselection");
+        SetActiveOrReport(*this, firstMenu, false, "firstMenu");
+        SetActiveOrReport(*this, Levelselection, true, "Levelselection");
     }
     soundManager = ZKV_SoundManager::Find(*this);
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
@@ -75,17 +72,16 @@ void ZKV_MainMenu::Update() {
 
 void ZKV_MainMenu::BtnClick(const std::string& name) {
     if (name == "btnPlay") {
-        setActive(firstMenu, false, "firstMenu");
-        setActive(weaponPannel, true, "weaponPannel");
+        SetActiveOrReport(*this, firstMenu, false, "firstMenu");
+        SetActiveOrReport(*this, weaponPannel, true, "weaponPannel");
         if (ZKV_Store* s = store.get()) {
             s->ResetItem();
         } else {
-            log::Error(gameObject().Path() +
-                       " ZKV_MainMenu: 'store' is not set in the scene; skipped");
+            ReportMissing(*this, "store");
         }
     } else if (name == "btnSetting") {
-        setActive(firstMenu, false, "firstMenu");
-        setActive(settingPannel, true, "settingPannel");
+        SetActiveOrReport(*this, firstMenu, false, "firstMenu");
+        SetActiveOrReport(*this, settingPannel, true, "settingPannel");
         showStoredVolume();
     } else if (name == "btnRateUs") {
         Application::OpenURL(storeHost() + "/store/apps/details?id=" + Application::identifier());
@@ -93,35 +89,35 @@ void ZKV_MainMenu::BtnClick(const std::string& name) {
         Application::OpenURL(storeHost() +
                              "/store/apps/developer?id=" + Settings::Get("moreGamesAccount"));
     } else if (name == "btnFreeCoins") {
-        setActive(firstMenu, false, "firstMenu");
-        setActive(watchVideoPannel, true, "watchVideoPannel");
+        SetActiveOrReport(*this, firstMenu, false, "firstMenu");
+        SetActiveOrReport(*this, watchVideoPannel, true, "watchVideoPannel");
     } else if (name == "btnQuit") {
-        setActive(firstMenu, false, "firstMenu");
-        setActive(quitPannel, true, "quitPannel");
+        SetActiveOrReport(*this, firstMenu, false, "firstMenu");
+        SetActiveOrReport(*this, quitPannel, true, "quitPannel");
     } else if (name == "btnNo") {
-        setActive(firstMenu, true, "firstMenu");
-        setActive(quitPannel, false, "quitPannel");
+        SetActiveOrReport(*this, firstMenu, true, "firstMenu");
+        SetActiveOrReport(*this, quitPannel, false, "quitPannel");
     } else if (name == "btnYes") {
         Application::Quit();
     } else if (name == "btnBackMenu") {
-        setActive(settingPannel, false, "settingPannel");
-        setActive(weaponPannel, false, "weaponPannel");
-        setActive(firstMenu, true, "firstMenu");
+        SetActiveOrReport(*this, settingPannel, false, "settingPannel");
+        SetActiveOrReport(*this, weaponPannel, false, "weaponPannel");
+        SetActiveOrReport(*this, firstMenu, true, "firstMenu");
         if (Slider* s = soundSlider.get()) ZKV_GameData::Instance().SetVolum(s->value());
     } else if (name == "btnAchievement") {
-        setActive(firstMenu, false, "firstMenu");
-        setActive(AchievementPannel, true, "AchievementPannel");
+        SetActiveOrReport(*this, firstMenu, false, "firstMenu");
+        SetActiveOrReport(*this, AchievementPannel, true, "AchievementPannel");
     } else if (name == "btnAchievementBack") {
-        setActive(firstMenu, true, "firstMenu");
-        setActive(AchievementPannel, false, "AchievementPannel");
+        SetActiveOrReport(*this, firstMenu, true, "firstMenu");
+        SetActiveOrReport(*this, AchievementPannel, false, "AchievementPannel");
     } else if (name == "mode1") {
         ZKV_GameData::Instance().SetCurrentMode(0);
-        setActive(ModeSelection, false, "ModeSelection");
-        setActive(weaponPannel, true, "weaponPannel");
+        SetActiveOrReport(*this, ModeSelection, false, "ModeSelection");
+        SetActiveOrReport(*this, weaponPannel, true, "weaponPannel");
     } else if (name == "mode2") {
         ZKV_GameData::Instance().SetCurrentMode(1);
-        setActive(weaponPannel2, true, "weaponPannel2");
-        setActive(ModeSelection, false, "ModeSelection");
+        SetActiveOrReport(*this, weaponPannel2, true, "weaponPannel2");
+        SetActiveOrReport(*this, ModeSelection, false, "ModeSelection");
     } else {
         return;  // not a button of this menu: no sound either
     }

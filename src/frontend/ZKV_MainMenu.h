@@ -37,7 +37,6 @@ public:
     void CheckCoinsStart();
 
 private:
-    void setActive(const engine::ObjectRef& obj, bool active, const char* field);
     void showStoredVolume();
     static std::string storeHost();
     int shownGold_ = 0;

@@ -1,6 +1,7 @@
 #include "frontend/ZKV_MissionObjective.h"
 
 #include "engine/Log.h"
+#include "engine/References.h"
 #include "level/LevelSession.h"
 
 using namespace engine;
@@ -13,6 +14,8 @@ WF_REFLECT(ZKV_MissionObjective) {
     using C = ZKV_MissionObjective;
     WF_FIELDS(missionText, PlantBombText, levelMenu, loadingScreen, soundmanager, objective,
               objectiveText);
+    r.need("levelMenu", &C::levelMenu, "");
+    r.need("loadingScreen", &C::loadingScreen, "");
     r.op("BtnGO", &C::BtnGO);
     r.op("BtnBack", &C::BtnBack);
 }
@@ -41,15 +44,11 @@ void ZKV_MissionObjective::Update() {
 }
 
 void ZKV_MissionObjective::BtnGO() {
-    if (!SetActive(loadingScreen, true))
-        log::Error(gameObject().Path() +
-                   " ZKV_MissionObjective: 'loadingScreen' is not set in the scene");
+    if (!SetActive(loadingScreen, true)) ReportMissing(*this, "loadingScreen", "");
 }
 
 void ZKV_MissionObjective::BtnBack() {
-    if (!SetActive(levelMenu, true))
-        log::Error(gameObject().Path() +
-                   " ZKV_MissionObjective: 'levelMenu' is not set in the scene");
+    if (!SetActive(levelMenu, true)) ReportMissing(*this, "levelMenu", "");
     gameObject().SetActive(false);
     PlayClick(soundmanager);
 }

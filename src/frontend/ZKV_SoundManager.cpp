@@ -1,20 +1,21 @@
 #include "frontend/ZKV_SoundManager.h"
 
 #include "engine/Log.h"
+#include "engine/References.h"
 #include "engine/World.h"
 
 using namespace engine;
 
 WF_REFLECT(ZKV_SoundManager) {
     WF_FIELDS(btnSoundSource, btnSoundClip);
+    r.need("btnSoundSource", &ZKV_SoundManager::btnSoundSource, "no click");
     r.op("btnClickSound", &ZKV_SoundManager::btnClickSound);
 }
 
 void ZKV_SoundManager::btnClickSound() {
     AudioSource* source = btnSoundSource.get();
     if (!source) {
-        log::Error(gameObject().Path() +
-                   " ZKV_SoundManager: 'btnSoundSource' is not set in the scene; no click");
+        ReportMissing(*this, "btnSoundSource", "no click");
         return;
     }
     source->PlayOneShot(btnSoundClip, 0.7f);

@@ -7,6 +7,7 @@
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/References.h"
 
 using namespace engine;
 
@@ -20,6 +21,8 @@ WF_REFLECT(ZKV_Store) {
               item_name, imageDetail, totalCoins, totalGold, ammo, Xpbar, weaponMenu, MainControl,
               levelSelection, gunStor, WatchVideoPannel, purchasedItemList, purchasedItemList2,
               purcaseItemindexList, purcaseItemindexList2, soundmanager);
+    WF_NEEDS(followcamtarget, buyButton, pricePannel, selectButton, errorPannel, weaponMenu,
+             MainControl, levelSelection, gunStor, WatchVideoPannel);
     r.op("btnNext", &C::btnNext);
     r.op("btnPrevious", &C::btnPrevious);
     r.op("Buy", &C::Buy);
@@ -50,10 +53,6 @@ void ZKV_Store::missing(const std::string& what) {
     log::Error(gameObject().Path() + " ZKV_Store: " + what + "; skipped");
 }
 
-void ZKV_Store::setActive(const ObjectRef& obj, bool active, const char* field) {
-    if (!SetActive(obj, active)) missing(std::string("'") + field + "' is not set in the scene");
-}
-
 // The escape track's lists; any other stored mode uses the chase track's, so
 // that a purchase always lands in the owned list.
 bool ZKV_Store::modeIsEscape() const {
@@ -62,18 +61,18 @@ bool ZKV_Store::modeIsEscape() const {
 
 void ZKV_Store::refreshButtons(int k, const std::vector<std::int32_t>& owned) {
     if (!owns(owned, k)) {
-        setActive(buyButton, true, "buyButton");
-        setActive(pricePannel, true, "pricePannel");
+        SetActiveOrReport(*this, buyButton, true, "buyButton");
+        SetActiveOrReport(*this, pricePannel, true, "pricePannel");
         if (const int* p = entry(price, k)) {
             if (Text* t = priceText.get()) t->SetText(std::to_string(*p));
         } else {
             missing("'price' has no entry " + std::to_string(k));
         }
-        setActive(selectButton, false, "selectButton");
+        SetActiveOrReport(*this, selectButton, false, "selectButton");
     } else {
-        setActive(buyButton, false, "buyButton");
-        setActive(pricePannel, false, "pricePannel");
-        setActive(selectButton, true, "selectButton");
+        SetActiveOrReport(*this, buyButton, false, "buyButton");
+        SetActiveOrReport(*this, pricePannel, false, "pricePannel");
+        SetActiveOrReport(*this, selectButton, true, "selectButton");
     }
 }
 
@@ -82,9 +81,9 @@ void ZKV_Store::showOwnedOrFallBack(const std::vector<std::int32_t>& owned) {
     if (!owns(owned, index)) {
         SelectedGun(0);
     } else {
-        setActive(buyButton, false, "buyButton");
-        setActive(pricePannel, false, "pricePannel");
-        setActive(selectButton, true, "selectButton");
+        SetActiveOrReport(*this, buyButton, false, "buyButton");
+        SetActiveOrReport(*this, pricePannel, false, "pricePannel");
+        SetActiveOrReport(*this, selectButton, true, "selectButton");
     }
 }
 
@@ -97,7 +96,7 @@ void ZKV_Store::pointCameraAt(int point) {
     if (CameraFollowPoints* cam = followcamtarget.get()) {
         cam->target = *p;
     } else {
-        missing("'followcamtarget' is not set in the scene");
+        ReportMissing(*this, "followcamtarget");
     }
 }
 
@@ -225,15 +224,15 @@ void ZKV_Store::Buy() {
         missing("'price' has no entry " + std::to_string(index) + ", so creature " +
                 std::to_string(index) + " cannot be bought");
     } else if (data.GetGold() < *p) {
-        setActive(errorPannel, true, "errorPannel");
+        SetActiveOrReport(*this, errorPannel, true, "errorPannel");
     } else {
         // The price and the creature are saved as one.
         const engine::Prefs::Transaction purchase;
         data.SetGold(data.GetGold() - *p);
-        setActive(buyButton, false, "buyButton");
-        setActive(pricePannel, false, "pricePannel");
+        SetActiveOrReport(*this, buyButton, false, "buyButton");
+        SetActiveOrReport(*this, pricePannel, false, "pricePannel");
         data.SetGuns(index);
-        setActive(selectButton, true, "selectButton");
+        SetActiveOrReport(*this, selectButton, true, "selectButton");
         if (modeIsEscape()) {
             purcaseItemindexList2 = data.GetPurchaseItem2List();
             purcaseItemindexList2.push_back(index);
@@ -250,33 +249,33 @@ void ZKV_Store::Buy() {
 }
 
 void ZKV_Store::SelectBtn() {
-    setActive(weaponMenu, false, "weaponMenu");
-    setActive(levelSelection, true, "levelSelection");
+    SetActiveOrReport(*this, weaponMenu, false, "weaponMenu");
+    SetActiveOrReport(*this, levelSelection, true, "levelSelection");
     PlayClick(soundmanager);
 }
 
 void ZKV_Store::Close() {
-    setActive(weaponMenu, false, "weaponMenu");
-    setActive(MainControl, true, "MainControl");
+    SetActiveOrReport(*this, weaponMenu, false, "weaponMenu");
+    SetActiveOrReport(*this, MainControl, true, "MainControl");
     PlayClick(soundmanager);
 }
 
 void ZKV_Store::CancelBtn() {
-    setActive(errorPannel, false, "errorPannel");
+    SetActiveOrReport(*this, errorPannel, false, "errorPannel");
     PlayClick(soundmanager);
 }
 
 void ZKV_Store::WatchVideo() {
     ZKV_GlobalConstant::isGunStor = true;
-    setActive(errorPannel, false, "errorPannel");
-    setActive(gunStor, false, "gunStor");
-    setActive(WatchVideoPannel, true, "WatchVideoPannel");
+    SetActiveOrReport(*this, errorPannel, false, "errorPannel");
+    SetActiveOrReport(*this, gunStor, false, "gunStor");
+    SetActiveOrReport(*this, WatchVideoPannel, true, "WatchVideoPannel");
     PlayClick(soundmanager);
 }
 
 void ZKV_Store::StorePannel() {
     ZKV_GlobalConstant::isGunStor = true;
-    setActive(gunStor, false, "gunStor");
-    setActive(WatchVideoPannel, true, "WatchVideoPannel");
+    SetActiveOrReport(*this, gunStor, false, "gunStor");
+    SetActiveOrReport(*this, WatchVideoPannel, true, "WatchVideoPannel");
     PlayClick(soundmanager);
 }

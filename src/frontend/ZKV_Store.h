@@ -60,7 +60,6 @@ private:
     void afterArrow();
     void refreshButtons(int k, const std::vector<std::int32_t>& owned);
     void showOwnedOrFallBack(const std::vector<std::int32_t>& owned);
-    void setActive(const engine::ObjectRef& obj, bool active, const char* field);
     void missing(const std::string& what);
     void pointCameraAt(int point);
     bool modeIsEscape() const;

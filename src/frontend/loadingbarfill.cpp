@@ -2,6 +2,7 @@
 
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Log.h"
+#include "engine/References.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
@@ -9,14 +10,14 @@ using namespace engine;
 
 WF_REFLECT(loadingbarfill) {
     WF_FIELDS(loadingbar);
+    r.need("loadingbar", &loadingbarfill::loadingbar, "the level cannot load");
 }
 
 void loadingbarfill::Start() {
     if (Image* bar = loadingbar.get()) {
         bar->SetFillAmount(0.2f);
     } else {
-        log::Error(gameObject().Path() +
-                   " loadingbarfill: 'loadingbar' is not set in the scene; the level cannot load");
+        ReportMissing(*this, "loadingbar", "the level cannot load");
     }
 }
 

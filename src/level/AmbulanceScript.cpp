@@ -2,11 +2,15 @@
 
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Log.h"
+#include "engine/References.h"
 #include "level/GameManager.h"
 
 using namespace engine;
 
-WF_REFLECT(AmbulanceScript) { WF_FIELDS(gamemanager); }
+WF_REFLECT(AmbulanceScript) {
+    WF_FIELDS(gamemanager);
+    r.need("gamemanager", &AmbulanceScript::gamemanager, "");
+}
 
 // The step it enters the volume counts as a step inside, as do the later ones.
 void AmbulanceScript::OnTriggerEnter(const Collision& hit) { inside(hit); }
@@ -19,8 +23,7 @@ void AmbulanceScript::inside(const Collision& hit) {
     ZKV_GlobalConstant::isloadingbaron = false;
     if (GameManager* gm = gamemanager.get()) {
         gm->FillLoadingBar();
-    } else if (!reported_) {
-        reported_ = true;
-        log::Error(gameObject().Path() + " AmbulanceScript: 'gamemanager' is not set in the scene");
+    } else {
+        ReportMissing(*this, "gamemanager", "");
     }
 }

@@ -19,5 +19,4 @@ public:
 
 private:
     void inside(const engine::Collision& hit);
-    bool reported_ = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/Camera.h"
 #include "engine/Events.h"
 #include "engine/Log.h"
+#include "engine/References.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/Widgets.h"
@@ -25,6 +26,8 @@ WF_REFLECT(GameManager) {
               HealthDecreValue, CanDecrementHealth, TargetLeftText, ActualTarget, GamePlayPanel,
               CFController, RunningBtn, DinoRoarSound, CountDown, isRun, LevelStartText,
               GameplayStartText, TotalGold, str);
+    WF_NEEDS(levelfail_panel, levelcomplete_panel, pause_P, ObjectivePanel, whiteScreen, mtnblur,
+             TargetLeftText, GamePlayPanel, CFController, RunningBtn, DinoRoarSound, TotalGold);
     r.staticField("Instance", &GameManager::Instance);
     r.staticField("CrocoHealthValue", &GameManager::CrocoHealthValue);
 
@@ -60,20 +63,10 @@ WF_REFLECT(GameManager) {
 
 // ------------------------------------------------------------ helpers
 
-void GameManager::reportMissing(const char* field) {
-    // One line per missing reference, not one per frame.
-    if (reported_.insert(field).second)
-        log::Error(gameObject().Path() + " GameManager: '" + field + "' is not set in the scene; skipped");
-}
-
-void GameManager::setActive(const ObjectRef& obj, bool active, const char* field) {
-    if (!SetActive(obj, active)) reportMissing(field);
-}
-
 GameObject* GameManager::entry(const std::vector<ObjectRef>& list, int index, const char* field) {
     if (index >= 0 && index < static_cast<int>(list.size()) && list[index]) return list[index].get();
-    if (reported_.insert(std::string(field) + "[]").second)
-        log::Error(gameObject().Path() + " GameManager: '" + field + "' has no entry " + std::to_string(index) + "; skipped");
+    ReportOnce(*this, std::string(field) + "[]",
+               "'" + std::string(field) + "' has no entry " + std::to_string(index) + "; skipped");
     return nullptr;
 }
 
@@ -97,7 +90,7 @@ void GameManager::Start() {
     CanDecrementHealth = false;
     LevelSession::setHealth(100.0f);
     HealthValueForEachLevel(level_);
-    setActive(ObjectivePanel, true, "ObjectivePanel");
+    SetActiveOrReport(*this, ObjectivePanel, true, "ObjectivePanel");
     TargetAssigner();
     Time::setTimeScale(1.0f);
     AudioListener::SetPause(false);
@@ -111,7 +104,7 @@ void GameManager::Start() {
         creature->transform.SetPosition(spawn.Position());
         creature->transform.SetRotation(spawn.Rotation());
     } else if (!hasSpawn) {
-        reportMissing("SpawningPoints");
+        ReportMissing(*this, "SpawningPoints");
     }
     if (creature) creature->SetActive(true);
     if (GameObject* content = entry(Levels, level_, "Levels")) content->SetActive(true);
@@ -131,7 +124,7 @@ void GameManager::TargetAssigner() {
     if (Text* t = TargetLeftText.get()) {
         t->SetText(std::to_string(ActualTarget));
     } else {
-        reportMissing("TargetLeftText");
+        ReportMissing(*this, "TargetLeftText");
     }
 }
 
@@ -139,15 +132,15 @@ void GameManager::CheckCoinsStart() {
     if (Text* t = TotalGold.get()) {
         t->SetText(std::to_string(ZKV_GameData::Instance().GetGold()));
     } else {
-        reportMissing("TotalGold");
+        ReportMissing(*this, "TotalGold");
     }
 }
 
 void GameManager::OkbtnClick() {
     CanDecrementHealth = true;
-    setActive(CFController, true, "CFController");
-    setActive(RunningBtn, true, "RunningBtn");
-    setActive(DinoRoarSound, true, "DinoRoarSound");
+    SetActiveOrReport(*this, CFController, true, "CFController");
+    SetActiveOrReport(*this, RunningBtn, true, "RunningBtn");
+    SetActiveOrReport(*this, DinoRoarSound, true, "DinoRoarSound");
 }
 
 Routine GameManager::GetReady() {
@@ -156,7 +149,7 @@ Routine GameManager::GetReady() {
         if (i < CountDown.size() && CountDown[i]) {
             CountDown[i]->SetActive(true);
         } else {
-            reportMissing("CountDown");
+            ReportMissing(*this, "CountDown");
         }
         co_await Wait(1.0);
     }
@@ -207,7 +200,7 @@ void GameManager::RefreshCoinBar(int coinadd) {
     if (Text* t = TotalGold.get()) {
         t->SetText(std::to_string(data.GetGold()));
     } else {
-        reportMissing("TotalGold");
+        ReportMissing(*this, "TotalGold");
     }
 }
 
@@ -221,10 +214,10 @@ void GameManager::CoinsAdd() {
 // ------------------------------------------------------------ completion and failure
 
 void GameManager::LevelComplete() {
-    setActive(GamePlayPanel, false, "GamePlayPanel");
-    setActive(CFController, false, "CFController");
-    setActive(RunningBtn, false, "RunningBtn");
-    setActive(DinoRoarSound, false, "DinoRoarSound");
+    SetActiveOrReport(*this, GamePlayPanel, false, "GamePlayPanel");
+    SetActiveOrReport(*this, CFController, false, "CFController");
+    SetActiveOrReport(*this, RunningBtn, false, "RunningBtn");
+    SetActiveOrReport(*this, DinoRoarSound, false, "DinoRoarSound");
     if (!completeScheduled_ && !completion_) completion_.emplace();
     CoinsAdd();
     // Later entries would schedule runs that change nothing: one is enough.
@@ -240,7 +233,7 @@ void GameManager::waitLevelComplete() {
     int n = data.GetCurrentChaselevel();
     if (LevelSession::Chosen() + 1 == n) data.SetCurrentChaselevel(n + 1);
     completion_.reset();
-    setActive(levelcomplete_panel, true, "levelcomplete_panel");
+    SetActiveOrReport(*this, levelcomplete_panel, true, "levelcomplete_panel");
     ZKV_GlobalConstant::isloadingbaron = true;
     Raise(game::LevelCompleted{level_, ActualTarget});
 }
@@ -265,11 +258,11 @@ Routine GameManager::CallWaitLevelComplete() {
 
 void GameManager::waitlevelfail() {
     log::Info("Level_Fail_is Called");
-    setActive(GamePlayPanel, false, "GamePlayPanel");
-    setActive(CFController, true, "CFController");
-    setActive(RunningBtn, false, "RunningBtn");
-    setActive(DinoRoarSound, false, "DinoRoarSound");
-    setActive(levelfail_panel, true, "levelfail_panel");
+    SetActiveOrReport(*this, GamePlayPanel, false, "GamePlayPanel");
+    SetActiveOrReport(*this, CFController, true, "CFController");
+    SetActiveOrReport(*this, RunningBtn, false, "RunningBtn");
+    SetActiveOrReport(*this, DinoRoarSound, false, "DinoRoarSound");
+    SetActiveOrReport(*this, levelfail_panel, true, "levelfail_panel");
     AudioListener::SetPause(true);
     if (!failReported_) {
         failReported_ = true;
@@ -283,7 +276,7 @@ void GameManager::FadeIn() {
     if (Image* img = whiteScreen.get()) {
         img->CrossFadeAlpha(3.0f, 1.0f, true);
     } else {
-        reportMissing("whiteScreen");
+        ReportMissing(*this, "whiteScreen");
     }
 }
 
@@ -291,7 +284,7 @@ void GameManager::FadeOut() {
     if (Image* img = whiteScreen.get()) {
         img->CrossFadeAlpha(0.0f, 1.5f, true);
     } else {
-        reportMissing("whiteScreen");
+        ReportMissing(*this, "whiteScreen");
     }
 }
 
@@ -299,7 +292,7 @@ void GameManager::OnMotionBlur() {
     if (MotionBlur* m = mtnblur.get()) {
         m->SetEnabled(true);
     } else {
-        reportMissing("mtnblur");
+        ReportMissing(*this, "mtnblur");
     }
     Invoke("OffMotionBlur", 4.0f);
 }
@@ -318,17 +311,17 @@ void GameManager::CurrentPlayersOff() {
 void GameManager::gameplayBtnClick(const std::string& name) {
     ZKV_GameData& data = ZKV_GameData::Instance();
     if (name == "btnPause") {
-        setActive(pause_P, true, "pause_P");
-        setActive(CFController, false, "CFController");
-        setActive(RunningBtn, false, "RunningBtn");
-        setActive(DinoRoarSound, false, "DinoRoarSound");
+        SetActiveOrReport(*this, pause_P, true, "pause_P");
+        SetActiveOrReport(*this, CFController, false, "CFController");
+        SetActiveOrReport(*this, RunningBtn, false, "RunningBtn");
+        SetActiveOrReport(*this, DinoRoarSound, false, "DinoRoarSound");
         Time::setTimeScale(0.0f);
         if (data.GetVolum() > 0.0f) AudioListener::SetVolume(0.0f);
     } else if (name == "btnResume") {
-        setActive(pause_P, false, "pause_P");
-        setActive(CFController, true, "CFController");
-        setActive(RunningBtn, true, "RunningBtn");
-        setActive(DinoRoarSound, true, "DinoRoarSound");
+        SetActiveOrReport(*this, pause_P, false, "pause_P");
+        SetActiveOrReport(*this, CFController, true, "CFController");
+        SetActiveOrReport(*this, RunningBtn, true, "RunningBtn");
+        SetActiveOrReport(*this, DinoRoarSound, true, "DinoRoarSound");
         Time::setTimeScale(1.0f);
         AudioListener::SetVolume(data.GetVolum());
     } else if (name == "btnBackToMenu") {
@@ -337,8 +330,8 @@ void GameManager::gameplayBtnClick(const std::string& name) {
         SceneManager::LoadScene(std::string(scenes::kMainMenu));
     } else if (name == "btnRestart") {
         SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex());
-        setActive(CFController, false, "CFController");
-        setActive(RunningBtn, false, "RunningBtn");
+        SetActiveOrReport(*this, CFController, false, "CFController");
+        SetActiveOrReport(*this, RunningBtn, false, "RunningBtn");
         AudioListener::SetVolume(1.0f);
         Time::setTimeScale(1.0f);
     } else if (name == "btnNextLevel") {

@@ -7,7 +7,6 @@
 // Sections of GameManager.cpp: set-up; the level loop; completion and
 // failure; fades and effects; buttons.
 #include <optional>
-#include <set>
 
 #include "engine/Camera.h"
 #include "engine/Handle.h"
@@ -93,9 +92,7 @@ public:
     int level() const { return level_; }
 
 private:
-    void setActive(const engine::ObjectRef& obj, bool active, const char* field);
     engine::GameObject* entry(const std::vector<engine::ObjectRef>& list, int index, const char* field);
-    void reportMissing(const char* field);
     engine::Routine typeOut(std::string strComplete, engine::ObjectRef label);
 
     int level_ = 0;
@@ -104,5 +101,4 @@ private:
     // saved as one when the panel shows.
     std::optional<engine::Prefs::Transaction> completion_;
     bool failReported_ = false;
-    std::set<std::string> reported_;
 };

@@ -2,11 +2,13 @@
 
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/References.h"
 
 using namespace engine;
 
 WF_REFLECT(ShowWhileInside) {
     WF_FIELDS(shown, whoTag);
+    r.need("shown", &ShowWhileInside::shown, "");
 }
 
 bool ShowWhileInside::isWho(const Collision& hit) const {
@@ -17,7 +19,7 @@ bool ShowWhileInside::isWho(const Collision& hit) const {
 void ShowWhileInside::OnTriggerEnter(const Collision& hit) {
     if (!isWho(hit)) return;
     if (inside_++ == 0 && !SetActive(shown, true))
-        log::Error(gameObject().Path() + " ShowWhileInside: 'shown' is not set in the scene");
+        ReportMissing(*this, "shown", "");
 }
 
 void ShowWhileInside::OnTriggerExit(const Collision& hit) {

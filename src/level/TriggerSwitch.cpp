@@ -1,11 +1,10 @@
 #include "level/TriggerSwitch.h"
 
-#include <algorithm>
-
 #include "core/GameEvents.h"
 #include "engine/Assets.h"
 #include "engine/Events.h"
 #include "engine/Log.h"
+#include "engine/References.h"
 #include "engine/Widgets.h"
 #include "level/GameManager.h"
 
@@ -18,6 +17,9 @@ bool TriggerSwitch::haveToCheck = false;
 WF_REFLECT(TriggerSwitch) {
     WF_FIELDS(LevelTriggerObject, LevelHideObject, gamemanager, gameplaypanel, instructionText, str,
               srcBtnClick);
+    r.need("gamemanager", &TriggerSwitch::gamemanager, "no fade and no level completion");
+    r.need("gameplaypanel", &TriggerSwitch::gameplaypanel, "");
+    r.need("srcBtnClick", &TriggerSwitch::srcBtnClick, "no click sound");
     r.staticField("runningTask", &TriggerSwitch::runningTask);
     r.staticField("caseNumber", &TriggerSwitch::caseNumber);
     r.staticField("haveToCheck", &TriggerSwitch::haveToCheck);
@@ -30,15 +32,9 @@ WF_REFLECT(TriggerSwitch) {
     r.op("Level1CompleteCam", &TriggerSwitch::Level1CompleteCam);
 }
 
-void TriggerSwitch::reportOnce(const std::string& key, const std::string& text) {
-    if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) return;
-    reported_.push_back(key);
-    log::Error(gameObject().Path() + " TriggerSwitch: " + text);
-}
-
 GameManager* TriggerSwitch::manager(const char* what) {
     GameManager* gm = gamemanager.get();
-    if (!gm) reportOnce("gamemanager", std::string("'gamemanager' is not set in the scene; no ") + what);
+    if (!gm) ReportMissing(*this, "gamemanager", std::string("no ") + what);
     return gm;
 }
 
@@ -88,7 +84,7 @@ void TriggerSwitch::dropOff() {
     if (GameManager* gm = manager("fade")) gm->FadeIn();
     Invoke("FadeOutScreen2", 1.0f);
     Invoke("CallLevelComplete", 1.5f);
-    if (!SetActive(gameplaypanel, false)) reportOnce("gameplaypanel", "'gameplaypanel' is not set in the scene");
+    if (!SetActive(gameplaypanel, false)) ReportMissing(*this, "gameplaypanel", "");
     Raise(game::MissionStepped{game::MissionStep::PatientDelivered});
 }
 
@@ -97,7 +93,8 @@ Routine TriggerSwitch::AnimateText(std::string strComplete) {
     GameObject* o = instructionText.get();
     Text* label = o ? o->GetComponent<Text>() : nullptr;
     if (!label && !strComplete.empty())
-        reportOnce("instructionText", "'instructionText' is not set to an object with a Text; the instruction is not shown");
+        ReportOnce(*this, "instructionText",
+                   "'instructionText' is not set to an object with a Text; the instruction is not shown");
     for (char ch : strComplete) {
         str += ch;
         if (GameObject* live = instructionText.get()) {
@@ -109,7 +106,7 @@ Routine TriggerSwitch::AnimateText(std::string strComplete) {
 
 void TriggerSwitch::FadeOutScreen() {
     if (GameManager* gm = manager("fade")) gm->FadeOut();
-    if (!SetActive(gameplaypanel, true)) reportOnce("gameplaypanel", "'gameplaypanel' is not set in the scene");
+    if (!SetActive(gameplaypanel, true)) ReportMissing(*this, "gameplaypanel", "");
 }
 
 void TriggerSwitch::FadeOutScreen2() {
@@ -124,7 +121,7 @@ void TriggerSwitch::PlaySound(const AudioClip&) {
     if (AudioSource* src = srcBtnClick.get()) {
         src->Play();
     } else {
-        reportOnce("srcBtnClick", "'srcBtnClick' is not set in the scene; no click sound");
+        ReportMissing(*this, "srcBtnClick", "no click sound");
     }
 }
 

@@ -57,6 +57,4 @@ private:
     void pickup(int k);
     void dropOff();
     GameManager* manager(const char* what);
-    void reportOnce(const std::string& key, const std::string& text);
-    std::vector<std::string> reported_;
 };

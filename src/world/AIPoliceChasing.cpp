@@ -3,6 +3,7 @@
 #include "core/GameEvents.h"
 #include "engine/Events.h"
 #include "engine/Log.h"
+#include "engine/References.h"
 #include "engine/Time.h"
 #include "level/LevelController.h"
 #include "world/ChaseSupport.h"
@@ -11,6 +12,7 @@ using namespace engine;
 
 WF_REFLECT(AIPoliceChasing) {
     WF_FIELDS(gamemanager);
+    r.need("gamemanager", &AIPoliceChasing::gamemanager, "");
     r.op("ResetTimeScale", &AIPoliceChasing::ResetTimeScale);
     r.op("timespace", &AIPoliceChasing::timespace);
     r.op("timespace2", &AIPoliceChasing::timespace2);
@@ -18,10 +20,7 @@ WF_REFLECT(AIPoliceChasing) {
 
 LevelController* AIPoliceChasing::manager() {
     LevelController* gm = gamemanager.get();
-    if (!gm && !reported_) {
-        reported_ = true;
-        log::Error(gameObject().Path() + " AIPoliceChasing: 'gamemanager' is not set in the scene");
-    }
+    if (!gm) ReportMissing(*this, "gamemanager", "");
     return gm;
 }
 

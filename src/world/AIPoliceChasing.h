@@ -22,5 +22,4 @@ public:
 
 private:
     LevelController* manager();
-    bool reported_ = false;
 };

@@ -4,6 +4,7 @@
 #include "engine/Events.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/References.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "level/LevelController.h"
@@ -16,6 +17,7 @@ using namespace engine;
 WF_REFLECT(PoliceCarChasing) {
     WF_FIELDS(gamemanager, CutSceneObj, CutScenePlace, GlassBreak, CurrentTheif,
               SaveColobjPosition);
+    r.need("gamemanager", &PoliceCarChasing::gamemanager, "");
     // x, y, z, w of the rotation.
     r.property<Vec4>(
         "SaveColobjRotation",
@@ -33,10 +35,7 @@ WF_REFLECT(PoliceCarChasing) {
 
 LevelController* PoliceCarChasing::manager() {
     LevelController* gm = gamemanager.get();
-    if (!gm && !reportedManager_) {
-        reportedManager_ = true;
-        log::Error(gameObject().Path() + " PoliceCarChasing: 'gamemanager' is not set in the scene");
-    }
+    if (!gm) ReportMissing(*this, "gamemanager", "");
     return gm;
 }
 

@@ -48,5 +48,4 @@ private:
     TheifCarScript* theif();
     LevelController* manager();
     void createCutScene(const engine::Vec3& at, const engine::Quat& rotation);
-    bool reportedManager_ = false;
 };

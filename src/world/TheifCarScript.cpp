@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/References.h"
 #include "engine/World.h"
 #include "level/LevelController.h"
 
@@ -9,6 +10,7 @@ using namespace engine;
 
 WF_REFLECT(TheifCarScript) {
     WF_FIELDS(TheifHealthBar, gm);
+    r.need("TheifHealthBar", &TheifCarScript::TheifHealthBar, "the thief cannot be worn down");
     r.op("DemageTheifHealth", &TheifCarScript::DemageTheifHealth);
     r.op("timespace", &TheifCarScript::timespace);
     r.op("timespace2", &TheifCarScript::timespace2);
@@ -21,8 +23,7 @@ void TheifCarScript::Start() {
     if (Image* bar = TheifHealthBar.get()) {
         bar->SetFillAmount(1.0f);
     } else {
-        log::Error(gameObject().Path() +
-                   " TheifCarScript: 'TheifHealthBar' is not set in the scene; the thief cannot be worn down");
+        ReportMissing(*this, "TheifHealthBar", "the thief cannot be worn down");
     }
 }
 

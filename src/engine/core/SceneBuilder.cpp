@@ -45,6 +45,7 @@
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/Paths.h"
+#include "engine/References.h"
 #include "engine/Reflect.h"
 #include "engine/World.h"
 
@@ -672,7 +673,8 @@ public:
     }
 
     // What each component says is wrong with its data, now that every object
-    // and field is in place.
+    // and field is in place; a reference it needs that names nothing is an
+    // error line, and the load goes on.
     void checkComponents() {
         for (std::size_t i = 0; i < created_.size(); ++i) {
             for (const auto& c : created_[i]->components_) {
@@ -680,6 +682,8 @@ public:
                     fail(*createdIn_[i], created_[i], problem);
             }
         }
+        for (GameObject* o : created_)
+            for (const auto& c : o->components_) references::CheckNeeded(*c);
     }
 
     // Hands the built components to the world's lists.

@@ -96,6 +96,13 @@ struct StaticOpInfo {
     std::function<std::string(const Value&)> invoke;
 };
 
+// A reference the class needs set in its scene data (see engine/References.h).
+struct NeedInfo {
+    std::string name;       // the field's reflected name
+    std::string ifMissing;  // what is left undone without it ("skipped")
+    std::function<bool(const Component&)> isSet;
+};
+
 struct ClassInfo {
     std::string name;
     const ClassInfo* (*base)() = nullptr;
@@ -105,6 +112,7 @@ struct ClassInfo {
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
     std::vector<StaticOpInfo> staticOps;
+    std::vector<NeedInfo> needs;  // this class's own, not its bases'
     // Which per-frame callbacks the class overrides; the world calls only those.
     bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
     std::size_t size = 0;  // sizeof the component class
@@ -420,6 +428,11 @@ std::ptrdiff_t OffsetOf(F T::*member) {
     return offset;
 }
 
+template <class F>
+struct IsHandle : std::false_type {};
+template <class C>
+struct IsHandle<Handle<C>> : std::true_type {};
+
 template <class T>
 class Reflector {
 public:
@@ -439,6 +452,20 @@ public:
             name, FieldTraits<F>::Type(),
             [member](const Component& c) { return FieldTraits<F>::To(static_cast<const T&>(c).*member); },
             [member](Component& c, const Value& v) { return FieldTraits<F>::From(static_cast<T&>(c).*member, v); }});
+    }
+
+    // The reference MEMBER, declared as the field NAME, is needed: a scene or
+    // template copy that leaves it unset gets one error line at load, saying
+    // IFMISSING is what happens without it.
+    template <class F, class U>
+        requires std::is_base_of_v<U, T>
+    void need(const char* name, F U::*inherited, const char* ifMissing = "skipped") {
+        static_assert(std::is_same_v<F, ObjectRef> || std::is_same_v<F, TransformRef> || IsHandle<F>::value,
+                      "a needed reference is an ObjectRef, a TransformRef or a component handle");
+        F T::*member = inherited;
+        info_.needs.push_back(NeedInfo{name, ifMissing, [member](const Component& c) {
+                                           return static_cast<bool>(static_cast<const T&>(c).*member);
+                                       }});
     }
 
     // A computed member: GET(const T&) -> F, SET(T&, const F&).
@@ -683,6 +710,11 @@ public:                                                        \
 // is r.field("anim", &C::anim); r.field("MainCamera", &C::MainCamera); ...
 #define WF_FIELDS(...) WF_FOR_EACH_(WF_FIELD_, __VA_ARGS__) static_assert(true)
 #define WF_FIELD_(member) r.field(#member, &::engine::ReflectedClass<decltype(r)>::member);
+
+// In a WF_REFLECT body, after the fields: the named references are needed
+// (engine/References.h); a missing one is "skipped".
+#define WF_NEEDS(...) WF_FOR_EACH_(WF_NEED_, __VA_ARGS__) static_assert(true)
+#define WF_NEED_(member) r.need(#member, &::engine::ReflectedClass<decltype(r)>::member);
 
 // WF_FOR_EACH_(M, a, b, ...) is M(a) M(b) ...: each rescan of WF_EXPAND_
 // takes one more argument, 256 at most.
