@@ -4,11 +4,11 @@
 
 #include "core/GameEvents.h"
 #include "engine/Animator.h"
-#include "engine/References.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/References.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "level/LevelSession.h"

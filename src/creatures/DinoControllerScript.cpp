@@ -2,9 +2,9 @@
 
 #include "core/GameEvents.h"
 #include "engine/Animator.h"
-#include "engine/References.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/References.h"
 #include "engine/World.h"
 #include "level/LevelController.h"
 #include "level/LevelSession.h"

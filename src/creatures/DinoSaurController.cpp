@@ -9,7 +9,6 @@
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Physics.h"
-#include "core/GameEvents.h"
 #include "engine/References.h"
 #include "engine/World.h"
 #include "level/LevelSession.h"

@@ -2,11 +2,11 @@
 
 #include "core/GameEvents.h"
 #include "engine/Animator.h"
-#include "engine/References.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Physics.h"
+#include "engine/References.h"
 #include "engine/World.h"
 #include "level/LevelSession.h"
 

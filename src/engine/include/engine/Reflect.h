@@ -428,11 +428,6 @@ std::ptrdiff_t OffsetOf(F T::*member) {
     return offset;
 }
 
-template <class F>
-struct IsHandle : std::false_type {};
-template <class C>
-struct IsHandle<Handle<C>> : std::true_type {};
-
 template <class T>
 class Reflector {
 public:
@@ -460,7 +455,9 @@ public:
     template <class F, class U>
         requires std::is_base_of_v<U, T>
     void need(const char* name, F U::*inherited, const char* ifMissing = "skipped") {
-        static_assert(std::is_same_v<F, ObjectRef> || std::is_same_v<F, TransformRef> || IsHandle<F>::value,
+        using Target = std::remove_pointer_t<decltype(std::declval<const F&>().get())>;
+        static_assert(std::is_same_v<F, ObjectRef> || std::is_same_v<F, TransformRef> ||
+                          std::is_same_v<F, Handle<Target>>,
                       "a needed reference is an ObjectRef, a TransformRef or a component handle");
         F T::*member = inherited;
         info_.needs.push_back(NeedInfo{name, ifMissing, [member](const Component& c) {

@@ -75,6 +75,7 @@ class Prefs;
 struct ClassInfo;
 struct ClassRegistrar;
 struct FieldInfo;
+struct NeedInfo;
 struct OpInfo;
 struct RecordField;
 struct RecordInfo;
