@@ -23,6 +23,8 @@ PACKAGES=(
   libsdl2-dev libimgui-dev libstb-dev libgl-dev fonts-dejavu-core fonts-wqy-microhei
   # its tests and benchmark: a virtual X server and Mesa's software OpenGL
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  # the shaders' check against OpenGL ES 3.0 (the browser build's dialect)
+  glslang-tools
   # the tests' loopback HTTPS server (the world clock's tests)
   libssl-dev
   # the fuzz targets: clang with its libFuzzer and sanitizer runtimes; ccache

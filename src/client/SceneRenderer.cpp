@@ -87,14 +87,16 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
+    using shaders::Dialect;
     struct Source {
         unsigned* program;
-        const char* vs;
-        const char* fs;
+        std::string vs, fs;
         const char* name;
-    } sources[] = {{&shadowProgram_, shaders::kShadowVertex, shaders::kShadowFragment, "shadow"},
-                   {&skyProgram_, shaders::kSkyVertex, shaders::kSkyFragment, "sky"},
-                   {&blendProgram_, shaders::kSkyVertex, shaders::kBlendFragment, "blend"}};
+    } sources[] = {{&shadowProgram_, shaders::ShadowVertex(Dialect::Desktop), shaders::ShadowFragment(Dialect::Desktop),
+                    "shadow"},
+                   {&skyProgram_, shaders::SkyVertex(Dialect::Desktop), shaders::SkyFragment(Dialect::Desktop), "sky"},
+                   {&blendProgram_, shaders::SkyVertex(Dialect::Desktop), shaders::BlendFragment(Dialect::Desktop),
+                    "blend"}};
     for (auto& s : sources) {
         *s.program = CompileProgram(s.vs, s.fs, error);
         if (!*s.program) {
@@ -103,12 +105,9 @@ bool SceneRenderer::Init(std::string& error) {
         }
     }
     // The scene's fragment shader once for each material, its code a constant.
-    const std::string fragment = shaders::kSceneFragment;
-    const std::size_t line = fragment.find('\n') + 1;
+    const std::string vertex = shaders::SceneVertex(Dialect::Desktop);
     for (int m = 0; m < kMaterials; ++m) {
-        const std::string source =
-            fragment.substr(0, line) + "#define MATERIAL " + std::to_string(m) + "\n" + fragment.substr(line);
-        scenePrograms_[m] = CompileProgram(shaders::kSceneVertex, source.c_str(), error);
+        scenePrograms_[m] = CompileProgram(vertex, shaders::SceneFragment(Dialect::Desktop, m), error);
         if (!scenePrograms_[m]) {
             error = "the scene program: " + error;
             return false;

@@ -1,5 +1,7 @@
 #include "Shaders.h"
 
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "GL.h"
@@ -8,10 +10,27 @@ namespace engine::client {
 
 namespace shaders {
 
+namespace {
+
+// Value noise on the plane: the ground's and the sand's mottling, the clouds.
+const char* const kNoise = R"(float hash2(vec2 p) {
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), f.x), mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), f.x),
+               f.y);
+}
+)";
+
+
 // Instances: a model matrix whose upper 3x3 is a rotation times a scale,
 // a colour, and (material, phase, unused, unused).
-const char* const kSceneVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kSceneVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
@@ -53,8 +72,7 @@ void main() {
 }
 )";
 
-const char* const kSceneFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* const kSceneFragmentHead = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vLight;
@@ -94,20 +112,9 @@ float sunLight(vec3 n) {
     }
     return ndl * lit;
 }
+)";
 
-float hash2(vec2 p) {
-    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
-    p3 += dot(p3, p3.yzx + 33.33);
-    return fract((p3.x + p3.y) * p3.z);
-}
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), f.x), mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), f.x),
-               f.y);
-}
-// 1 inside the band [a, b] of x, 0 outside, softened over a pixel.
+const char* const kSceneFragmentSurfaces = R"(// 1 inside the band [a, b] of x, 0 outside, softened over a pixel.
 float band(float x, float a, float b) {
     float w = max(fwidth(x), 1e-4);
     return clamp((x - a) / w + 0.5, 0.0, 1.0) * clamp((b - x) / w + 0.5, 0.0, 1.0);
@@ -174,9 +181,6 @@ vec3 surface(int material, vec3 base, vec3 world, out float glow) {
 
 // Each material's program is compiled with its code as MATERIAL, so that
 // it carries only its own branch.
-#ifndef MATERIAL
-#define MATERIAL 0
-#endif
 const int kMaterial = MATERIAL;
 
 void main() {
@@ -227,8 +231,7 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kShadowVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
@@ -239,15 +242,13 @@ void main() {
 }
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
-void main() {}
+const char* const kShadowFragment = R"(void main() {}
 )";
 
 // A triangle covering the screen at the far plane (drawn after the opaque
 // parts, it shades only what they left uncovered). Its corners carry the
 // view rays, so each pixel only normalises its own.
-const char* const kSkyVertex = R"(#version 330 core
-uniform mat4 uInvViewProj;
+const char* const kSkyVertex = R"(uniform mat4 uInvViewProj;
 out vec2 vNdc;
 out vec3 vRay;
 void main() {
@@ -260,8 +261,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+const char* const kSkyFragmentHead = R"(in vec2 vNdc;
 in vec3 vRay;
 uniform vec3 uToSun;
 uniform vec3 uZenith;
@@ -269,19 +269,9 @@ uniform vec3 uHorizon;
 uniform vec3 uBelow;
 uniform int uHasCamera;
 out vec4 fragColor;
-float hash2(vec2 p) {
-    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
-    p3 += dot(p3, p3.yzx + 33.33);
-    return fract((p3.x + p3.y) * p3.z);
-}
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash2(i), hash2(i + vec2(1.0, 0.0)), f.x), mix(hash2(i + vec2(0.0, 1.0)), hash2(i + vec2(1.0, 1.0)), f.x),
-               f.y);
-}
-void main() {
+)";
+
+const char* const kSkyFragmentMain = R"(void main() {
     if (uHasCamera == 0) {
         fragColor = vec4(mix(uHorizon, uZenith, vNdc.y * 0.5 + 0.5), 1.0);
         return;
@@ -304,8 +294,7 @@ void main() {
 )";
 
 // The previous frame over this one, for the motion-blur effect.
-const char* const kBlendFragment = R"(#version 330 core
-in vec2 vNdc;
+const char* const kBlendFragment = R"(in vec2 vNdc;
 uniform sampler2D uImage;
 uniform float uAmount;
 out vec4 fragColor;
@@ -313,6 +302,37 @@ void main() {
     fragColor = vec4(texture(uImage, vNdc * 0.5 + 0.5).rgb, uAmount);
 }
 )";
+
+// The first lines of every shader: the language version and, for OpenGL
+// ES, the precision of each kind of value (ES gives samplers of depth
+// comparisons none by default).
+std::string header(Dialect dialect) {
+    if (dialect == Dialect::Desktop) return "#version 330 core\n";
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
+}
+
+std::string join(Dialect dialect, std::initializer_list<std::string_view> parts) {
+    std::string text = header(dialect);
+    for (std::string_view p : parts) text += p;
+    return text;
+}
+
+}  // namespace
+
+std::string SceneVertex(Dialect d) { return join(d, {kSceneVertex}); }
+std::string SceneFragment(Dialect d, int material) {
+    const std::string define = "#define MATERIAL " + std::to_string(material) + "\n";
+    return join(d, {define, kSceneFragmentHead, kNoise, kSceneFragmentSurfaces});
+}
+std::string ShadowVertex(Dialect d) { return join(d, {kShadowVertex}); }
+std::string ShadowFragment(Dialect d) { return join(d, {kShadowFragment}); }
+std::string SkyVertex(Dialect d) { return join(d, {kSkyVertex}); }
+std::string SkyFragment(Dialect d) { return join(d, {kSkyFragmentHead, kNoise, kSkyFragmentMain}); }
+std::string BlendFragment(Dialect d) { return join(d, {kBlendFragment}); }
 
 }  // namespace shaders
 
@@ -338,10 +358,10 @@ unsigned compile(GLenum kind, const char* source, std::string& error) {
 
 }  // namespace
 
-unsigned CompileProgram(const char* vertex, const char* fragment, std::string& error) {
-    const unsigned vs = compile(GL_VERTEX_SHADER, vertex, error);
+unsigned CompileProgram(const std::string& vertex, const std::string& fragment, std::string& error) {
+    const unsigned vs = compile(GL_VERTEX_SHADER, vertex.c_str(), error);
     if (!vs) return 0;
-    const unsigned fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+    const unsigned fs = compile(GL_FRAGMENT_SHADER, fragment.c_str(), error);
     if (!fs) {
         gl::DeleteShader(vs);
         return 0;
