@@ -84,9 +84,12 @@ def rig(kind, color, color2=None, material=None, offset=(0, 0, 0)):
     return part
 
 
-def model(kind, size, color=None, color2=None, blast=False):
-    """A vehicle the client builds from its kind, size and colours (see Places.h)."""
+def model(kind, size, color=None, color2=None, blast=False, offset=None):
+    """A vehicle or a prop the client builds from its kind, size and colours
+    (see Places.h and Props.h); it stands on its origin, or on OFFSET."""
     part = {"shape": "model", "kind": kind, "size": list(size)}
+    if offset is not None:
+        part["offset"] = list(offset)
     if color is not None:
         part["color"] = list(color)
     if color2 is not None:
@@ -314,7 +317,7 @@ def level_content(index, rng):
         groups["Props"].append(obj(f"Crate{i}", [{"class": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.5, 0]}],
                                    tag="Prop", static=True,
                                    position=r3((8 * math.sin(angle), 0, 8 * math.cos(angle))),
-                                   look=[look("box", [1, 1, 1], COLORS["prop"], [0, 0.5, 0])]))
+                                   look=[model("crate", [1, 1, 1], COLORS["prop"])]))
     for i in range(2 + index // 4):
         angle = 2 * math.pi * i / (2 + index // 4) + 0.3
         groups["Trees"].append(obj(f"Tree{i}", [
@@ -612,7 +615,7 @@ def env_prop(name, kind, pos, yaw):
     return obj(name, [{"class": "Rigidbody", "mass": mass},
                       {"class": "BoxCollider", "size": list(size)}],
                tag="EnvProps", position=r3((pos[0], size[1] / 2, pos[2])), rotation=[0, yaw, 0],
-               look=[look("cylinder" if kind[0] != "Bench" else "box", size, CREATURE_COLORS[color])])
+               look=[model(kind[0].lower(), size, CREATURE_COLORS[color], offset=(0, -size[1] / 2, 0))])
 
 
 def creature_content(index, base, groups):

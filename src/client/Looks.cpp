@@ -128,8 +128,7 @@ bool readPart(const json& j, LookPart& part, std::string& error) {
         if (found < 0) {
             error = part.shape == Shape::Place ? "a place's \"kind\" must be town, beach or harbour"
                     : part.shape == Shape::Rig ? "a rig's \"kind\" must be one of " + RigKindNames()
-                                               : "a model's \"kind\" must be car, police, thief, ambulance, truck, "
-                                                 "boat, jet or wreck";
+                                               : "a model's \"kind\" must be one of " + ModelKindNames();
             return false;
         }
         part.kind = found;

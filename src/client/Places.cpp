@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "PartMaker.h"
+#include "Props.h"
 #include "Rigs.h"
 
 namespace engine::client {
@@ -62,40 +64,6 @@ const C& any(Rng& r, const C (&palette)[N]) {
     return palette[r.pick(static_cast<int>(N))];
 }
 
-struct Maker {
-    std::vector<LookPart>& out;
-    Vec3 origin;
-
-    // ROTATION in Euler degrees, as transforms take them (z, then x, then y).
-    LookPart& turned(Shape shape, const Vec3& size, const C& color, const Vec3& pos, const Vec3& rotation,
-                     Material material = Material::Lit) {
-        LookPart p;
-        p.shape = shape;
-        p.size = size;
-        p.color = Vec4(color, 1.0f);
-        p.offset = origin + pos;
-        p.rotation = rotation;
-        p.material = material;
-        p.placed = glm::translate(glm::mat4(1.0f), p.offset);
-        if (rotation != Vec3(0.0f)) p.placed = p.placed * glm::mat4_cast(math::Euler(rotation));
-        out.push_back(p);
-        return out.back();
-    }
-    LookPart& add(Shape shape, const Vec3& size, const C& color, const Vec3& pos, float yaw = 0.0f,
-                  Material material = Material::Lit) {
-        return turned(shape, size, color, pos, Vec3(0, yaw, 0), material);
-    }
-    LookPart& box(const Vec3& size, const C& color, const Vec3& pos, float yaw = 0.0f,
-                  Material material = Material::Lit) {
-        return add(Shape::Box, size, color, pos, yaw, material);
-    }
-    // A part pitched about its own x after its yaw (a leaning trunk, a drooping leaf).
-    LookPart& tilted(Shape shape, const Vec3& size, const C& color, const Vec3& pos, float yaw, float pitch,
-                     Material material = Material::Lit) {
-        return turned(shape, size, color, pos, Vec3(pitch, yaw, 0), material);
-    }
-};
-
 // ------------------------------------------------------------ street furniture
 
 void lamp(Maker& m, const Vec3& at, float yaw) {
@@ -106,17 +74,25 @@ void lamp(Maker& m, const Vec3& at, float yaw) {
     m.box({0.45f, 0.18f, 0.7f}, kLampLight, at + Vec3(0, 5.88f, 0) + out * 1.35f, yaw, Material::Glow);
 }
 
-void bench(Maker& m, const Vec3& at, float yaw) {
-    const float s = std::sin(glm::radians(yaw)), c = std::cos(glm::radians(yaw));
-    const Vec3 back(-s, 0, -c);
-    m.box({1.8f, 0.1f, 0.5f}, kWood, at + Vec3(0, 0.45f, 0), yaw);
-    m.box({1.8f, 0.45f, 0.08f}, kWood, at + Vec3(0, 0.75f, 0) + back * 0.24f, yaw);
-    m.box({1.6f, 0.42f, 0.4f}, kMetal, at + Vec3(0, 0.2f, 0), yaw);
+// A prop (Props.h) standing at AT, turned by YAW degrees.
+void prop(Maker& m, ModelKind kind, const Vec3& size, const C& color, const C& accent, const Vec3& at, float yaw) {
+    std::vector<LookPart> parts;
+    Maker local{parts, Vec3(0.0f)};
+    BuildProp(kind, size, color, accent, local);
+    glm::mat4 place = glm::translate(glm::mat4(1.0f), m.origin + at);
+    if (yaw != 0.0f) place = glm::rotate(place, glm::radians(yaw), Vec3(0, 1, 0));
+    for (LookPart& p : parts) {
+        p.placed = place * p.placed;
+        p.offset = Vec3(p.placed[3]);
+        m.out.push_back(p);
+    }
 }
 
+// A bench faces +z when YAW is 0.
+void bench(Maker& m, const Vec3& at, float yaw) { prop(m, ModelKind::Bench, {1.8f, 0.85f, 0.55f}, kWood, C(0.0f), at, yaw); }
+
 void bin(Maker& m, const Vec3& at) {
-    m.add(Shape::Cylinder, {0.55f, 0.9f, 0.55f}, {0.2f, 0.42f, 0.25f}, at + Vec3(0, 0.45f, 0));
-    m.add(Shape::Cylinder, {0.6f, 0.08f, 0.6f}, kMetal, at + Vec3(0, 0.92f, 0));
+    prop(m, ModelKind::Bin, {0.6f, 0.95f, 0.6f}, {0.2f, 0.42f, 0.25f}, kMetal, at, 0.0f);
 }
 
 void roundTree(Maker& m, Rng& r, const Vec3& at) {
@@ -346,6 +322,20 @@ void town(Maker& m, Rng& r) {
         bench(m, {46.0f, 0, t}, 270.0f);
         bench(m, {-46.0f, 0, t}, 90.0f);
     }
+    // Hydrants on the pavement round the square, a sign at each of its corners,
+    // and cones round a hole in the road on the east side.
+    for (float t : {-24.0f, 24.0f}) {
+        prop(m, ModelKind::Hydrant, {0.4f, 0.8f, 0.4f}, {0.8f, 0.1f, 0.08f}, C(0.0f), {t, 0, 48.5f}, 0.0f);
+        prop(m, ModelKind::Hydrant, {0.4f, 0.8f, 0.4f}, {0.8f, 0.1f, 0.08f}, C(0.0f), {48.5f, 0, t}, 90.0f);
+    }
+    for (float sx : {-1.0f, 1.0f})
+        for (float sz : {-1.0f, 1.0f})
+            prop(m, ModelKind::Sign, {0.7f, 2.6f, 0.1f}, sx > 0 ? C(0.1f, 0.3f, 0.75f) : C(0.8f, 0.12f, 0.1f), C(0.0f),
+                 {sx * 48.5f, 0, sz * 48.5f}, sz > 0 ? 180.0f : 0.0f);
+    for (int k = 0; k < 5; ++k)
+        prop(m, ModelKind::Cone, {0.45f, 0.75f, 0.45f}, {0.95f, 0.42f, 0.05f}, C(0.0f),
+             {kRing + 2.5f * std::cos(static_cast<float>(k) * 1.25f), kRoadY, 20.0f + 2.5f * std::sin(static_cast<float>(k) * 1.25f)},
+             0.0f);
     parkedCars(m, r, -1e9f);
     blocks(m, r, -1e9f, false, 1.0f);
     // Trees along the avenues out of town.
@@ -383,8 +373,8 @@ void beach(Maker& m, Rng& r) {
             m.add(Shape::Cylinder, {0.08f, 2.4f, 0.08f}, {0.9f, 0.9f, 0.9f}, at + Vec3(0, 1.2f, 0));
             m.add(Shape::Cone, {2.8f, 0.7f, 2.8f}, colour, at + Vec3(0, 2.45f, 0));
             m.add(Shape::Cone, {1.2f, 0.32f, 1.2f}, {0.97f, 0.97f, 0.95f}, at + Vec3(0, 2.66f, 0));
-            m.add(Shape::Plane, {0.9f, 0, 1.9f}, any(r, stripes) * 0.9f + Vec3(0.1f),
-                  at + Vec3(1.2f, 0.02f, 0.6f), r.range(-30.0f, 30.0f));
+            prop(m, ModelKind::Towel, {0.9f, 0.02f, 1.9f}, any(r, stripes) * 0.9f + Vec3(0.1f), C(0.97f, 0.97f, 0.95f),
+                 at + Vec3(1.2f, 0.0f, 0.6f), r.range(-30.0f, 30.0f));
         }
     }
     // A lifeguard's tower.
@@ -583,13 +573,23 @@ void jet(Maker& m, const C& colour, float w, float h, float l) {
     }
 }
 
+const char* const kModelNames[] = {"car",    "police",   "thief", "ambulance", "truck",   "boat", "jet",
+                                   "wreck",  "crate",    "bench", "bin",       "barrel",  "lamp", "umbrella",
+                                   "towel",  "cone",     "hydrant", "sign",    "container"};
+static_assert(std::size(kModelNames) == static_cast<std::size_t>(ModelKind::Container) + 1);
+
 }  // namespace
 
 int ModelKindNamed(const std::string& name) {
-    static const char* const kNames[] = {"car", "police", "thief", "ambulance", "truck", "boat", "jet", "wreck"};
-    for (std::size_t i = 0; i < std::size(kNames); ++i)
-        if (name == kNames[i]) return static_cast<int>(i);
+    for (std::size_t i = 0; i < std::size(kModelNames); ++i)
+        if (name == kModelNames[i]) return static_cast<int>(i);
     return -1;
+}
+
+std::string ModelKindNames() {
+    std::string names;
+    for (const char* n : kModelNames) names += (names.empty() ? "" : ", ") + std::string(n);
+    return names;
 }
 
 void ExpandModel(const LookPart& model, std::vector<LookPart>& out) {
@@ -633,6 +633,7 @@ void ExpandModel(const LookPart& model, std::vector<LookPart>& out) {
         case ModelKind::Boat: boat(m, body, second); break;
         case ModelKind::Jet: jet(m, body, w, h, l); break;
         case ModelKind::Wreck: wreck(m, w, h, l, model.seed != 0.0f); break;
+        default: BuildProp(static_cast<ModelKind>(model.kind), model.size, body, second, m); break;
     }
     // The model's own offset and turn carry its parts.
     for (std::size_t i = first; i < out.size(); ++i) {

@@ -37,7 +37,31 @@ void ExpandPlace(const LookPart& place, std::vector<LookPart>& out);
 // boat (a hull with a pointed bow, a cabin, a windscreen), jet (a jet ski
 // with its rider), wreck (a burnt-out, crumpled body that smokes; with
 // "seed": 1 its pieces fly from a blast first).
-enum class ModelKind { Car = 0, Police, Thief, Ambulance, Truck, Boat, Jet, Wreck };
+// The same part makes the props (see Props.h): crate, bench, bin, barrel,
+// lamp, umbrella, towel, cone, hydrant, sign, container.
+enum class ModelKind {
+    Car = 0,
+    Police,
+    Thief,
+    Ambulance,
+    Truck,
+    Boat,
+    Jet,
+    Wreck,
+    Crate,
+    Bench,
+    Bin,
+    Barrel,
+    Lamp,
+    Umbrella,
+    Towel,
+    Cone,
+    Hydrant,
+    Sign,
+    Container
+};
+// Every kind's name, in the order of ModelKind.
+std::string ModelKindNames();
 int ModelKindNamed(const std::string& name);
 void ExpandModel(const LookPart& model, std::vector<LookPart>& out);
 

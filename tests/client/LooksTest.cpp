@@ -94,6 +94,47 @@ TEST(Places, EachKindIsManyFiniteOrdinaryPartsTheSameForTheSameSeed) {
     }
 }
 
+// Every prop is built of several parts, from its size: all finite, each
+// inside the prop's own box about its offset and turn, and together as tall
+// as the size says. A kind with no builder would be drawn as nothing.
+TEST(Props, EachKindIsSeveralFinitePartsThatFillItsSize) {
+    struct Case {
+        const char* kind;
+        engine::Vec3 size;
+        std::size_t minParts;
+    };
+    for (const Case& c : {Case{"crate", {1, 1, 1}, 8}, Case{"bench", {2, 0.8f, 0.6f}, 8}, Case{"bin", {0.6f, 1, 0.6f}, 4},
+                          Case{"barrel", {0.8f, 1.1f, 0.8f}, 6}, Case{"lamp", {0.2f, 6, 1.6f}, 4},
+                          Case{"umbrella", {2.8f, 2.6f, 2.8f}, 4}, Case{"towel", {0.9f, 0.02f, 1.9f}, 4},
+                          Case{"cone", {0.45f, 0.75f, 0.45f}, 3}, Case{"hydrant", {0.4f, 0.8f, 0.4f}, 6},
+                          Case{"sign", {0.7f, 2.6f, 0.1f}, 4}, Case{"container", {2.4f, 2.6f, 6}, 10}}) {
+        SCOPED_TRACE(c.kind);
+        std::vector<LookPart> model, parts;
+        std::string error;
+        const std::string text = std::string(R"({"shape":"model","kind":")") + c.kind + R"(","size":[)" +
+                                 std::to_string(c.size.x) + "," + std::to_string(c.size.y) + "," +
+                                 std::to_string(c.size.z) +
+                                 R"(],"color":[0.6,0.4,0.2],"offset":[3,-0.5,7],"rotation":[0,90,0]})";
+        ASSERT_TRUE(ParseLook(text, model, error)) << error;
+        engine::client::ExpandModel(model.at(0), parts);
+        ASSERT_GE(parts.size(), c.minParts);
+        const glm::mat4 back = glm::inverse(model[0].placed);
+        const float margin = 0.15f;
+        float top = 0.0f;
+        for (const LookPart& p : parts) {
+            ASSERT_TRUE(finite(p.placed));
+            EXPECT_NE(p.shape, engine::client::Shape::Model);
+            const engine::Vec3 at(back * p.placed[3]);
+            EXPECT_LE(std::fabs(at.x), c.size.x / 2 + margin) << "a part stands out of the prop's width";
+            EXPECT_LE(std::fabs(at.z), c.size.z / 2 + margin) << "a part stands out of the prop's length";
+            EXPECT_GE(at.y, -margin);
+            EXPECT_LE(at.y, c.size.y + margin);
+            top = std::max(top, at.y + p.size.y / 2);
+        }
+        EXPECT_GE(top, 0.8f * c.size.y) << "the prop is lower than its size";
+    }
+}
+
 std::vector<RigPiece> pose(const char* kind, const RigPose& p, const glm::mat4& world = glm::mat4(1.0f)) {
     std::vector<LookPart> parts;
     std::string error;
