@@ -13,6 +13,7 @@
 
 #include "AppSetup.h"
 #include "CommandLine.h"
+#include "GameEffects.h"
 #include "engine/Runner.h"
 #include "client/Window.h"
 #include "client/WindowModule.h"
@@ -20,6 +21,7 @@
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Engine.h"
 #include "engine/NumberText.h"
+#include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/LevelSession.h"
 
@@ -35,6 +37,7 @@ struct WindowArgs {
     std::vector<std::string> clicks;
     bool fullscreen = false;
     bool verbose = false;
+    bool autopilot = false;
     long frames = 0;
     double dt = 0;
 };
@@ -71,7 +74,10 @@ void addOptions(CLI::App& cmd, WindowArgs& a) {
     cmd.add_flag("--verbose", a.verbose, "Also print the game's own log lines (errors are always printed)");
     cmd.add_option("--quality", a.quality, "Graphics quality 0..2 (shadows from 1 up)")
         ->check(IntegerIn("a quality level 0..2", 0, 2));
-    cmd.add_option("--record", a.record, "Write the session to FILE as a `wildfang run` script");
+    CLI::Option* record = cmd.add_option("--record", a.record, "Write the session to FILE as a `wildfang run` script");
+    cmd.add_flag("--autopilot", a.autopilot,
+                 "Let the autopilot play the level (as `wildfang play --autopilot` does): for pictures of play")
+        ->excludes(record);
     cmd.add_option("--screenshot", a.screenshot, "Draw --frames frames in a hidden window, write the last to FILE (PNG)");
     cmd.add_option("--click", a.clicks,
                    "Press the button named NAME S seconds of game time after the start (default 0: "
@@ -198,6 +204,13 @@ int RunWindowCommand() {
         return lines;
     };
     hooks.endState = endState;
+    std::optional<Autopilot> pilot;
+    if (a.autopilot) {
+        pilot.emplace();
+        hooks.beforeFrame = [&pilot](engine::World& world) { pilot->Steer(world); };
+    }
+    GameEffects effects;
+    hooks.effects = [&effects](std::vector<engine::client::EffectRequest>& out) { effects.Take(out); };
     const int status = runWindowModule(opt, std::move(hooks));
     // The creature chosen for this session only; the player's own choice stays.
     if (a.creature >= 0) data.SetCurrentGunIndex(savedCreature);

@@ -3,8 +3,9 @@
 # the first argument): the launch screen, the daily reward, the main menu in
 # English and in Japanese, the creature store, level selection, settings, and
 # a level, then each place (a town, a beach, a harbour) with each creature
-# and a level of each mission kind (a rescue, an escape, a chase). Each picture is drawn off-screen by the game itself
-# (`wildfang --screenshot`), on a fresh saved game of its own in a temporary
+# and a level of each mission kind (a rescue, an escape, a chase), and the
+# effects of play as the autopilot plays (catches, running dust). Each
+# picture is drawn off-screen by the game itself (`wildfang --screenshot`), on a fresh saved game of its own in a temporary
 # folder, so the player's saved game is never read or changed.
 #
 #   scripts/screenshots.sh [OUT_DIR]
@@ -69,3 +70,10 @@ done
 shot mission_rescue --level 3 --quality 2 --click btnOk --frames 150
 shot mission_escape --level 5 --quality 2 --click btnOk --frames 150
 shot mission_chase --level 16 --quality 2 --click btnOk --frames 420
+# The effects of play, as the autopilot plays: the dinosaur's catch (the
+# burst and the gold popping up), the dust it raises running, the
+# crocodile's catch on the beach and the snake's in the town.
+shot effect_catch --level 0 --creature 0 --quality 2 --autopilot --click btnOk --frames 112
+shot effect_dust --level 0 --creature 0 --quality 2 --autopilot --click btnOk --frames 70
+shot effect_croc_catch --level 6 --creature 1 --quality 2 --autopilot --click btnOk --frames 270
+shot effect_snake_catch --level 0 --creature 2 --quality 2 --autopilot --click btnOk --frames 200

@@ -363,6 +363,7 @@ void SceneRenderer::gather(World& world, const View& view, bool shadows, const g
         }
         if (visible) visibleObjects_.push_back(o);
     }
+    gatherEffects(view, shadows);
     // A lens flare that shines glows where its light stands.
     for (Component* c : world.ComponentsOfClass(LensFlare::StaticClass())) {
         const auto* flare = static_cast<const LensFlare*>(c);
@@ -380,6 +381,69 @@ void SceneRenderer::gather(World& world, const View& view, bool shadows, const g
         static_cast<Renderer*>(c)->onScreen =
             std::binary_search(visibleObjects_.begin(), visibleObjects_.end(), &c->gameObject());
     }
+}
+
+// ------------------------------------------------------------ effects asked for
+
+void SceneRenderer::AddEffect(const EffectRequest& e) {
+    const Vec3 at(e.x, e.y, e.z);
+    if (!std::isfinite(e.x) || !std::isfinite(e.y) || !std::isfinite(e.z) || !std::isfinite(e.amount)) return;
+    struct Look {
+        RigKind rig;
+        Vec4 color, color2;
+        Material material;
+        float lifetime;  // one play of its rig
+    };
+    Look look{RigKind::Burst, {0.75f, 0.02f, 0.02f, 1}, {1.0f, 0.85f, 0.3f, 1}, Material::Effect, 0.85f};
+    float size = std::clamp(e.amount, 0.25f, 4.0f);
+    int copies = 1;
+    switch (e.kind) {
+        case EffectKind::Burst: break;
+        case EffectKind::Coins:
+            look = {RigKind::Coins, {1.0f, 0.8f, 0.15f, 1}, {1.0f, 0.95f, 0.6f, 1}, Material::Glow, 1.15f};
+            copies = e.amount >= 100.0f ? 2 : 1;
+            size = 1.0f;
+            break;
+        case EffectKind::Splash:
+            look = {RigKind::Splash, {0.85f, 0.93f, 1.0f, 1}, {1, 1, 1, 1}, Material::Effect, 0.75f};
+            break;
+        case EffectKind::Debris:
+            look = {RigKind::Debris, {0.12f, 0.1f, 0.09f, 1}, {0.5f, 0.3f, 0.15f, 1}, Material::Lit, 2.5f};
+            break;
+        case EffectKind::Smoke:
+            look = {RigKind::Smoke, {0.12f, 0.11f, 0.1f, 1}, {0.5f, 0.5f, 0.52f, 1}, Material::Smoke, 3.0f};
+            break;
+    }
+    for (int i = 0; i < copies; ++i) {
+        if (effects_.size() >= kMaxEffects) effects_.erase(effects_.begin());
+        Effect fx;
+        fx.rig.shape = Shape::Rig;
+        fx.rig.kind = static_cast<int>(look.rig);
+        fx.rig.color = look.color;
+        fx.rig.color2 = look.color2;
+        fx.rig.material = look.material;
+        fx.lifetime = look.lifetime;
+        // A second handful turned half round, so that it does not hide in the first.
+        fx.world = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), at), glm::radians(97.0f * static_cast<float>(i)),
+                                          Vec3(0, 1, 0)),
+                              Vec3(size));
+        effects_.push_back(fx);
+    }
+}
+
+void SceneRenderer::gatherEffects(const View& view, bool shadows) {
+    std::erase_if(effects_, [&](const Effect& fx) { return fx.start >= 0 && time_ - fx.start > fx.lifetime; });
+    for (Effect& fx : effects_) {
+        if (fx.start < 0) fx.start = time_;
+        RigPose pose;
+        pose.time = static_cast<float>(std::fmod(time_, 3600.0));
+        pose.age = static_cast<float>(time_ - fx.start);
+        pieces_.clear();
+        PoseRig(fx.rig, fx.world, pose, pieces_);
+        bool visible = false;
+        for (const RigPiece& p : pieces_) addInstance(p.model, p.mesh, p.color, p.material, 0.0f, view, shadows, visible);
+    }
+    stats_.effects = static_cast<int>(effects_.size());
 }
 
 // ------------------------------------------------------------ drawing

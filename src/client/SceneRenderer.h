@@ -17,6 +17,7 @@
 #include "Looks.h"
 #include "Meshes.h"
 #include "Rigs.h"
+#include "client/Effects.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -41,11 +42,17 @@ public:
     // motion-blur effect keeps the previous frame in a texture of its own.
     void Draw(World& world, unsigned framebuffer, int width, int height, double time);
 
+    // Plays EFFECT from the next frame drawn until it has played out. At most
+    // kMaxEffects play at once: a new one beyond them ends the oldest.
+    void AddEffect(const EffectRequest& effect);
+    static constexpr std::size_t kMaxEffects = 48;
+
     struct Stats {
         int instances = 0;      // parts drawn by the camera
         int shadowCasters = 0;  // parts drawn into the shadow map
         int drawCalls = 0;
         int shadowMapSize = 0;  // 0: shadows off
+        int effects = 0;        // effects asked for that are playing
         bool camera = false;
         bool motionBlur = false;
     };
@@ -93,6 +100,16 @@ private:
     void ensureHistory(int width, int height);
     void motionBlur(unsigned framebuffer, int width, int height, float amount);
     void uploadInstances();
+
+    void gatherEffects(const View& view, bool shadows);
+
+    struct Effect {
+        LookPart rig;        // the effect's rig part (Rigs.h), its colours and material
+        glm::mat4 world{1.0f};
+        float lifetime = 1.0f;
+        double start = -1.0;  // the time of the first frame it is drawn in
+    };
+    std::vector<Effect> effects_;
 
     LookCache looks_;
     unsigned meshVao_[kMeshCount] = {};

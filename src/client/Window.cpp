@@ -75,6 +75,7 @@ class Window::Impl {
 public:
     WindowOptions options;
     WindowHooks hooks;
+    std::vector<EffectRequest> effectsAsked;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool sdlVideo = false, imgui = false, imguiSdl = false, imguiGl = false;
@@ -299,6 +300,7 @@ bool Window::Impl::turn() {
     if (!scheduledClicks()) return false;
     keyboardStick();
     padSticks(dt);
+    if (hooks.beforeFrame) hooks.beforeFrame(*world);
     const auto gameStart = std::chrono::steady_clock::now();
     world->Frame(dt);
     recorder.Frame(dt);
@@ -684,6 +686,11 @@ void Window::Impl::draw() {
     }
     fbW = w;
     fbH = h;
+    if (hooks.effects) {
+        effectsAsked.clear();
+        hooks.effects(effectsAsked);
+        for (const EffectRequest& e : effectsAsked) renderer->AddEffect(e);
+    }
     renderer->Draw(*world, target, w, h, world->unscaledTime());
 
     // Texts that showed a character the atlas lacks get it from the next frame on.
@@ -800,6 +807,7 @@ Window::FrameStats Window::Stats() const {
     s.shadowCasters = r.shadowCasters;
     s.drawCalls = r.drawCalls;
     s.shadowMapSize = r.shadowMapSize;
+    s.effects = r.effects;
     s.audioDriver = impl_->mixer.driver();
     s.voices = impl_->mixer.pull().voices();
     s.audioFramesMixed = impl_->mixer.framesMixed();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "client/Effects.h"
+
 struct SDL_Window;
 
 namespace engine {
@@ -53,6 +55,12 @@ struct WindowHooks {
     std::function<std::vector<std::string>()> setup;
     // Runs when the session ends: the `expect` lines of the end state.
     std::function<std::vector<std::string>()> endState;
+    // Runs before each game frame, after the window's own input: what the
+    // program steers with (the autopilot's joystick and keys).
+    std::function<void(World&)> beforeFrame;
+    // Runs before each frame is drawn: appends the effects to start (what
+    // happened in play since the last frame).
+    std::function<void(std::vector<EffectRequest>&)> effects;
 };
 
 class Window {
@@ -97,6 +105,7 @@ public:
     struct FrameStats {
         double gameMs = 0, drawMs = 0;
         int instances = 0, shadowCasters = 0, drawCalls = 0, shadowMapSize = 0;
+        int effects = 0;  // effects asked for through the hooks that are still playing
         std::string audioDriver;
         int voices = 0;
         long long audioFramesMixed = 0;
