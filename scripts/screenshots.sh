@@ -5,8 +5,9 @@
 # a level, then each place (a town, a beach, a harbour) with each creature
 # and a level of each mission kind (a rescue, an escape, a chase), and the
 # effects of play as the autopilot plays (catches, running dust). Each
-# picture is drawn off-screen by the game itself (`wildfang --screenshot`), on a fresh saved game of its own in a temporary
-# folder, so the player's saved game is never read or changed.
+# picture is drawn off-screen by the game itself (`wildfang --screenshot`),
+# on a fresh saved game of its own in a temporary folder, so the player's
+# saved game is never read or changed.
 #
 #   scripts/screenshots.sh [OUT_DIR]
 #
