@@ -504,9 +504,8 @@ void SceneRenderer::sceneUniforms(unsigned program) {
     // of the ground fades into the horizon.
     gl::Uniform2f(gl::GetUniformLocation(program, "uFog"), view.farPlane * 0.12f, view.farPlane * 0.85f);
     uniform(program, "uTime", static_cast<float>(std::fmod(time_, 3600.0)));
-    uniform(program, "uShadowTaps", mapSize == 0 ? 0 : (mapSize >= 2048 ? 4 : 1));
+    uniform(program, "uShadowTaps", mapSize == 0 ? 0 : 1);
     uniform(program, "uLightViewProj", frameUniforms_.lightViewProj);
-    uniform(program, "uShadowTexel", mapSize > 0 ? 1.0f / static_cast<float>(mapSize) : 0.0f);
     uniform(program, "uShadowMap", 1);
 }
 
@@ -529,7 +528,9 @@ int SceneRenderer::drawMaterials(Bucket (&set)[kMaterials][kMeshCount], bool wat
 }
 
 void SceneRenderer::ensureShadowMap(int size) {
-    // One hard look-up at 1024 texels; four filtered ones at 2048.
+    // One hard look-up at 1024 texels; at 2048 one filtered look-up, which
+    // compares the four nearest texels and blends them (a soft edge for the
+    // price of one call).
     const GLint filter = size >= 2048 ? GL_LINEAR : GL_NEAREST;
     if (size == shadowSize_) return;
     if (!shadowTex_) gl::GenTextures(1, &shadowTex_);
@@ -632,7 +633,7 @@ void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int heig
     stats_.camera = hasCamera;
 
     // Shadows by quality: none at 0, a map of 1024 texels with one hard
-    // look-up at 1, 2048 with four filtered ones at 2.
+    // look-up at 1, 2048 with one filtered (four-texel) look-up at 2.
     const int quality = QualitySettings::GetQualityLevel();
     const int mapSize = !hasCamera || quality <= 0 ? 0 : (quality == 1 ? 1024 : 2048);
     glm::mat4 lightViewProj(1.0f);

@@ -90,7 +90,6 @@ uniform vec2 uFog;           // start, end
 uniform float uTime;
 uniform int uShadowTaps;     // 0: no shadows
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 out vec4 fragColor;
 
 float sunLight(vec3 n) {
@@ -100,17 +99,9 @@ float sunLight(vec3 n) {
     vec3 s = vLight;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return ndl;
     float bias = mix(0.0025, 0.0006, ndl);
-    float lit;
-    if (uShadowTaps == 1) {
-        lit = texture(uShadowMap, vec3(s.xy, s.z - bias));
-    } else {
-        float o = 0.75 * uShadowTexel;
-        lit = 0.25 * (texture(uShadowMap, vec3(s.xy + vec2(-o, -o), s.z - bias)) +
-                      texture(uShadowMap, vec3(s.xy + vec2(o, -o), s.z - bias)) +
-                      texture(uShadowMap, vec3(s.xy + vec2(-o, o), s.z - bias)) +
-                      texture(uShadowMap, vec3(s.xy + vec2(o, o), s.z - bias)));
-    }
-    return ndl * lit;
+    // One look-up: a hard edge on a nearest-filtered map, a soft one on a
+    // linear-filtered map (four texels compared and blended).
+    return ndl * texture(uShadowMap, vec3(s.xy, s.z - bias));
 }
 )";
 
