@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "AppSetup.h"
+#include "Autopilot.h"
 #include "CommandLine.h"
 #include "GameEffects.h"
 #include "engine/Runner.h"
@@ -21,7 +22,6 @@
 #include "core/ZKV_GlobalConstant.h"
 #include "engine/Engine.h"
 #include "engine/NumberText.h"
-#include "level/Autopilot.h"
 #include "level/GameManager.h"
 #include "level/LevelSession.h"
 
