@@ -4,11 +4,13 @@
 // next frame, what the window should play where it happened. The window
 // knows nothing of the game; the game nothing of drawing.
 //
-//   a catch         a burst where the catch was, a splash too when it was in
-//                   the water, and the gold it paid popping up
-//   a prop struck   the gold it paid popping up
-//   a wreck         the blast's pieces and smoke, and a splash on the water
-//   a police ram    a puff of dust and pieces at the rammed creature
+//   a catch           a burst where the catch was, a splash too when it was
+//                     in the water, and the gold it paid popping up
+//   a prop struck     the gold it paid popping up (the dinosaur's strikes:
+//                     the others copy a spark of their own)
+//   a craft wrecked   a splash (the wreck's own model throws its pieces and
+//                     smokes)
+//   a police ram      pieces and a puff of smoke at the rammed creature
 #include <vector>
 
 #include "client/Effects.h"
