@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "PairCache.h"
+
 namespace engine::bullet_patches {
 
 namespace {
@@ -55,7 +57,7 @@ public:
             o->setHitFraction(btScalar(1.));
         }
         initUnionFind(index);
-        findUnions(dispatcher, world);
+        uniteTouching(dispatcher, world);
     }
 
     void storeIslandActivationState(btCollisionWorld* world) override {
@@ -74,7 +76,42 @@ public:
     }
 
 private:
+    // Bullet's findUnions joins the two bodies of each pair of the pair
+    // array that both take part in islands, in array order; it reads both
+    // objects of every pair, which with a crowd's worth of pairs on
+    // kinematic and static objects is a walk all over memory for nothing.
+    // Such pairs are those of the moving bodies, found through each one's
+    // partners, and joined in the same order: the same islands, named alike.
+    void uniteTouching(btDispatcher* dispatcher, btCollisionWorld* world) {
+        auto* cache = dynamic_cast<PairCache*>(world->getPairCache());
+        if (!cache) {
+            findUnions(dispatcher, world);
+            return;
+        }
+        at_.clear();
+        const btBroadphasePair* first = cache->getOverlappingPairArrayPtr();
+        for (btCollisionObject* o : moving_.objects) {
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            if (!proxy || !o->mergesSimulationIslands()) continue;
+            for (btBroadphaseProxy* other : cache->PartnersOf(*proxy)) {
+                const auto* them = static_cast<const btCollisionObject*>(other->m_clientObject);
+                if (!them || !them->mergesSimulationIslands()) continue;
+                if (const btBroadphasePair* pair = cache->findPair(proxy, other))
+                    at_.push_back(static_cast<int>(pair - first));
+            }
+        }
+        std::sort(at_.begin(), at_.end());
+        at_.erase(std::unique(at_.begin(), at_.end()), at_.end());
+        for (int i : at_) {
+            const btBroadphasePair& pair = first[i];
+            const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+        }
+    }
+
     Moving& moving_;
+    std::vector<int> at_;  // scratch: positions in the pair array
 };
 
 // Our kinematic bodies never carry a velocity: they are placed at their

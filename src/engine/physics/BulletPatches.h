@@ -60,6 +60,11 @@ public:
         return true;
     }
 
+    // The proxy's leaf in a tree (null while it waits to go in), for asking ahead.
+    static const void* LeafOf(const btBroadphaseProxy& proxy) {
+        return static_cast<const btDbvtProxy&>(proxy).leaf;
+    }
+
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                    void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;

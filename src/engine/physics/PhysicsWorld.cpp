@@ -30,31 +30,84 @@ public:
         setNearCallback(&Near);
     }
 
-private:
-    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d,
-                     const btDispatcherInfo& info) {
-        auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        // The broadphase pairs objects by bounds stretched ahead of them;
-        // many such pairs do not even touch by their real bounds (which
-        // include the contact breaking distance), and that is quick to tell.
-        const btBroadphaseProxy& p0 = *pair.m_pProxy0;
-        const btBroadphaseProxy& p1 = *pair.m_pProxy1;
-        const bool apart =
-            !TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax);
-        if (IsTrigger(*a) || IsTrigger(*b)) {
-            if (!apart) static_cast<Dispatcher&>(d).owner_.TestTriggerPair(a, b);
+    // Bullet's walk over the pair array (each pair to the near callback, in
+    // array order), with what each pair reads asked for ahead: with a large
+    // crowd the proxies, objects and entries of consecutive pairs lie all
+    // over memory, and waiting for each in turn is most of the walk. The
+    // order of the calls, and so everything that follows from it, is
+    // Bullet's own.
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+        if (info.m_deterministicOverlappingPairs) {
+            btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
             return;
         }
-        if (apart) {
-            // No contact point of the pair can be within the breaking
-            // distance: drop what it kept, as Bullet's own refresh would.
+        btBroadphasePair* pairs = cache->getOverlappingPairArrayPtr();
+        const int n = cache->getNumOverlappingPairs();
+        // Each stage asks for what the one before brought in.
+        auto ahead = [&](int i, int distance, auto&& ask) {
+            if (i + distance >= n) return;
+            const btBroadphasePair& p = pairs[i + distance];
+            if (Touching(p)) {
+                ask(p.m_pProxy0->m_clientObject);
+                ask(p.m_pProxy1->m_clientObject);
+            }
+        };
+        constexpr int kAhead = kPairStage;
+        for (int i = 0; i < n; ++i) {
+            if (i + 4 * kAhead < n) {
+                PrefetchLines(pairs[i + 4 * kAhead].m_pProxy0, 2);
+                PrefetchLines(pairs[i + 4 * kAhead].m_pProxy1, 2);
+            }
+            ahead(i, 3 * kAhead, [](const void* o) { PrefetchObject(o); });
+            ahead(i, 2 * kAhead, [this](const void* o) { owner_.prefetchParts(o, 0); });
+            ahead(i, kAhead, [this](const void* o) { owner_.prefetchParts(o, 1); });
+            ahead(i, kAhead / 2, [this](const void* o) { owner_.prefetchParts(o, 2); });
+            Near(pairs[i], *this, info);
+        }
+    }
+
+private:
+    // Pairs this many apart are a stage apart in the walk's prefetch.
+    static constexpr int kPairStage = 8;
+
+    // The broadphase pairs objects by bounds stretched ahead of them; many
+    // such pairs do not even touch by their real bounds (which include the
+    // contact breaking distance), and that is quick to tell.
+    static bool Touching(const btBroadphasePair& pair) {
+        const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+        const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+        return TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax);
+    }
+    // What the near callback and the trigger test read of an object: its
+    // world pose and the indices naming its entries.
+    static void PrefetchObject(const void* object) {
+        const auto* o = static_cast<const btCollisionObject*>(object);
+        PrefetchLines(&o->getWorldTransform(), 2);
+        // The user indices lie about three quarters of the way in (Bullet
+        // 3.24's layout; a prefetch elsewhere only costs its time).
+        __builtin_prefetch(reinterpret_cast<const char*>(o) + sizeof(btCollisionObject) * 3 / 4);
+    }
+
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d,
+                     const btDispatcherInfo& info) {
+        if (!Touching(pair)) {
+            // A trigger pair never has an algorithm (see below): nothing of
+            // it is kept. A solid pair cannot have a contact point within
+            // the breaking distance: drop what it kept, as Bullet's own
+            // refresh would.
             if (pair.m_algorithm) {
                 btManifoldArray& kept = static_cast<Dispatcher&>(d).manifolds_;
                 kept.resize(0);
                 pair.m_algorithm->getAllContactManifolds(kept);
                 for (int i = 0; i < kept.size(); ++i) kept[i]->clearManifold();
             }
+            return;
+        }
+        auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (IsTrigger(*a) || IsTrigger(*b)) {
+            static_cast<Dispatcher&>(d).owner_.TestTriggerPair(a, b);
             return;
         }
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
@@ -764,7 +817,7 @@ void PhysicsWorld::takeMoved() {
     for (std::size_t i = 0; i < list.size(); ++i) {
         // Each watch entry lies anywhere in its table: ask for it ahead.
         if (i + kPrefetch < list.size() && list[i + kPrefetch].transform)
-            __builtin_prefetch(&watches_[list[i + kPrefetch].watch - 1]);
+            PrefetchLines(&watches_[list[i + kPrefetch].watch - 1], 2);
         if (!list[i].transform) continue;  // no longer watched
         const Watch& w = watches_[list[i].watch - 1];
         w.colliders.forEach([this, scaled](int c) {
@@ -800,24 +853,33 @@ void PhysicsWorld::syncBodies() {
     // The bodies on moved transforms, from the dense list of them. Their
     // parts lie all over memory and each is found through the one before, so
     // they are asked for ahead in stages: the entry, then the Bullet body and
-    // the transform, then the body's broadphase proxy and shape.
+    // the transform, then the body's broadphase proxy and shape, then the
+    // proxy's leaf.
     const std::vector<std::uint32_t>& moved = movedBodySlots_;
     const std::size_t n = moved.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 3 * kStage < n) PrefetchLines(&bodies_[moved[i + 3 * kStage]], 3);
-        if (i + 2 * kStage < n) {
-            const BodyEntry& ahead = bodies_[moved[i + 2 * kStage]];
+        if (i + 4 * kStage < n) PrefetchLines(&bodies_[moved[i + 4 * kStage]], 3);
+        if (i + 3 * kStage < n) {
+            const BodyEntry& ahead = bodies_[moved[i + 3 * kStage]];
             if (ahead.alive && ahead.body) {
-                PrefetchLines(ahead.body.get(), 3);  // its two world poses
+                // Its two world poses, its proxy and shape, and the count of
+                // its pose's updates past them.
+                PrefetchLines(ahead.body.get(), 6);
                 PrefetchLines(ahead.tf, 3);
             }
         }
-        if (i + kStage < n) {
-            const BodyEntry& ahead = bodies_[moved[i + kStage]];
+        if (i + 2 * kStage < n) {
+            const BodyEntry& ahead = bodies_[moved[i + 2 * kStage]];
             if (ahead.alive && ahead.body) {
                 PrefetchLines(ahead.body->getBroadphaseHandle(), 2);
-                PrefetchLines(ahead.body->getCollisionShape(), 1);
+                PrefetchLines(ahead.body->getCollisionShape(), 2);
             }
+        }
+        if (i + kStage < n) {
+            // The proxy's leaf in the tree, which its new bounds are checked against.
+            const BodyEntry& ahead = bodies_[moved[i + kStage]];
+            if (ahead.alive && ahead.body && ahead.body->getBroadphaseHandle())
+                __builtin_prefetch(bullet_patches::Broadphase::LeafOf(*ahead.body->getBroadphaseHandle()));
         }
         BodyEntry& b = bodies_[moved[i]];
         if (!b.alive || !b.body) continue;
@@ -872,6 +934,34 @@ void PhysicsWorld::placeBounds(btCollisionObject& o) {
     broadphase_->setVelocityPrediction(kKinematicPrediction);
     broadphase_->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher_.get());
     broadphase_->setVelocityPrediction(kBroadphasePrediction);
+}
+
+// What the trigger test of a pair reads of one of its objects, asked for in
+// stages (0, 1, 2), each reading only what the one before asked for: the
+// object's entry (a collider's, or its body's); for a body, the list of its
+// solids; then the entry of the collider that is its shape.
+void PhysicsWorld::prefetchParts(const void* object, int stage) const {
+    const auto& o = *static_cast<const btCollisionObject*>(object);
+    auto entry = [this](std::size_t slot) {
+        if (slot >= colliders_.size()) return;
+        __builtin_prefetch(&colliders_[slot]);
+        PrefetchLines(&colliders_[slot].geom, 2);
+    };
+    const int collider = o.getUserIndex2();
+    if (collider >= 0) {
+        if (stage == 0) entry(static_cast<std::size_t>(collider));
+        return;
+    }
+    const int body = o.getUserIndex();
+    if (body < 0 || static_cast<std::size_t>(body) >= bodies_.size()) return;
+    const BodyEntry& b = bodies_[body];
+    if (stage == 0) {
+        PrefetchLines(&b, 2);
+    } else if (stage == 1) {
+        __builtin_prefetch(b.solids.data());
+    } else if (!b.solids.empty()) {
+        entry(static_cast<std::size_t>(b.solids.front()));
+    }
 }
 
 void PhysicsWorld::followTriggers(const BodyEntry& b) {

@@ -180,6 +180,9 @@ private:
     static bool IsPhysicsComponent(const Component& c);
     // Called by the narrowphase for a pair where one side is a trigger.
     void TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
+    // Asks ahead for what TestTriggerPair reads of OBJECT (a Bullet
+    // object's client pointer), in three stages, 0 first.
+    void prefetchParts(const void* object, int stage) const;
     // A touch between collider slots SA and SB this step; P (seen from SA's
     // side as Bullet's body 0) for contacts.
     void record(int sa, int sb, bool trigger, const btManifoldPoint* p);
