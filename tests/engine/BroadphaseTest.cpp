@@ -1,7 +1,8 @@
 // The broadphase under the physics world, against Bullet's own: a proxy's
-// pairs removed in Bullet's order through its partners, and objects that go
+// pairs removed in Bullet's order through its partners, objects that go
 // into the trees together (few in Bullet's exact order, many as one subtree)
-// pairing as Bullet pairs them.
+// pairing as Bullet pairs them, and the bounds a placed body gets, bit for
+// bit its shape's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/physics/BulletGlue.h"
 #include "engine/physics/BulletPatches.h"
 #include "engine/physics/PairCache.h"
 
@@ -182,6 +184,109 @@ TEST_F(BroadphaseTest, ManyObjectsGoInTogetherAndPairAsBulletsDo) {
     for (int k = 0; k < 3; ++k) Destroy(made.size() / 2);
     Step();
     ExpectEveryOverlapPaired();
+}
+
+// Piles of boxes falling onto a floor, beside a wall of resting scenery, in
+// our dynamics world and in Bullet's own, over the same broadphase: the
+// islands (named by their root body) and every pose come out the same.
+TEST(IslandsTest, ComeOutAsBulletsOwn) {
+    struct Sim {
+        PairCache pairs;
+        Broadphase broadphase{&pairs};
+        btDefaultCollisionConfiguration config;
+        btCollisionDispatcher dispatcher{&config};
+        btSequentialImpulseConstraintSolver solver;
+        std::unique_ptr<btDiscreteDynamicsWorld> world;
+        btBoxShape floorShape{btVector3(40, 0.5f, 40)};
+        btBoxShape boxShape{btVector3(0.4f, 0.4f, 0.4f)};
+        std::vector<std::unique_ptr<btCollisionObject>> statics;
+        std::vector<std::unique_ptr<btRigidBody>> boxes;
+
+        explicit Sim(bool ours) {
+            world = ours ? engine::bullet_patches::MakeDynamicsWorld(&dispatcher, &broadphase, &solver, &config)
+                         : std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+            world->setForceUpdateAllAabbs(false);
+            auto addStatic = [&](const btVector3& at, btCollisionShape* shape) {
+                auto o = std::make_unique<btCollisionObject>();
+                o->setCollisionShape(shape);
+                o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+                o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+                world->addCollisionObject(o.get());
+                o->forceActivationState(ISLAND_SLEEPING);
+                statics.push_back(std::move(o));
+            };
+            addStatic(btVector3(0, -0.5f, 0), &floorShape);
+            for (int k = 0; k < 30; ++k) addStatic(btVector3(-20.0f + k * 0.8f, 0.4f, 12), &boxShape);
+            Lcg rng;
+            btVector3 inertia;
+            boxShape.calculateLocalInertia(1.0f, inertia);
+            for (int i = 0; i < 120; ++i) {
+                const int pile = i % 6, level = i / 6;
+                const btVector3 at(pile * 3.0f - 8.0f + rng.next() * 0.2f, 0.5f + level * 0.85f, rng.next() * 0.2f);
+                btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &boxShape, inertia);
+                auto b = std::make_unique<btRigidBody>(info);
+                b->setWorldTransform(btTransform(btQuaternion(rng.next(), rng.next(), rng.next()), at));
+                world->addRigidBody(b.get());
+                boxes.push_back(std::move(b));
+            }
+        }
+        ~Sim() {
+            for (auto& b : boxes) world->removeRigidBody(b.get());
+            for (auto& o : statics) world->removeCollisionObject(o.get());
+        }
+    };
+    Sim ours(true), bullet(false);
+    for (int step = 0; step < 240; ++step) {
+        ours.world->stepSimulation(0.02f, 0, 0.02f);
+        bullet.world->stepSimulation(0.02f, 0, 0.02f);
+        for (std::size_t i = 0; i < ours.boxes.size(); ++i) {
+            const btRigidBody& a = *ours.boxes[i];
+            const btRigidBody& b = *bullet.boxes[i];
+            ASSERT_EQ(a.getIslandTag(), b.getIslandTag()) << "box " << i << " at step " << step;
+            ASSERT_EQ(a.getActivationState(), b.getActivationState()) << "box " << i << " at step " << step;
+            for (int axis = 0; axis < 3; ++axis)
+                ASSERT_EQ(a.getWorldTransform().getOrigin()[axis], b.getWorldTransform().getOrigin()[axis])
+                    << "box " << i << " at step " << step;
+        }
+    }
+}
+
+// Bounds worked out from what was read of the shape once are the shape's
+// own, to the bit, at any pose: they decide which pairs the tree finds.
+TEST(ShapeBoundsTest, AreTheShapesOwnAtAnyPose) {
+    using namespace engine::physics_glue;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    shapes.push_back(std::make_unique<btCapsuleShape>(0.3f, 1.2f));
+    shapes.push_back(std::make_unique<btCapsuleShapeX>(0.25f, 2.0f));
+    shapes.push_back(std::make_unique<btCapsuleShapeZ>(1.5f, 0.01f));
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 2.0f, 0.125f)));
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(40.0f, 0.01f, 3.0f)));
+    shapes.push_back(std::make_unique<btSphereShape>(0.5f));
+    shapes.push_back(std::make_unique<btSphereShape>(7.25f));
+    Lcg rng;
+    for (const auto& shape : shapes) {
+        ShapeBounds half;
+        const BoundsKind kind = BoundsOf(*shape, half);
+        ASSERT_NE(kind, BoundsKind::AskShape) << shape->getName();
+        for (int k = 0; k < 200; ++k) {
+            const btQuaternion turn(btVector3(rng.next() - 0.5f, rng.next() - 0.5f, rng.next() - 0.5f).normalized(),
+                                    rng.next() * 6.3f);
+            const btVector3 at((rng.next() - 0.5f) * 2000.0f, (rng.next() - 0.5f) * 50.0f, rng.next() * 0.001f);
+            const btTransform pose(k % 4 == 0 ? btQuaternion::getIdentity() : turn, at);
+            btVector3 lo, hi, wantLo, wantHi;
+            ASSERT_TRUE(BoundsAt(kind, half, pose, lo, hi));
+            shape->getAabb(pose, wantLo, wantHi);
+            for (int axis = 0; axis < 3; ++axis) {
+                ASSERT_EQ(lo[axis], wantLo[axis]) << shape->getName() << " pose " << k;
+                ASSERT_EQ(hi[axis], wantHi[axis]) << shape->getName() << " pose " << k;
+            }
+        }
+    }
+    // A compound is asked each time.
+    btCompoundShape compound;
+    compound.addChildShape(btTransform::getIdentity(), shapes[0].get());
+    ShapeBounds half;
+    EXPECT_EQ(BoundsOf(compound, half), BoundsKind::AskShape);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "Geometry.h"
@@ -102,6 +103,60 @@ inline std::unique_ptr<btConvexShape> MakeShape(const ColliderGeometry& g) {
             return std::make_unique<btCapsuleShape>(g.radius, 2.0f * g.halfSegment);
     }
     return std::make_unique<btSphereShape>(g.radius);
+}
+
+// How a shape's bounds follow its pose, taken from the shape once so that
+// placing a body each step does not read the shape: the same numbers as the
+// shape's own getAabb, by the same arithmetic.
+enum class BoundsKind : std::uint8_t {
+    AskShape,  // a compound, or anything else: call getAabb
+    Turned,    // a box or capsule: the centre plus the turned half extents
+    Round,     // a sphere: the centre plus the margin on every axis
+};
+struct ShapeBounds {
+    btScalar half[3] = {0, 0, 0};  // half extents (Turned), or the margin (Round)
+};
+
+inline BoundsKind BoundsOf(const btCollisionShape& shape, ShapeBounds& out) {
+    switch (shape.getShapeType()) {
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& c = static_cast<const btCapsuleShape&>(shape);
+            btVector3 h(c.getRadius(), c.getRadius(), c.getRadius());
+            h[c.getUpAxis()] = c.getRadius() + c.getHalfHeight();
+            out = ShapeBounds{{h.x(), h.y(), h.z()}};
+            return BoundsKind::Turned;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto& b = static_cast<const btBoxShape&>(shape);
+            const btScalar m = b.getMargin();
+            const btVector3 h = b.getHalfExtentsWithoutMargin() + btVector3(m, m, m);
+            out = ShapeBounds{{h.x(), h.y(), h.z()}};
+            return BoundsKind::Turned;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar m = shape.getMargin();
+            out = ShapeBounds{{m, m, m}};
+            return BoundsKind::Round;
+        }
+        default:
+            return BoundsKind::AskShape;
+    }
+}
+
+// The bounds at POSE of a shape of which BoundsOf gave KIND and HALF; false,
+// and nothing set, for AskShape.
+inline bool BoundsAt(BoundsKind kind, const ShapeBounds& half, const btTransform& pose, btVector3& lo,
+                     btVector3& hi) {
+    if (kind == BoundsKind::AskShape) return false;
+    const btVector3 h(half.half[0], half.half[1], half.half[2]);
+    btVector3 extent = h;
+    if (kind == BoundsKind::Turned) {
+        const btMatrix3x3 abs = pose.getBasis().absolute();
+        extent = h.dot3(abs[0], abs[1], abs[2]);
+    }
+    lo = pose.getOrigin() - extent;
+    hi = pose.getOrigin() + extent;
+    return true;
 }
 
 // Who a Bullet object stands for: the body slot it belongs to (or -1), the

@@ -69,7 +69,7 @@ public:
 
 private:
     // Pairs this many apart are a stage apart in the walk's prefetch.
-    static constexpr int kPairStage = 8;
+    static constexpr int kPairStage = 16;
 
     // The broadphase pairs objects by bounds stretched ahead of them; many
     // such pairs do not even touch by their real bounds (which include the
@@ -258,7 +258,7 @@ void PhysicsWorld::Register(Collider& c) {
     e.seq = nextSeq_++;
     e.alive = true;
     c.slot_ = s;
-    watchOf(c.transform()).colliders.push_back(s);
+    watchOf(c.transform()).addCollider(s);
     if (liveColliders_.size() < colliders_.size()) liveColliders_.resize(colliders_.size());
     liveColliders_[s] = LiveCollider{&c, gen};
     queueResolve(s);
@@ -278,7 +278,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.slot_ = -1;
     freeColliders_.push_back(s);
     if (const std::uint32_t w = world_.MoveWatch(c.gameObject())) {
-        watches_[w - 1].colliders.erase(s);
+        watches_[w - 1].eraseCollider(s);
         unwatchIfIdle(c.transform());
     }
 }
@@ -301,7 +301,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
             "(isStatic = false) before adding the body");
     }
     rb.slot_ = s;
-    watchOf(rb.transform()).bodies.push_back(s);
+    watchOf(rb.transform()).addBody(s);
     markDirty(s);
     // Colliders at and below the body's object may now belong to it.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(false)) {
@@ -339,6 +339,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     b.solids.clear();
     setDynamic(s, false);
     b.body.reset();
+    b.proxy = nullptr;
     b.compound.reset();
     b.alive = false;
     b.dirty = false;
@@ -346,17 +347,29 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     rb.slot_ = -1;
     freeBodies_.push_back(s);
     if (const std::uint32_t w = world_.MoveWatch(rb.gameObject())) {
-        watches_[w - 1].bodies.erase(s);
+        watches_[w - 1].eraseBody(s);
         unwatchIfIdle(rb.transform());
     }
 }
 
-void PhysicsWorld::SlotList::erase(int slot) {
-    SlotList kept;
-    forEach([&](int s) {
+void PhysicsWorld::Watch::eraseCollider(int slot) {
+    std::vector<int> kept;
+    forEachCollider([&](int s) {
         if (s != slot) kept.push_back(s);
     });
-    *this = std::move(kept);
+    colliders_ = 0;
+    if (more_) more_->colliders.clear();
+    for (int s : kept) addCollider(s);
+}
+
+void PhysicsWorld::Watch::eraseBody(int slot) {
+    std::vector<int> kept;
+    forEachBody([&](int s) {
+        if (s != slot) kept.push_back(s);
+    });
+    bodies_ = 0;
+    if (more_) more_->bodies.clear();
+    for (int s : kept) addBody(s);
 }
 
 PhysicsWorld::Watch& PhysicsWorld::watchOf(Transform& t) {
@@ -379,7 +392,7 @@ PhysicsWorld::Watch& PhysicsWorld::watchOf(Transform& t) {
 
 void PhysicsWorld::unwatchIfIdle(Transform& t) {
     const std::uint32_t w = world_.MoveWatch(t.gameObject()) - 1;
-    if (!watches_[w].colliders.empty() || !watches_[w].bodies.empty()) return;
+    if (!watches_[w].empty()) return;
     freeWatches_.push_back(w);
     world_.UnwatchMoves(t.gameObject());
 }
@@ -666,6 +679,11 @@ void PhysicsWorld::rebuild(int slot) {
         if (!want.useGravity) body.setGravity(btVector3(0, 0, 0));
     }
     b.seen = t.HierarchyStamp();
+    b.proxy = body.getBroadphaseHandle();
+    b.kinematic = kinematic;
+    b.hasSolids = !b.solids.empty();
+    b.hasTriggers = b.colliders.size() != b.solids.size();
+    b.boundsKind = BoundsOf(*shape, b.bounds);
     setDynamic(slot, !kinematic);
 
     // Triggers ride along as objects of their own.
@@ -817,13 +835,13 @@ void PhysicsWorld::takeMoved() {
     for (std::size_t i = 0; i < list.size(); ++i) {
         // Each watch entry lies anywhere in its table: ask for it ahead.
         if (i + kPrefetch < list.size() && list[i + kPrefetch].transform)
-            PrefetchLines(&watches_[list[i + kPrefetch].watch - 1], 2);
+            __builtin_prefetch(&watches_[list[i + kPrefetch].watch - 1]);
         if (!list[i].transform) continue;  // no longer watched
         const Watch& w = watches_[list[i].watch - 1];
-        w.colliders.forEach([this, scaled](int c) {
+        w.forEachCollider([this, scaled](int c) {
             if (scaled || !carried_[c]) markCollider(static_cast<std::uint32_t>(c), kMoved);
         });
-        w.bodies.forEach([this](int b) {
+        w.forEachBody([this](int b) {
             if (!movedBody_[b]) {
                 movedBody_[b] = 1;
                 movedBodySlots_.push_back(static_cast<std::uint32_t>(b));
@@ -858,28 +876,26 @@ void PhysicsWorld::syncBodies() {
     const std::vector<std::uint32_t>& moved = movedBodySlots_;
     const std::size_t n = moved.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 4 * kStage < n) PrefetchLines(&bodies_[moved[i + 4 * kStage]], 3);
+        if (i + 4 * kStage < n) __builtin_prefetch(&bodies_[moved[i + 4 * kStage]]);
         if (i + 3 * kStage < n) {
             const BodyEntry& ahead = bodies_[moved[i + 3 * kStage]];
             if (ahead.alive && ahead.body) {
-                // Its two world poses, its proxy and shape, and the count of
-                // its pose's updates past them.
-                PrefetchLines(ahead.body.get(), 6);
+                // Its two world poses, and the count of their updates.
+                const char* body = reinterpret_cast<const char*>(ahead.body.get());
+                PrefetchLines(body, 3);
+                __builtin_prefetch(body + kUpdateRevisionAt);
                 PrefetchLines(ahead.tf, 3);
             }
         }
         if (i + 2 * kStage < n) {
             const BodyEntry& ahead = bodies_[moved[i + 2 * kStage]];
-            if (ahead.alive && ahead.body) {
-                PrefetchLines(ahead.body->getBroadphaseHandle(), 2);
-                PrefetchLines(ahead.body->getCollisionShape(), 2);
-            }
+            if (ahead.alive && ahead.proxy) PrefetchLines(ahead.proxy, 2);
         }
         if (i + kStage < n) {
             // The proxy's leaf in the tree, which its new bounds are checked against.
             const BodyEntry& ahead = bodies_[moved[i + kStage]];
-            if (ahead.alive && ahead.body && ahead.body->getBroadphaseHandle())
-                __builtin_prefetch(bullet_patches::Broadphase::LeafOf(*ahead.body->getBroadphaseHandle()));
+            if (ahead.alive && ahead.proxy)
+                __builtin_prefetch(bullet_patches::Broadphase::LeafOf(*ahead.proxy));
         }
         BodyEntry& b = bodies_[moved[i]];
         if (!b.alive || !b.body) continue;
@@ -893,15 +909,20 @@ void PhysicsWorld::syncBodies() {
         pose.setOrigin(pose(ToBt(b.com)));
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
-        if (!bodyKinematic(b)) {
+        if (!b.kinematic) {
             body.activate(true);  // its triggers follow below, with the awake ones
             continue;
         }
         // The step's own pass skips kinematic bodies. One without solid
         // colliders is in no broadphase group: it never pairs, and its bounds
         // (a point) would only be re-sorted in the tree at every step.
-        if (!b.solids.empty()) placeBounds(body);
-        followTriggers(b);
+        if (b.hasSolids && b.proxy) {
+            btVector3 lo, hi;
+            if (!BoundsAt(b.boundsKind, b.bounds, pose, lo, hi))
+                body.getCollisionShape()->getAabb(pose, lo, hi);
+            placeBounds(b.proxy, lo, hi);
+        }
+        if (b.hasTriggers) followTriggers(b);
     }
     // Dynamic bodies: whether they are awake, and the triggers riding on them.
     for (int s : dynamic_) {
@@ -925,14 +946,19 @@ void PhysicsWorld::setDynamic(int slot, bool dynamic) {
 void PhysicsWorld::placeBounds(btCollisionObject& o) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    placeBounds(o.getBroadphaseHandle(), lo, hi);
+}
+
+// The same, for the shape's bounds LO and HI at the new pose.
+void PhysicsWorld::placeBounds(btBroadphaseProxy* proxy, btVector3 lo, btVector3 hi) {
     const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= reach;
     hi += reach;
-    if (broadphase_->MoveWithinLeaf(o.getBroadphaseHandle(), lo, hi)) return;
+    if (broadphase_->MoveWithinLeaf(proxy, lo, hi)) return;
     // Leaving its leaf: re-sorted with bounds stretched further ahead than a
     // dynamic body's, since it is placed, not simulated, and walks on.
     broadphase_->setVelocityPrediction(kKinematicPrediction);
-    broadphase_->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher_.get());
+    broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
     broadphase_->setVelocityPrediction(kBroadphasePrediction);
 }
 

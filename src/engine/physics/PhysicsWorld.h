@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "BulletGlue.h"
 #include "BulletPatches.h"
 #include "Geometry.h"
 #include "PairCache.h"
@@ -109,21 +110,30 @@ private:
         bool operator==(const BodySettings&) const = default;
     };
 
-    struct BodyEntry {
-        Rigidbody* comp = nullptr;  // valid while alive, as for colliders
-        Transform* tf = nullptr;    // the component's
-        std::uint32_t gen = 0;
+    // What each step reads of a moved body comes first, in one cache line;
+    // the rest is read when the body is rebuilt or its events delivered.
+    struct alignas(64) BodyEntry {
+        Transform* tf = nullptr;  // the component's
+        std::unique_ptr<btRigidBody> body;
+        btBroadphaseProxy* proxy = nullptr;  // the body's, while it is in the world
+        std::uint64_t seen = 0;
+        Vec3 com{0.0f};  // centre of mass in the object's own (unscaled) frame
+        physics_glue::ShapeBounds bounds;  // how its shape's bounds follow its pose
+        physics_glue::BoundsKind boundsKind = physics_glue::BoundsKind::AskShape;
         bool alive = false;
         bool dirty = false;  // waiting in dirtyBodies_
         bool inert = false;  // added to a static object: never moves
         bool awake = false;  // dynamic and awake when the step began
-        std::unique_ptr<btRigidBody> body;
+        bool kinematic = false;  // placed by us, as bodyKinematic said at the last rebuild
+        bool hasSolids = false;  // solids is not empty (as of the last rebuild)
+        bool hasTriggers = false;  // some of its colliders are triggers (the same)
+
+        Rigidbody* comp = nullptr;  // valid while alive, as for colliders
+        std::uint32_t gen = 0;
         std::unique_ptr<btCompoundShape> compound;  // null when one collider is the shape
         std::vector<int> colliders;                 // attached, solid and trigger, in attach order
         std::vector<int> solids;                    // compound child index -> collider slot
-        Vec3 com{0.0f};  // centre of mass in the object's own (unscaled) frame
         BodySettings applied;
-        std::uint64_t seen = 0;
     };
 
     // Two touching colliders, lower slot first.
@@ -171,6 +181,7 @@ private:
     void syncBodies();
     void followTriggers(const BodyEntry& b);
     void placeBounds(btCollisionObject& o);
+    void placeBounds(btBroadphaseProxy* proxy, btVector3 lo, btVector3 hi);
     void writeBack();
     void collectContacts();
     void buildEvents();
@@ -225,37 +236,57 @@ private:
 
     // The colliders and bodies registered on one watched transform: a step
     // looks only at those on transforms that moved since the last one.
-    // Slots, the first two kept inline: a step reads the lists of every
-    // moved transform, and most carry one collider and at most one body.
-    class SlotList {
+    // Slots in registration order, the first two colliders and the first
+    // body kept inline, in half a cache line: a step reads the watch of
+    // every moved transform, and most carry one collider and at most one
+    // body.
+    class alignas(32) Watch {
     public:
-        bool empty() const { return count_ == 0; }
-        void push_back(int slot) {
-            if (count_ < kInline) {
-                inline_[count_] = slot;
+        bool empty() const { return colliders_ == 0 && bodies_ == 0; }
+        void addCollider(int slot) {
+            if (colliders_ < 2) {
+                collider_[colliders_] = slot;
             } else {
-                more_.push_back(slot);
+                more().colliders.push_back(slot);
             }
-            ++count_;
+            ++colliders_;
         }
-        // Removes SLOT where it is listed.
-        void erase(int slot);
+        void addBody(int slot) {
+            if (bodies_ < 1) {
+                body_ = slot;
+            } else {
+                more().bodies.push_back(slot);
+            }
+            ++bodies_;
+        }
+        // Remove SLOT where it is listed; the others keep their order.
+        void eraseCollider(int slot);
+        void eraseBody(int slot);
         template <class Fn>
-        void forEach(Fn&& fn) const {
-            const std::size_t first = count_ < kInline ? count_ : kInline;
-            for (std::size_t i = 0; i < first; ++i) fn(inline_[i]);
-            for (int s : more_) fn(s);
+        void forEachCollider(Fn&& fn) const {
+            for (std::uint32_t i = 0; i < colliders_ && i < 2; ++i) fn(collider_[i]);
+            if (colliders_ > 2)
+                for (int s : more_->colliders) fn(s);
+        }
+        template <class Fn>
+        void forEachBody(Fn&& fn) const {
+            if (bodies_ > 0) fn(body_);
+            if (bodies_ > 1)
+                for (int s : more_->bodies) fn(s);
         }
 
     private:
-        static constexpr std::size_t kInline = 2;
-        int inline_[kInline] = {-1, -1};
-        std::size_t count_ = 0;
-        std::vector<int> more_;  // past the inline ones
-    };
-    struct Watch {
-        SlotList colliders;
-        SlotList bodies;
+        struct More {
+            std::vector<int> colliders, bodies;  // past the inline ones
+        };
+        More& more() {
+            if (!more_) more_ = std::make_unique<More>();
+            return *more_;
+        }
+        int collider_[2] = {-1, -1};
+        int body_ = -1;
+        std::uint32_t colliders_ = 0, bodies_ = 0;
+        std::unique_ptr<More> more_;
     };
     Watch& watchOf(Transform& t);
     void unwatchIfIdle(Transform& t);
@@ -280,6 +311,9 @@ private:
     static constexpr int kRebalanceMinLeaves = 256;
     static constexpr int kRebalanceGroup = 8;
     static constexpr std::size_t kPrefetch = 16;  // entries ahead in the per-step passes
+    // Where a Bullet object counts the updates of its world pose (Bullet
+    // 3.24's layout; asking ahead elsewhere only costs the time).
+    static constexpr std::size_t kUpdateRevisionAt = 352;
     static constexpr std::size_t kStage = 4;  // entries between the stages of a chained prefetch
 
     // per-step scratch, kept to avoid allocation
