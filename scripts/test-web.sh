@@ -34,6 +34,7 @@ fi
 work="$(mktemp -d)"
 server_pid=""
 browser_pid=""
+tests_pid=""
 
 # Stops a process group started below: politely, then for good.
 stop_group() {
@@ -47,6 +48,7 @@ stop_group() {
   kill -KILL -- "-$pid" 2>/dev/null || true
 }
 cleanup() {
+  stop_group "$tests_pid"
   stop_group "$browser_pid"
   stop_group "$server_pid"
   wait 2>/dev/null || true
@@ -95,8 +97,13 @@ tests=("$@")
 [ ${#tests[@]} -gt 0 ] || tests=(tests/web/*.test.mjs)
 rm -rf build/web-tests
 status=0
+# In the background and waited for, so that a signal to this script stops
+# the run at once (bash runs its traps only between foreground commands).
 WILDFANG_WEB_URL="$web_url" WILDFANG_CDP_URL="http://127.0.0.1:$cdp_port" \
-  node --test --test-concurrency=1 "${tests[@]}" || status=$?
+  setsid node --test --test-concurrency=1 "${tests[@]}" &
+tests_pid=$!
+wait "$tests_pid" || status=$?
+tests_pid=""
 if [ $status -ne 0 ]; then
   echo "test-web: the server's log:" >&2
   cat "$work/server.log" >&2

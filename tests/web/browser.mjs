@@ -126,11 +126,17 @@ export const gameTime = async (page) => Number(await print(page, 'time.time'));
 // now, once it is shown (the hook's rectangles are the canvas's own).
 export async function widgetCentre(page, name) {
   await waitUntil(page, (n) => window.wildfang.rect(n) !== null, name, `the widget '${name}' to show`);
-  return page.evaluate((n) => {
+  const centre = await page.evaluate((n) => {
     const r = window.wildfang.rect(n);
     const canvas = document.querySelector('canvas').getBoundingClientRect();
-    return { x: canvas.left + r.x + r.w / 2, y: canvas.top + r.y + r.h / 2, w: r.w, h: r.h };
+    return { x: canvas.left + r.x + r.w / 2, y: canvas.top + r.y + r.h / 2, w: r.w, h: r.h,
+             rect: r, width: innerWidth, height: innerHeight };
   }, name);
+  const { x, y, width, height } = centre;
+  if (!(centre.w > 0 && centre.h > 0 && x >= 0 && y >= 0 && x < width && y < height)) {
+    throw new Error(`the widget '${name}' is not on the ${width}x${height} screen: rect ${JSON.stringify(centre.rect)}`);
+  }
+  return centre;
 }
 
 // A real tap (touchstart and touchend through the browser's input
