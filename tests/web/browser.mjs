@@ -146,6 +146,26 @@ export async function tap(page, name) {
   await page.touchscreen.tap(x, y);
 }
 
+// Presses button NAME through the runner (`click NAME`), once it shows.
+export async function click(page, name) {
+  await waitUntil(page, (n) => window.wildfang.rect(n) !== null, name, `the button '${name}' to show`);
+  const out = await run(page, `click ${name}`);
+  if (/error|FAIL/.test(out)) throw new Error(`click ${name}: ${out}`);
+}
+
+// A fresh saved game opens the menu with the daily reward's panel over it
+// (day 1 is due at once): once the rewards know the date, the panel is
+// claimed and closed with PRESS (tap or click), as a player would.
+export async function dismissDailyReward(page, press) {
+  await waitUntil(page, () => /= true$/m.test(window.wildfang.run('print DailyRewards.isInitialized')),
+                  undefined, 'the daily reward to know the date');
+  if ((await print(page, '/Canvas/DailyRewardPanel.active')) !== 'true') return;
+  await press(page, 'btnDailyClaim');
+  await press(page, 'btnDailyClose');
+  await waitUntil(page, () => /= false$/m.test(window.wildfang.run('print /Canvas/DailyRewardPanel.active')),
+                  undefined, 'the daily reward panel to close');
+}
+
 // The canvas as the screen shows it: its size in pixels, how many
 // distinct colours it holds, and the share of the commonest one. The
 // screenshot is decoded and counted by the browser itself, in a blank tab

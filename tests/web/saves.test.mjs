@@ -1,19 +1,12 @@
 // The saved game outlives a reload of the page (same browser profile),
 // also when the reload comes the moment a purchase shows as done.
 import assert from 'node:assert/strict';
-import { browserTest, PHONE, print, run, state, tap, waitForReady, waitUntil } from './browser.mjs';
+import { browserTest, PHONE, click, dismissDailyReward, print, run, state, tap, waitForReady, waitUntil } from './browser.mjs';
 
 const GOLD = 7000;
 // The store's last creature (one step back from the first), and its price.
 const CREATURE = 3;
 const PRICE = 5000;
-
-// Clicks button NAME through the runner once the game shows it.
-async function click(page, name) {
-  await waitUntil(page, (n) => window.wildfang.rect(n) !== null, name, `the button '${name}' to show`);
-  const out = await run(page, `click ${name}`);
-  assert.doesNotMatch(out, /error|FAIL/, `click ${name}: ${out}`);
-}
 
 async function openStoreOnLastCreature(page) {
   await click(page, 'btnPlay');
@@ -44,6 +37,7 @@ for (const [name, act] of CASES) {
   browserTest(`a reload keeps the gold: ${name}`, { context: PHONE }, async (game) => {
     const page = await game.open();
     await waitUntil(page, () => window.wildfang.state().scene === 'ZKV_Menu1', undefined, 'the main menu');
+    await dismissDailyReward(page, click);
     await run(page, `set pref Gold int ${GOLD}`);
     const expected = await act(page);
     // The moment the game shows the new balance, the page goes.

@@ -2,7 +2,7 @@
 // them go from the main menu through a creature and level 0 into play, and
 // a finger dragged on the joystick moves the creature.
 import assert from 'node:assert/strict';
-import { browserTest, PHONE, state, tap, widgetCentre, waitUntil } from './browser.mjs';
+import { browserTest, PHONE, dismissDailyReward, state, tap, widgetCentre, waitUntil } from './browser.mjs';
 
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 const position = (page) => page.evaluate(() => window.wildfang.creaturePosition());
@@ -21,6 +21,7 @@ browserTest('touch taps go from the menu into level 0 and a joystick drag moves 
             { context: PHONE }, async (game) => {
   const page = await game.open();
   await waitUntil(page, () => window.wildfang.state().scene === 'ZKV_Menu1', undefined, 'the main menu');
+  await dismissDailyReward(page, tap);
   for (const [button, shows] of MENU_TAPS) {
     await tap(page, button);
     await waitUntil(page, (n) => window.wildfang.rect(n) !== null, shows, `'${shows}' once '${button}' is tapped`);
