@@ -28,6 +28,7 @@ import json
 import math
 import os
 import random
+import struct
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -250,11 +251,116 @@ def loop_route(base, name, centre, half_x, half_z, y=0.0):
     return obj(name, children=points), paths, corners
 
 
+# ---------------------------------------------------------------- the harbour's solids
+#
+# The harbour's container yards, warehouses and gantry cranes are drawn by
+# the windowed client from the level's place (src/client/Places.cpp, which
+# keeps the yards' generator apart from the rest of the harbour for this).
+# These are their solids, laid out by the same rules and the same generator,
+# so that a creature stops at a stack instead of walking through it. Only
+# what stands within reach of the ground's collider (120 m out) gets one.
+# tests/client/LooksTest.cpp checks them against the drawn parts.
+
+REACH = 120.0
+CONTAINER_PAINTS = 7  # the palette the client picks each stack's paint from
+CONTAINER = (2.8, 2.6, 6.4)  # one container's width, height (a tier) and length
+YARDS = [(63.0, 83.0, -36.0, 36.0), (100.0, 132.0, -80.0, 80.0),
+         (-24.0, -6.0, 100.0, 150.0), (-24.0, -6.0, -150.0, -100.0)]
+YARD_STEP = (3.4, 7.2)
+WAREHOUSE = (34.0, 9.0, 16.0)  # the lowest a warehouse is drawn
+CRANE_LEG = (0.9, 28.0, 0.9)
+SHORE = -40.0
+
+
+def f32(x):
+    """X rounded to a 32-bit float, as the client computes."""
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+class PlaceRng:
+    """The client's place generator (Rng in src/client/Places.cpp)."""
+
+    def __init__(self, state):
+        self.s = state & 0xFFFFFFFF
+
+    def next(self):
+        self.s = (self.s * 1664525 + 1013904223) & 0xFFFFFFFF
+        return (self.s >> 8) / 16777216.0
+
+    def pick(self, n):
+        return min(int(f32(self.next() * n)), n - 1)
+
+    def chance(self, p):
+        return self.next() < f32(p)
+
+
+def container_stacks(seed):
+    """The stacks the client draws for a harbour of SEED: (yard, x, z, tiers)."""
+    state = (int(f32(abs(seed) * 7919.0)) + 12345) & 0xFFFFFFFF
+    yard_rng = PlaceRng(state ^ 0x9E3779B9)
+    stacks = []
+    for k, (x0, x1, z0, z1) in enumerate(YARDS):
+        x = f32(x0)
+        while x < x1:
+            z = f32(z0)
+            while z < z1:
+                if not yard_rng.chance(0.2):
+                    tiers = 1 + yard_rng.pick(4)
+                    yard_rng.pick(CONTAINER_PAINTS)
+                    stacks.append((k, x, z, tiers))
+                z = f32(z + f32(YARD_STEP[1]))
+            x = f32(x + f32(YARD_STEP[0]))
+    return stacks
+
+
+def harbour_solids(index):
+    """One static box per run of stacks along a yard's column (the gaps
+    between stacks are too narrow to pass), as high as the run's lowest
+    stack; one per warehouse; one per leg of the cranes within reach."""
+    solids = []
+    columns = {}
+    for k, x, z, tiers in container_stacks(index):
+        columns.setdefault((k, x), []).append((z, tiers))
+    for (k, x), column in sorted(columns.items()):
+        runs = [[column[0]]]
+        for z, tiers in column[1:]:
+            if abs(z - runs[-1][-1][0] - YARD_STEP[1]) < 0.01:
+                runs[-1].append((z, tiers))
+            else:
+                runs.append([(z, tiers)])
+        for run in runs:
+            z_first, z_last = run[0][0], run[-1][0]
+            if x - CONTAINER[0] / 2 > REACH or min(abs(z_first), abs(z_last)) - CONTAINER[2] / 2 > REACH:
+                continue
+            height = CONTAINER[1] * min(t for _, t in run)
+            size = [CONTAINER[0], height, z_last - z_first + CONTAINER[2]]
+            solids.append(obj(f"Stacks{len(solids)}", [
+                {"class": "BoxCollider", "size": r3(size), "center": r3((0, height / 2, 0))}],
+                static=True, position=r3((x, 0, (z_first + z_last) / 2))))
+    for i in range(8):
+        z = 104.0 if i < 4 else -104.0
+        x = 10.0 + 40.0 * (i % 4)
+        solids.append(obj(f"Warehouse{i}", [
+            {"class": "BoxCollider", "size": list(WAREHOUSE), "center": [0, WAREHOUSE[1] / 2, 0]}],
+            static=True, position=[x, 0, z]))
+    legs = 0
+    for cz in (112.0, 142.0, 172.0, -112.0, -142.0, -172.0):
+        for dx in (-4.0, 4.0):
+            for dz in (-5.0, 5.0):
+                if abs(cz + dz) - CRANE_LEG[2] / 2 > REACH:
+                    continue
+                solids.append(obj(f"CraneLeg{legs}", [
+                    {"class": "BoxCollider", "size": list(CRANE_LEG), "center": [0, CRANE_LEG[1] / 2, 0]}],
+                    static=True, position=[SHORE + 6.0 + dx, 0, cz + dz]))
+                legs += 1
+    return solids
+
+
 def level_content(index, rng):
     setting = SETTINGS[index]
     base = f"/Levels/Level{index}"
     children = []
-    groups = {k: [] for k in ["Routes", "People", "Animals", "Props", "Trees", "Cars", "Water"]}
+    groups = {k: [] for k in ["Routes", "People", "Animals", "Props", "Trees", "Cars", "Water", "Solids"]}
 
     # The first waypoint of a water level is the swimmers' shared start.
     if setting != "town":
@@ -328,8 +434,10 @@ def level_content(index, rng):
             look=[look("cylinder", [0.6, 4, 0.6], COLORS["trunk"], [0, 2, 0]),
                   look("sphere", [3, 3, 3], COLORS["tree"], [0, 4.5, 0])]))
 
+    if setting == "harbour":
+        groups["Solids"] = harbour_solids(index)
     creature_groups = creature_content(index, base, groups)
-    for key in ["Routes", "Water", "People", "Animals", "Props", "Trees", "Cars"]:
+    for key in ["Routes", "Water", "People", "Animals", "Props", "Trees", "Cars", "Solids"]:
         if groups[key]:
             children.append(obj(key, children=groups[key]))
     children.extend(creature_groups)

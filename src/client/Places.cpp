@@ -426,6 +426,11 @@ void ship(Maker& m, Rng& r, const Vec3& at, float length) {
 }
 
 void harbour(Maker& m, Rng& r) {
+    // The container yards draw from a generator of their own, seeded from the
+    // place's: the level generator (tools/make_level_scene.py) lays the same
+    // stacks out as solids, so they stay where they are drawn whatever else
+    // the harbour draws.
+    Rng yard{r.s ^ 0x9e3779b9u};
     waterFront(m, kConcrete * 0.85f, Material::Paving, {0.03f, 0.1f, 0.14f});
     m.add(Shape::Plane, {480, 0, 1100}, kConcrete, {kShore + 240.0f, -0.01f, 0}, 0.0f, Material::Paving);
     // The quay's edge: a wall down to the water, a yellow line, bollards.
@@ -443,9 +448,9 @@ void harbour(Maker& m, Rng& r) {
     auto stacks = [&](float x0, float x1, float z0, float z1) {
         for (float x = x0; x < x1; x += 3.4f)
             for (float z = z0; z < z1; z += 7.2f) {
-                if (r.chance(0.2f)) continue;
-                const float n = static_cast<float>(1 + r.pick(4));
-                m.box({2.8f, 2.6f * n, 6.4f}, any(r, kContainerPaints), {x, 1.3f * n, z}, 0.0f, Material::Ribbed);
+                if (yard.chance(0.2f)) continue;
+                const float n = static_cast<float>(1 + yard.pick(4));
+                m.box({2.8f, 2.6f * n, 6.4f}, any(yard, kContainerPaints), {x, 1.3f * n, z}, 0.0f, Material::Ribbed);
             }
     };
     stacks(63.0f, 83.0f, -36.0f, 36.0f);

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
 
 #include "Looks.h"
 #include "Places.h"
@@ -133,6 +135,82 @@ TEST(Props, EachKindIsSeveralFinitePartsThatFillItsSize) {
         }
         EXPECT_GE(top, 0.8f * c.size.y) << "the prop is lower than its size";
     }
+}
+
+// The harbour's drawn container stacks, warehouses and crane legs within the
+// ground's reach are solids in the level's data: every stack stands inside
+// one of its yard's boxes, no box stands where no stack is drawn, and none is
+// higher than what it holds; each warehouse and crane leg has its box.
+TEST(Places, TheHarboursLargeSolidsHaveCollidersWhereTheyAreDrawn) {
+    std::ifstream in(std::string(WILDFANG_SOURCE_DIR) + "/scenes/Gameplay.json");
+    const auto scene = nlohmann::json::parse(in);
+    const nlohmann::json* levels = nullptr;
+    for (const auto& o : scene["objects"])
+        if (o.value("name", "") == "Levels") levels = &o;
+    ASSERT_NE(levels, nullptr);
+    constexpr float kReach = 120.0f;
+    int harbours = 0;
+    for (const auto& level : (*levels)["children"]) {
+        if (level.value("comment", "") != "harbour") continue;
+        SCOPED_TRACE(level.value("name", ""));
+        ++harbours;
+        struct Box {
+            std::string name;
+            engine::Vec3 at, size;  // at: the middle of the bottom
+        };
+        std::vector<Box> solids;
+        int seed = -1;
+        for (const auto& group : level["children"]) {
+            if (group.value("name", "") == "Ground") seed = group["look"][0]["seed"].get<int>();
+            if (group.value("name", "") != "Solids") continue;
+            for (const auto& o : group["children"]) {
+                const auto& c = o["components"][0];
+                const auto p = o["position"];
+                solids.push_back({o["name"].get<std::string>(), {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
+                                  {c["size"][0].get<float>(), c["size"][1].get<float>(), c["size"][2].get<float>()}});
+                EXPECT_NEAR(c["center"][1].get<float>(), solids.back().size.y / 2, 1e-3f) << o["name"];
+            }
+        }
+        ASSERT_GE(seed, 0);
+        std::vector<LookPart> place, parts;
+        std::string error;
+        ASSERT_TRUE(ParseLook(R"({"shape":"place","kind":"harbour","seed":)" + std::to_string(seed) + "}", place, error));
+        engine::client::ExpandPlace(place.at(0), parts);
+
+        auto near = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+        auto inside = [](const LookPart& p, const Box& b) {
+            return std::fabs(p.offset.x - b.at.x) + p.size.x / 2 <= b.size.x / 2 + 0.01f &&
+                   std::fabs(p.offset.z - b.at.z) + p.size.z / 2 <= b.size.z / 2 + 0.01f &&
+                   b.size.y <= p.size.y + 0.01f;
+        };
+        std::map<std::string, int> held;
+        int stacks = 0, sheds = 0, legs = 0;
+        for (const LookPart& p : parts) {
+            const bool reached = std::fabs(p.offset.x) - p.size.x / 2 <= kReach && std::fabs(p.offset.z) - p.size.z / 2 <= kReach;
+            const bool stack = p.material == engine::client::Material::Ribbed && near(p.size.x, 2.8f) && near(p.size.z, 6.4f);
+            const bool shed = p.material == engine::client::Material::Ribbed && near(p.size.x, 34.0f) && near(p.size.z, 16.0f);
+            const bool leg = near(p.size.x, 0.9f) && near(p.size.y, 28.0f) && near(p.size.z, 0.9f);
+            if (!(stack || shed || leg)) continue;
+            const Box* box = nullptr;
+            for (const Box& b : solids)
+                if (inside(p, b)) box = &b;
+            if (box) ++held[box->name];
+            if (!reached) continue;
+            stacks += stack, sheds += shed, legs += leg;
+            EXPECT_NE(box, nullptr) << "nothing solid where a part " << p.size.x << " x " << p.size.z << " is drawn at "
+                                    << p.offset.x << ", " << p.offset.z;
+        }
+        EXPECT_GT(stacks, 40);
+        EXPECT_EQ(sheds, 8);
+        EXPECT_EQ(legs, 8);  // the two cranes nearest the play area
+        for (const Box& b : solids) {
+            if (b.name.rfind("Stacks", 0) != 0) continue;
+            // Stacks 7.2 m apart along the box, each 6.4 m long: a box with no gap.
+            const int slots = static_cast<int>(std::lround((b.size.z - 6.4f) / 7.2f)) + 1;
+            EXPECT_EQ(held[b.name], slots) << b.name << " stands where no stack is drawn";
+        }
+    }
+    EXPECT_EQ(harbours, 6);
 }
 
 std::vector<RigPiece> pose(const char* kind, const RigPose& p, const glm::mat4& world = glm::mat4(1.0f)) {
