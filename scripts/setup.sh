@@ -30,9 +30,11 @@ PACKAGES=(
   # the fuzz targets: clang with its libFuzzer and sanitizer runtimes; ccache
   # for the third build of ./test
   clang libclang-rt-dev ccache
-  # the browser tests: Chromium, driven headless (its own SwiftShader gives
-  # WebGL 2 without a GPU)
-  chromium
+  # the browser build: Debian's emscripten (its JavaScript optimiser needs
+  # node-acorn), Tcl for SQLite's own build of its amalgamation and the tools
+  # that unpack source packages; the browser tests: Chromium, driven headless
+  # (its own SwiftShader gives WebGL 2 without a GPU)
+  emscripten node-acorn tcl dpkg-dev chromium
 )
 
 missing=()
@@ -97,6 +99,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt_step "refreshing the package index" update -qq
   apt_step "installing ${missing[*]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The browser build compiles Bullet, SQLite and Dear ImGui from Debian's
+# source packages, at the versions of the -dev packages the native build
+# links.
+"$(dirname "$0")/web-sources.sh"
 
 # playwright-core for the browser tests, exactly as package-lock.json has
 # it. The stamp holds the hash of the lock file and package.json that
