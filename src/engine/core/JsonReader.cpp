@@ -75,7 +75,7 @@ private:
         n = (n + 15) & ~std::size_t{15};
         if (n > left_) {
             const std::size_t size = n > kBlock / 4 ? n : kBlock;
-            doc_.blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+            doc_.blocks_.push_back(std::unique_ptr<char[]>(new char[size]));  // left uninitialised
             next_ = doc_.blocks_.back().get();
             left_ = size;
             if (n > kBlock / 4) {  // a block of its own; the current one stays in use

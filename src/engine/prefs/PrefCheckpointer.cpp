@@ -33,7 +33,13 @@ void PrefCheckpointer::Start(const std::filesystem::path& file) {
     walFrames_ = 0;
     nextRequestAt_ = threshold_;
     lastFrames_ = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the writer checkpoints the log
+    // itself once it reaches its limit (PrefStore.cpp).
+    (void)file;
+#else
     thread_ = std::thread([this, file] { Run(file); });
+#endif
 }
 
 void PrefCheckpointer::Stop() {

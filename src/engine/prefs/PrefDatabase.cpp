@@ -222,8 +222,10 @@ bool pathTaken(const std::filesystem::path& p) {
 
 // Renames FROM to TO unless TO exists. Returns 0 or an errno value.
 int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifndef __EMSCRIPTEN__  // the browser's file system has no renameat2
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // The file system does not support RENAME_NOREPLACE: a hard link fails
     // when the target exists, then the old name is removed.
     if (::link(from.c_str(), to.c_str()) == 0) {

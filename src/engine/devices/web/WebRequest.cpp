@@ -7,6 +7,9 @@
 // some thirty libraries (TLS, compression, directory and Kerberos clients)
 // whose loading would cost every start of the game, and most runs never ask
 // the web for anything.
+//
+// The browser build fetches through the browser instead (WebRequestBrowser.cpp).
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
 #include <dlfcn.h>
 
@@ -210,3 +213,5 @@ long WebRequest::responseCode() const {
 }
 
 }  // namespace engine
+
+#endif  // !__EMSCRIPTEN__

@@ -34,7 +34,10 @@ struct DateTime {
     }
     friend Ticks operator-(const DateTime& a, const DateTime& b) { return a.utc - b.utc; }
     friend bool operator==(const DateTime& a, const DateTime& b) { return a.utc == b.utc; }
-    friend auto operator<=>(const DateTime& a, const DateTime& b) { return a.utc <=> b.utc; }
+    // By the tick count: not every C++ library has <=> on time points yet.
+    friend auto operator<=>(const DateTime& a, const DateTime& b) {
+        return a.utc.time_since_epoch().count() <=> b.utc.time_since_epoch().count();
+    }
 };
 
 namespace DeviceClock {
