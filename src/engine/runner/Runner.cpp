@@ -987,6 +987,42 @@ namespace {
 World* gKeptWorld = nullptr;
 }  // namespace
 
+Session::Session(World& world, double dt) : out_(std::make_unique<std::ostringstream>()) {
+    Options opt;
+    opt.dt = dt;
+    script_ = std::make_unique<Script>(world, opt, *out_);
+}
+
+Session::~Session() = default;
+
+std::string Session::RunLine(const std::string& line) {
+    ++lineNo_;
+    out_->str({});
+    out_->clear();
+    std::ostringstream& out = *out_;
+    InstallLogSink(out);
+    struct SinkReset {
+        ~SinkReset() { log::SetSink({}); }
+    } sinkReset;
+    std::string parseErr;
+    auto words = splitWords(line, parseErr);
+    if (!parseErr.empty()) {
+        out << "error: script " << lineNo_ << ": " << parseErr << "\n";
+        return out.str();
+    }
+    if (words.empty()) return {};
+    std::string text = line;
+    if (auto hash = text.find('#'); hash != std::string::npos && text.find('"') == std::string::npos)
+        text = text.substr(0, hash);
+    text = trimmed(text);
+    try {
+        script_->execute(words, lineNo_, text);
+    } catch (const ScriptError& e) {
+        out << "error: script " << lineNo_ << ": " << e.text << "\n";
+    }
+    return out.str();
+}
+
 int Run(const Options& opt, std::istream& in, std::ostream& out, std::ostream& err) {
     InstallLogSink(out);
     struct SinkReset {

@@ -7,6 +7,8 @@
 // and component members here, next to the device.
 #include <functional>
 #include <iosfwd>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +109,29 @@ bool HasCommand(const std::string& text);
 // Runs SCRIPT; returns the exit status (0 passed, 1 an expectation failed,
 // 2 the script cannot run).
 int Run(const Options& options, std::istream& script, std::ostream& out, std::ostream& err);
+
+// Commands one line at a time on a world that a program runs itself (the
+// browser page's hook for tests and tools), through the same command table
+// as Run. Commands that play frames play them on that world at the
+// session's frame length, inside the call.
+class Session {
+public:
+    Session(World& world, double dt = 1.0 / 60.0);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    // Runs LINE as the next line of a script and returns what it printed:
+    // its output lines, the log lines written meanwhile ("log: ...",
+    // "error: ..."), and "error: script N: ..." when it cannot run. A blank
+    // or comment line prints nothing. Restores the log sink afterwards
+    // (to the default one).
+    std::string RunLine(const std::string& line);
+
+private:
+    std::unique_ptr<Script> script_;
+    std::unique_ptr<std::ostringstream> out_;
+    int lineNo_ = 0;
+};
 
 // The log sink of a run: each line as "log: TEXT" or "error: TEXT" on OUT.
 // Install it before anything that may log (opening the saved game), so that
