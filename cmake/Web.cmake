@@ -33,7 +33,10 @@ target_include_directories(web_deps SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/src/web
   ${WILDFANG_WEB_DEPS}/include ${WEB_HOST_INCLUDE})
 # Its compiler takes C++20 coroutines through the library's older names
 # (src/web/compat/coroutine), and says so at every coroutine.
-target_compile_options(web_deps INTERFACE -Wno-deprecated-experimental-coroutine)
+# The game catches exceptions (a script's errors, a transaction undone): the
+# browser build catches them too.
+target_compile_options(web_deps INTERFACE -Wno-deprecated-experimental-coroutine -fexceptions)
+target_link_options(web_deps INTERFACE -fexceptions)
 target_compile_definitions(web_deps INTERFACE FMT_HEADER_ONLY GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 
 set(WILDFANG_GAME_FOLDERS core level creatures world cameras frontend achievements ads)
@@ -41,7 +44,9 @@ set(WILDFANG_GAME_FOLDERS core level creatures world cameras frontend achievemen
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/engine/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/src/engine/(demo|devices/demo|client)/")
 
-add_library(wildfang_engine STATIC ${ENGINE_SOURCES})
+# Object libraries: the component classes register themselves from static
+# initialisers, which a static archive would drop when nothing names them.
+add_library(wildfang_engine OBJECT ${ENGINE_SOURCES})
 target_include_directories(wildfang_engine
   PUBLIC ${CMAKE_SOURCE_DIR}/src/engine/include
   PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -59,6 +64,49 @@ foreach(folder ${WILDFANG_GAME_FOLDERS})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
   list(APPEND GAME_SOURCES ${found})
 endforeach()
-add_library(wildfang_game STATIC ${GAME_SOURCES})
+add_library(wildfang_game OBJECT ${GAME_SOURCES})
 target_include_directories(wildfang_game PUBLIC ${GAME_INCLUDE_DIR})
 target_link_libraries(wildfang_game PUBLIC wildfang_engine)
+
+# The client's renderer and widget layer, on WebGL 2: everything of
+# src/client but the desktop's window, its SDL sound and its SDL loader of
+# OpenGL functions (src/web has the browser's).
+file(GLOB CLIENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/client/*.cpp)
+list(REMOVE_ITEM CLIENT_SOURCES ${CMAKE_SOURCE_DIR}/src/client/Window.cpp
+  ${CMAKE_SOURCE_DIR}/src/client/Mixer.cpp ${CMAKE_SOURCE_DIR}/src/client/GL.cpp)
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
+add_library(wildfang_web STATIC ${CLIENT_SOURCES} ${WEB_SOURCES})
+target_include_directories(wildfang_web
+  PUBLIC ${CMAKE_SOURCE_DIR}/src
+  PRIVATE ${CMAKE_SOURCE_DIR}/src/client ${CMAKE_SOURCE_DIR}/src/client/include)
+target_link_libraries(wildfang_web PUBLIC wildfang_engine)
+# EM_ASM's JavaScript names its arguments $0, $1, ...
+target_compile_options(wildfang_web PRIVATE -Wno-dollar-in-identifier-extension)
+
+# The page's program: app/WebMain.cpp with the autopilot of `wildfang play`.
+set(WILDFANG_WEB_OUT ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page's files go")
+add_executable(wildfang ${CMAKE_SOURCE_DIR}/app/WebMain.cpp ${CMAKE_SOURCE_DIR}/app/Autopilot.cpp)
+target_include_directories(wildfang PRIVATE ${CMAKE_SOURCE_DIR}/app)
+target_compile_options(wildfang PRIVATE -Wno-dollar-in-identifier-extension)
+target_link_libraries(wildfang PRIVATE wildfang_game wildfang_engine wildfang_web
+  ${WILDFANG_WEB_DEPS}/lib/libimgui.a ${WILDFANG_WEB_DEPS}/lib/libbullet.a ${WILDFANG_WEB_DEPS}/lib/libsqlite3.a)
+set_target_properties(wildfang PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WILDFANG_WEB_OUT})
+# The packed files: the scenes (with their strings and clips), the settings,
+# and the widgets' fonts at the paths the font stack looks in.
+set(WEB_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+set(WEB_PACKED "--preload-file ${CMAKE_SOURCE_DIR}/scenes@/wildfang/scenes"
+  "--preload-file ${CMAKE_SOURCE_DIR}/config@/wildfang/config")
+foreach(font ${WEB_FONTS})
+  if(EXISTS ${font})
+    list(APPEND WEB_PACKED "--preload-file ${font}@${font}")
+  endif()
+endforeach()
+string(JOIN " " WEB_PACKED_FLAGS ${WEB_PACKED})
+set(WEB_EXPORTS "_main,_wf_state,_wf_run,_wf_rect,_wf_creature_position")
+set_target_properties(wildfang PROPERTIES LINK_FLAGS
+  "-sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1 \
+-sINITIAL_MEMORY=134217728 -sENVIRONMENT=web -sEXIT_RUNTIME=0 \
+-sEXPORTED_FUNCTIONS=${WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString \
+-sDISABLE_EXCEPTION_CATCHING=0 --pre-js ${CMAKE_SOURCE_DIR}/src/web/page/pre.js ${WEB_PACKED_FLAGS}")
+set_property(TARGET wildfang APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/page/pre.js)
