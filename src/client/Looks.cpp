@@ -165,6 +165,14 @@ bool ParseLook(std::string_view text, std::vector<LookPart>& parts, std::string&
 
 const std::vector<LookPart>& LookCache::Get(const GameObject& object) {
     const std::string& text = object.look;
+    if (auto seen = byAddress_.find(&text); seen != byAddress_.end()) return *seen->second.parts;
+    const std::vector<LookPart>& parts = parse(object);
+    byAddress_.emplace(&text, Seen{object.look.shared(), &parts});
+    return parts;
+}
+
+const std::vector<LookPart>& LookCache::parse(const GameObject& object) {
+    const std::string& text = object.look;
     auto it = looks_.find(text);
     if (it != looks_.end()) return it->second;
     std::vector<LookPart> parts;

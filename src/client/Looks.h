@@ -32,6 +32,7 @@
 //
 // "limp": true draws the part only while its object's body is not
 // kinematic: the limbs of a body that has gone limp.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -80,14 +81,24 @@ bool ParseLook(std::string_view text, std::vector<LookPart>& parts, std::string&
 
 // Parsed looks by their text: objects copied from one template share one
 // entry. A look that does not parse gets one error line naming the first
-// object that has it, and draws nothing.
+// object that has it, and draws nothing. Each frame asks for every object's
+// look, so the look's shared text is found by its address, not hashed
+// whole; the cache keeps every text it has seen, so that no address is
+// reused for another.
 class LookCache {
 public:
     const std::vector<LookPart>& Get(const GameObject& object);
     std::size_t size() const { return looks_.size(); }
 
 private:
+    struct Seen {
+        std::shared_ptr<const std::string> text;  // held: its address stays its own
+        const std::vector<LookPart>* parts;       // in looks_, which never lets go of an entry
+    };
+    const std::vector<LookPart>& parse(const GameObject& object);
+
     std::unordered_map<std::string, std::vector<LookPart>> looks_;
+    std::unordered_map<const std::string*, Seen> byAddress_;
 };
 
 }  // namespace engine::client

@@ -55,6 +55,39 @@ TEST(LookKinds, PlacesAndRigsReadByKindAndAnUnknownKindOrMaterialIsRefused) {
     }
 }
 
+// The cache finds a look by its shared text: copies share one entry, and a
+// look given a new text, or a text that is gone and another made in its
+// place, never shows the parts of the text before.
+TEST(LookCache, CopiesShareAnEntryAndANewTextNeverShowsAnOldOnesParts) {
+    engine::World world;
+    engine::client::LookCache cache;
+    const std::string box = R"({"shape":"box","size":[1,2,3]})";
+    const std::string ball = R"({"shape":"sphere","size":[4,4,4]})";
+    engine::GameObject* a = world.CreateObject("A");
+    engine::GameObject* b = world.CreateObject("B");
+    a->look = box;
+    b->look = a->look;  // as template copies share theirs
+    ASSERT_EQ(cache.Get(*a).size(), 1u);
+    EXPECT_EQ(&cache.Get(*a), &cache.Get(*b));
+    EXPECT_EQ(cache.size(), 1u);
+
+    a->look = ball;
+    ASSERT_EQ(cache.Get(*a).size(), 1u);
+    EXPECT_EQ(cache.Get(*a)[0].shape, engine::client::Shape::Sphere);
+    EXPECT_EQ(cache.Get(*b)[0].shape, engine::client::Shape::Box);
+
+    // Texts dropped and made anew, many times over: each reads as itself.
+    for (int i = 0; i < 200; ++i) {
+        const float size = static_cast<float>(i % 7 + 1);
+        b->look = R"({"shape":"box","size":[)" + std::to_string(i % 7 + 1) + ",1,1]}";
+        const auto& parts = cache.Get(*b);
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].size.x, size) << i;
+    }
+    a->look = engine::SharedText();
+    EXPECT_TRUE(cache.Get(*a).empty());
+}
+
 // A place is made from its kind and seed alone: the same ones give the same
 // parts; every part is an ordinary shape with finite numbers; the flat
 // ground comes last, its highest layer first.

@@ -49,6 +49,9 @@ public:
     std::string::const_iterator begin() const { return str().begin(); }
     std::string::const_iterator end() const { return str().end(); }
     friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
+    // The shared text itself (empty for no text): whoever keeps it keeps
+    // str()'s address from being reused for another text.
+    std::shared_ptr<const std::string> shared() const { return text_; }
 
 private:
     static const std::string& none() {
