@@ -157,9 +157,14 @@ bool SceneRenderer::chooseCamera(World& world, int width, int height, View& view
     const Transform& t = camera->transform();
     const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
     view.farPlane = std::max(camera->farClipPlane, nearPlane + 1.0f);
-    const float fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
-    view.proj = glm::perspective(glm::radians(fov), static_cast<float>(width) / static_cast<float>(std::max(height, 1)),
-                                 nearPlane, view.farPlane);
+    // The field of view is the vertical one of a 16:9 screen: a narrower
+    // screen (a tablet, a phone held upright) widens it to keep that screen's
+    // sideways view, so that the store's creature or the street ahead is not cut.
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    float fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
+    if (constexpr float kWide = 16.0f / 9.0f; aspect < kWide)
+        fov = std::min(glm::degrees(2.0f * std::atan(std::tan(glm::radians(fov) * 0.5f) * kWide / aspect)), 120.0f);
+    view.proj = glm::perspective(glm::radians(fov), aspect, nearPlane, view.farPlane);
     glm::mat4 cameraWorld = glm::mat4_cast(t.Rotation());
     cameraWorld[3] = Vec4(t.Position(), 1.0f);
     // The world's z runs forward and a camera looks along its own z; GL's
