@@ -8,6 +8,7 @@
 #   game header; nothing under src/client/ includes a private engine header or
 #   a game header; no game source includes the client's headers or
 #   engine/Platform.h (the game knows nothing of the platform it runs on);
+#   the browser page's layer (src/web/) keeps to the client's rule;
 # - the creatures and the world actors reach the level through the level
 #   session and the controller's interface, never through level/GameManager.h.
 # usage: check_layering.sh BUILD_DIR GAME_FOLDER...
@@ -65,13 +66,13 @@ forbid() {
 }
 game_pattern="$(IFS='|'; echo "${game_folders[*]}")"
 forbid "these engine files include a client or game header; the engine knows neither" \
-  "($game_pattern|client)/|[^\">]*\.\./" engine
-forbid "these client files include a private engine header or a game header; use the engine's public headers (engine/Platform.h)" \
-  "engine/[^\">]*/|($game_pattern)/|[^\">]*\.\./" client
+  "($game_pattern|client|web)/|[^\">]*\.\./" engine
+forbid "these platform files (the window, the browser page) include a private engine header or a game header; use the engine's public headers (engine/Platform.h)" \
+  "engine/[^\">]*/|($game_pattern)/|[^\">]*\.\./" client web
 forbid "these game files include the client's or the platform's headers; the game knows nothing of the platform" \
   "client/|engine/Platform\.h" "${game_folders[@]}"
 forbid "these creature and world files include level/GameManager.h; use level/LevelSession.h or level/LevelController.h" \
   "level/GameManager\.h[\">]" creatures world
 
 [ $status -eq 0 ] || exit 1
-echo "layering holds: public headers build and private ones are not found, for game and client code; the engine includes no client or game header, the client no private engine or game header, the game no platform header; creatures and world actors do not include level/GameManager.h"
+echo "layering holds: public headers build and private ones are not found, for game and client code; the engine includes no client or game header, the client and the browser layer no private engine or game header, the game no platform header; creatures and world actors do not include level/GameManager.h"
