@@ -66,7 +66,9 @@ bool SetActiveOrReport(const Component& owner, const ObjectRef& obj, bool active
 namespace references {
 
 void CheckNeeded(const Component& c) {
-    for (const ClassInfo* cls = &c.GetClass(); cls; cls = cls->Base())
+    const ClassInfo& own = c.GetClass();
+    if (!own.anyNeeds) return;
+    for (const ClassInfo* cls = &own; cls; cls = cls->Base())
         for (const NeedInfo& n : cls->needs)
             if (!n.isSet(c)) ReportMissing(c, n.name, n.ifMissing);
 }

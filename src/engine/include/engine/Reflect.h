@@ -113,6 +113,7 @@ struct ClassInfo {
     std::vector<StaticInfo> statics;
     std::vector<StaticOpInfo> staticOps;
     std::vector<NeedInfo> needs;  // this class's own, not its bases'
+    bool anyNeeds = false;        // this class or a base has needs
     // Which per-frame callbacks the class overrides; the world calls only those.
     bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
     std::size_t size = 0;  // sizeof the component class
@@ -604,6 +605,7 @@ ClassInfo BuildClass(const char* name, void (*declare)(Reflector<T>&)) {
     }
     Reflector<T> r(info);
     declare(r);
+    info.anyNeeds = !info.needs.empty() || (info.base && info.base()->anyNeeds);
     return info;
 }
 
