@@ -943,12 +943,16 @@ def mission_ui(levels_with_chase):
             rect((0.5, 0.5), (0, 0), (140, 60)),
             {"class": "Image", "color": [0.2, 0.2, 0.2, 0.8], "sprite": "button_skip"},
             {"class": "Text", "text": "Skip", "fontSize": 26, "color": [1, 1, 1, 1]},
+            {"class": "Localize", "term": "HudSkip"},
             {"class": "Button", "onClick": [{"target": f"/Levels/Level{k}/Chase/Police/Police0",
                                              "class": "PoliceCarChasing", "method": "CollisionTask"}]}])])
              for k in levels_with_chase]
-    hud = obj("ChaseHud", [rect((0.5, 1), (0, -115), (420, 70))], active=False, children=[
+    # Below the kill target's and the gold's captions.
+    hud = obj("ChaseHud", [rect((0.5, 1), (0, -150), (420, 70)), {"class": "Image", "color": list(HUD_BACKING)}],
+              active=False, children=[
         obj("ThiefLabel", [rect((0, 0.5), (60, 0), (120, 40)),
-                           {"class": "Text", "text": "Thief", "fontSize": 24, "color": [1, 1, 1, 1]}]),
+                           {"class": "Text", "text": "Thief", "fontSize": 24, "color": [1, 1, 1, 1]},
+                           {"class": "Localize", "term": "HudThief"}]),
         obj("ThiefHealthBar", [rect((0.5, 0.5), (60, 0), (280, 30)),
                                {"class": "Image", "color": [0.9, 0.2, 0.1, 1.0], "sprite": "thief_health",
                                 "fillAmount": 1}]),

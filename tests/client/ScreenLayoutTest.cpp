@@ -89,6 +89,8 @@ const std::vector<Panel>& panels() {
         {"HudCrocodile", "Gameplay", {{"/UI/ObjectivePanel", false}, {"/TouchControls", true}}, 1},
         {"HudSnake", "Gameplay", {{"/UI/ObjectivePanel", false}, {"/TouchControls", true}}, 2},
         {"HudSecondDinosaur", "Gameplay", {{"/UI/ObjectivePanel", false}, {"/TouchControls", true}}, 3},
+        {"HudChase", "Gameplay", {{"/UI/ObjectivePanel", false}, {"/TouchControls", true},
+                                  {"/UI/GamePlayPanel/ChaseHud", true}, {"/UI/GamePlayPanel/ChaseHud/Skip16", true}}},
         {"Pause", "Gameplay", {{"/UI/ObjectivePanel", false}, {"/UI/PausePanel", true}}},
         {"LevelComplete", "Gameplay", {{"/UI/ObjectivePanel", false}, {"/UI/LevelCompletePanel", true}}},
         {"LevelFailed", "Gameplay", {{"/UI/ObjectivePanel", false}, {"/UI/LevelFailedPanel", true}}},
