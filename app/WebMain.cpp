@@ -16,6 +16,7 @@
 
 #include "Autopilot.h"
 #include "CommandLine.h"
+#include "GameEffects.h"
 #include "core/GameEvents.h"
 #include "core/ZKV_GameData.h"
 #include "engine/Engine.h"
@@ -107,6 +108,7 @@ struct Page {
     engine::web::WebClient* client = nullptr;
     std::unique_ptr<Autopilot> pilot;
     LevelWatch watch;
+    wildfang::app::GameEffects effects;  // the bursts, splashes and coins of play
     std::string reply;  // what the last hook call returns (kept until the next)
 };
 
@@ -199,6 +201,7 @@ int main(int argc, char** argv) {
         }
         if (frame >= 1) p.pilot->Steer(world);
     };
+    hooks.effects = [&p](std::vector<engine::client::EffectRequest>& out) { p.effects.Take(out); };
     std::string error;
     p.client = engine::web::WebClient::Start(options, std::move(hooks), error);
     if (!p.client) {

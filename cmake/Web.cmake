@@ -77,16 +77,18 @@ list(REMOVE_ITEM CLIENT_SOURCES ${CMAKE_SOURCE_DIR}/src/client/Window.cpp
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
 add_library(wildfang_web STATIC ${CLIENT_SOURCES} ${WEB_SOURCES})
 target_include_directories(wildfang_web
-  PUBLIC ${CMAKE_SOURCE_DIR}/src
-  PRIVATE ${CMAKE_SOURCE_DIR}/src/client ${CMAKE_SOURCE_DIR}/src/client/include)
+  PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/client/include
+  PRIVATE ${CMAKE_SOURCE_DIR}/src/client)
 target_link_libraries(wildfang_web PUBLIC wildfang_engine)
 # EM_ASM's JavaScript names its arguments $0, $1, ...
 target_compile_options(wildfang_web PRIVATE -Wno-dollar-in-identifier-extension)
 
-# The page's program: app/WebMain.cpp with the autopilot of `wildfang play`.
+# The page's program: app/WebMain.cpp with the autopilot of `wildfang play`
+# and the effects of play the window shows too.
 set(WILDFANG_WEB_OUT ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page's files go")
-add_executable(wildfang ${CMAKE_SOURCE_DIR}/app/WebMain.cpp ${CMAKE_SOURCE_DIR}/app/Autopilot.cpp)
-target_include_directories(wildfang PRIVATE ${CMAKE_SOURCE_DIR}/app)
+add_executable(wildfang ${CMAKE_SOURCE_DIR}/app/WebMain.cpp ${CMAKE_SOURCE_DIR}/app/Autopilot.cpp
+  ${CMAKE_SOURCE_DIR}/app/GameEffects.cpp)
+target_include_directories(wildfang PRIVATE ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/src/client/include)
 target_compile_options(wildfang PRIVATE -Wno-dollar-in-identifier-extension)
 target_link_libraries(wildfang PRIVATE wildfang_game wildfang_engine wildfang_web
   ${WILDFANG_WEB_DEPS}/lib/libimgui.a ${WILDFANG_WEB_DEPS}/lib/libbullet.a ${WILDFANG_WEB_DEPS}/lib/libsqlite3.a)

@@ -76,6 +76,7 @@ public:
     bool audioOn = false;
     std::vector<float> audioBuffer;
     std::unique_ptr<runner::Session> session;
+    std::vector<client::EffectRequest> effectsAsked;
 
     unsigned fbo = 0, colorTex = 0, depthRb = 0;
     int fbW = 0, fbH = 0;      // the drawing target, in device pixels
@@ -494,6 +495,11 @@ void WebClient::Impl::draw() {
     namespace gl = client::gl;
     const int w = Screen::width(), h = Screen::height();
     if (w <= 0 || h <= 0 || !ensureTarget(w, h)) return;
+    if (hooks.effects) {
+        effectsAsked.clear();
+        hooks.effects(effectsAsked);
+        for (const client::EffectRequest& e : effectsAsked) renderer->AddEffect(e);
+    }
     renderer->Draw(*world, fbo, w, h, world->unscaledTime());
 
     // Texts that showed a character the atlas lacks get it from the next frame on.

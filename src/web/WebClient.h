@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "client/Effects.h"
 
 namespace engine {
 class World;
@@ -31,6 +34,9 @@ struct WebHooks {
     std::function<void()> setup;
     // Runs before each game frame; FRAME counts the frames played before it.
     std::function<void(World& world, long frame)> beforeFrame;
+    // Before each drawing: the effects to start where something happened
+    // (as the window's hook of the same name).
+    std::function<void(std::vector<client::EffectRequest>&)> effects;
 };
 
 // A widget as drawn last, in CSS pixels of the canvas (origin top left).

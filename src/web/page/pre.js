@@ -23,8 +23,9 @@ Module.wildfangStorage = {
     this.failed = true;
     this.busy = false;
     this.dirty = false;
-    Module.wildfangNotice('Your progress cannot be saved in this browser (' + why +
-      '); the game plays on, and keeps it until the page closes.');
+    if (typeof console !== 'undefined') console.warn('wildfang: the browser refused its storage: ' + why);
+    Module.wildfangNotice('Your progress cannot be saved in this browser (a private window, or its ' +
+      'storage is full); the game plays on, and keeps it until the page closes.');
   },
   flush: function () {
     var s = this;
