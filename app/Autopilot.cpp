@@ -8,6 +8,7 @@
 #include "creatures/DinoSaurController.h"
 #include "creatures/SnakeController.h"
 #include "engine/Input.h"
+#include "engine/Platform.h"
 #include "core/GameEvents.h"
 #include "level/GameManager.h"
 #include "level/LevelObjective.h"

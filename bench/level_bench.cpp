@@ -16,6 +16,7 @@
 #include "engine/core/SceneBuilder.h"
 #include "creatures/DinoSaurController.h"
 #include "engine/Engine.h"
+#include "engine/Platform.h"
 #include "engine/Widgets.h"
 #include "level/GameManager.h"
 #include "level/LevelSession.h"

@@ -17,6 +17,7 @@
 #include "client/Window.h"
 #include "level/LevelSession.h"
 #include "engine/Engine.h"
+#include "engine/Platform.h"
 
 namespace {
 

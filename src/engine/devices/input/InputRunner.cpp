@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/Input.h"
+#include "engine/Platform.h"
 #include "engine/Runner.h"
 
 namespace engine {

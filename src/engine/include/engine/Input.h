@@ -74,16 +74,8 @@ Touch GetTouch(int index);
 Vec3 mousePosition();
 }  // namespace Input
 
-// What the device reports: the window, `wildfang run` and tests. An empty
-// string when accepted, else what is wrong (nothing changes then).
-namespace InputDevice {
-void SetKey(KeyCode key, bool down);
-std::string TouchBegin(int finger, const Vec2& position);
-std::string TouchMove(int finger, const Vec2& position);
-std::string TouchEnd(int finger, bool cancelled = false);
-bool FingerDown(int finger);
-void SetMousePosition(const Vec2& position);
-}  // namespace InputDevice
+// What the device reports (keys, touches, the pointer, the kit's axes and
+// keys) is handed in through engine/Platform.h.
 
 // The touch-controls kit: an on-screen joystick with the axes "Horizontal"
 // and "Vertical" (each −1..1) and virtual keys, sampled with the rest of the
@@ -98,11 +90,6 @@ float GetAxis(std::string_view axis);
 bool GetKey(std::string_view key);
 bool GetKeyDown(std::string_view key);
 bool GetKeyUp(std::string_view key);
-
-// The device side: the joystick and the key buttons report here. Axis
-// values are held within −1..1.
-void SetAxis(std::string_view axis, float value);
-void SetKey(std::string_view key, bool down);
 }  // namespace TouchControls
 
 // The kit's on-screen joystick and key buttons, on the object that shows

@@ -7,8 +7,10 @@
 //
 // - Input: keys, touches and the mouse go in through InputDevice, and the
 //   touch kit's axes and virtual keys (the on-screen controls, a keyboard's
-//   or a game controller's stick) through TouchControls (engine/Input.h);
-//   what was last handed in for an axis reads back as ReportedAxis.
+//   or a game controller's stick) through TouchControls' device side; what
+//   was last handed in for an axis reads back as ReportedAxis. The game
+//   reads them as engine/Input.h says. Besides the platforms, `wildfang
+//   run`, the autopilot and tests hand input in the same way.
 // - Sound: an AudioPull hears every play of the world it is attached to and
 //   mixes them into the platform's buffer when the device asks.
 // - Drawing: the renderer reads the world between frames, never during one:
@@ -39,6 +41,24 @@ namespace engine {
 class World;
 
 // ------------------------------------------------------------------ input
+
+// What the device reports. An empty string when accepted, else what is
+// wrong (nothing changes then).
+namespace InputDevice {
+void SetKey(KeyCode key, bool down);
+std::string TouchBegin(int finger, const Vec2& position);
+std::string TouchMove(int finger, const Vec2& position);
+std::string TouchEnd(int finger, bool cancelled = false);
+bool FingerDown(int finger);
+void SetMousePosition(const Vec2& position);
+}  // namespace InputDevice
+
+// The device side of the touch-controls kit: the joystick and the key
+// buttons report here. Axis values are held within -1..1.
+namespace TouchControls {
+void SetAxis(std::string_view axis, float value);
+void SetKey(std::string_view key, bool down);
+}  // namespace TouchControls
 
 // The touch-controls kit's on-screen controls, as scene data: children of
 // the kit's object, each with a RectTransform. Headless runs only carry them
