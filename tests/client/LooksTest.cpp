@@ -379,6 +379,8 @@ const char* kExtremes = R"({"objects":[
     {"name":"Pill","look":[{"shape":"capsule","size":[1e38,1,3e38],"rotation":[1e38,0,0]}]},
     {"name":"Flat","look":[{"shape":"box","size":[-5,-1e38,0]},{"shape":"plane","size":[0,0,0]}]},
     {"name":"Far","position":[3e38,0,3e38],"look":[{"shape":"box"}]},
+    {"name":"Props","look":[{"shape":"model","kind":"container","size":[3e38,3e38,-3e38]},
+                            {"shape":"model","kind":"lamp","size":[0,3e38,0]},{"shape":"model","kind":"truck","size":[3e38,1,3e38]}]},
     {"name":"Big","scale":[3e38,3e38,3e38],"look":[{"shape":"cylinder"}]},
     {"name":"Turned","rotation":[3e38,1e30,0],"look":[{"shape":"box"}]},
     {"name":"Scaled","scale":[1e30,1e30,1e30],"children":[{"name":"Again","scale":[1e30,1,1],"look":[{"shape":"box"}]}]}]}
