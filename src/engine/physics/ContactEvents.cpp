@@ -32,7 +32,7 @@ void PhysicsWorld::forEachPart(const btCollisionObject& o, Fn&& fn) const {
     }
     const BodyEntry& body = bodies_[o.getUserIndex()];
     if (!body.compound) {  // its one collider is the body's shape
-        fn(body.solids.front(), o.getWorldTransform());
+        if (body.shapeCollider >= 0) fn(body.shapeCollider, o.getWorldTransform());
         return;
     }
     for (std::size_t i = 0; i < body.solids.size(); ++i) {

@@ -62,12 +62,15 @@ public:
             ahead(i, 3 * kAhead, [](const void* o) { PrefetchObject(o); });
             ahead(i, 2 * kAhead, [this](const void* o) { owner_.prefetchParts(o, 0); });
             ahead(i, kAhead, [this](const void* o) { owner_.prefetchParts(o, 1); });
-            ahead(i, kAhead / 2, [this](const void* o) { owner_.prefetchParts(o, 2); });
             Near(pairs[i], *this, info);
         }
     }
 
 private:
+    // Where a Bullet object keeps its user indices, which lie within 16
+    // bytes of here in one cache line (Bullet 3.24's layout; asking ahead
+    // elsewhere only costs the time).
+    static constexpr std::size_t kUserIndicesAt = 288;
     // Pairs this many apart are a stage apart in the walk's prefetch.
     static constexpr int kPairStage = 16;
 
@@ -84,9 +87,7 @@ private:
     static void PrefetchObject(const void* object) {
         const auto* o = static_cast<const btCollisionObject*>(object);
         PrefetchLines(&o->getWorldTransform(), 2);
-        // The user indices lie about three quarters of the way in (Bullet
-        // 3.24's layout; a prefetch elsewhere only costs its time).
-        __builtin_prefetch(reinterpret_cast<const char*>(o) + sizeof(btCollisionObject) * 3 / 4);
+        __builtin_prefetch(reinterpret_cast<const char*>(o) + kUserIndicesAt);
     }
 
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& d,
@@ -341,6 +342,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     b.body.reset();
     b.proxy = nullptr;
     b.compound.reset();
+    b.shapeCollider = -1;
     b.alive = false;
     b.dirty = false;
     b.comp = nullptr;
@@ -641,6 +643,7 @@ void PhysicsWorld::rebuild(int slot) {
         b.body->setMassProps(mass, inertia);
     }
     b.compound = std::move(compound);
+    b.shapeCollider = b.compound ? -1 : b.solids[0];
     btRigidBody& body = *b.body;
     int flags = body.getCollisionFlags() &
                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
@@ -963,30 +966,27 @@ void PhysicsWorld::placeBounds(btBroadphaseProxy* proxy, btVector3 lo, btVector3
 }
 
 // What the trigger test of a pair reads of one of its objects, asked for in
-// stages (0, 1, 2), each reading only what the one before asked for: the
-// object's entry (a collider's, or its body's); for a body, the list of its
-// solids; then the entry of the collider that is its shape.
+// stages (0, 1), each reading only what the one before asked for: the
+// object's entry (a collider's, or its body's), then, for a body, the entry
+// of the collider that is its shape.
 void PhysicsWorld::prefetchParts(const void* object, int stage) const {
     const auto& o = *static_cast<const btCollisionObject*>(object);
-    auto entry = [this](std::size_t slot) {
-        if (slot >= colliders_.size()) return;
+    auto entry = [this](int slot) {
+        if (slot < 0 || static_cast<std::size_t>(slot) >= colliders_.size()) return;
         __builtin_prefetch(&colliders_[slot]);
         PrefetchLines(&colliders_[slot].geom, 2);
     };
     const int collider = o.getUserIndex2();
     if (collider >= 0) {
-        if (stage == 0) entry(static_cast<std::size_t>(collider));
+        if (stage == 0) entry(collider);
         return;
     }
     const int body = o.getUserIndex();
     if (body < 0 || static_cast<std::size_t>(body) >= bodies_.size()) return;
-    const BodyEntry& b = bodies_[body];
     if (stage == 0) {
-        PrefetchLines(&b, 2);
-    } else if (stage == 1) {
-        __builtin_prefetch(b.solids.data());
-    } else if (!b.solids.empty()) {
-        entry(static_cast<std::size_t>(b.solids.front()));
+        PrefetchLines(&bodies_[body], 2);
+    } else {
+        entry(bodies_[body].shapeCollider);
     }
 }
 

@@ -131,6 +131,7 @@ private:
         Rigidbody* comp = nullptr;  // valid while alive, as for colliders
         std::uint32_t gen = 0;
         std::unique_ptr<btCompoundShape> compound;  // null when one collider is the shape
+        int shapeCollider = -1;                     // that collider's slot (solids[0]), or -1
         std::vector<int> colliders;                 // attached, solid and trigger, in attach order
         std::vector<int> solids;                    // compound child index -> collider slot
         BodySettings applied;
@@ -192,7 +193,7 @@ private:
     // Called by the narrowphase for a pair where one side is a trigger.
     void TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
     // Asks ahead for what TestTriggerPair reads of OBJECT (a Bullet
-    // object's client pointer), in three stages, 0 first.
+    // object's client pointer), in two stages, 0 first.
     void prefetchParts(const void* object, int stage) const;
     // A touch between collider slots SA and SB this step; P (seen from SA's
     // side as Bullet's body 0) for contacts.
