@@ -215,6 +215,9 @@ protected:
     void SetUp() override {
         engine::Prefs::Open(data_.path());
         ImGui::CreateContext();
+        // No imgui.ini: the panels' processes run side by side in one folder,
+        // and one could read the file while another writes it.
+        ImGui::GetIO().IniFilename = nullptr;
         font_ = fonts_.Build(*ImGui::GetIO().Fonts);
         layer_.SetFont(font_);
         layer_.SetAudit(&audit_);
