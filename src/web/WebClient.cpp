@@ -368,6 +368,13 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     const KeyCode k = keyFor(e->code);
     if (k == KeyCode::None) return EM_FALSE;  // the browser's own keys stay the browser's
     if (!e->repeat) c->key(k, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    // The game hears every key it knows, but the browser keeps its shortcuts:
+    // a function key (reload, full screen, developer tools) or a key with
+    // Ctrl, Alt or Meta held still does what it does; only the rest (the
+    // arrows and space would scroll) stay the game's alone.
+    const bool functionKey = static_cast<int>(k) >= static_cast<int>(KeyCode::F1) &&
+                             static_cast<int>(k) <= static_cast<int>(KeyCode::F12);
+    if (functionKey || e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
     return EM_TRUE;
 }
 
