@@ -883,7 +883,12 @@ std::string WidgetLayer::FocusPath() const {
     const Target* t = focusTarget();
     if (!t) return "";
     std::string path = t->component->gameObject().Path();
-    if (t->option >= 0) path += "#" + std::to_string(t->option);
+    if (t->option >= 0) {
+        // Appended in two steps: GCC 12's optimiser warns of an overlapping
+        // copy in "#" + std::to_string(...), which cannot happen.
+        path += '#';
+        path += std::to_string(t->option);
+    }
     return path;
 }
 
