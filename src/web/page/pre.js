@@ -18,6 +18,7 @@ Module.wildfangStorage = {
   dirty: false,      // changed since the last write-out began
   failed: false,     // the browser refused the storage: in memory from now on
   writes: 0,         // write-outs done (tests and tools)
+  patienceMs: 10000, // how long a write-out may take before it counts as refused
   refuse: function (why) {
     if (this.failed) return;
     this.failed = true;
@@ -32,7 +33,16 @@ Module.wildfangStorage = {
     if (s.failed || s.busy || !s.dirty) return;
     s.busy = true;
     s.dirty = false;
+    var answered = false;
+    // A browser that never confirms a write-out must not hold the game for
+    // good: after a while it counts as a refusal, and the game plays on.
+    var timer = setTimeout(function () {
+      if (!answered) s.refuse('no answer to a save within ' + (s.patienceMs / 1000) + ' s');
+    }, s.patienceMs);
     FS.syncfs(false, function (err) {
+      answered = true;
+      clearTimeout(timer);
+      if (s.failed) return;
       s.busy = false;
       if (err) { s.refuse(String(err.message || err.errno || err)); return; }
       s.writes++;
