@@ -18,7 +18,9 @@
 #include <optional>
 
 #include "FontStack.h"
+#include "FrameTarget.h"
 #include "GL.h"
+#include "InputRouter.h"
 #include "Mixer.h"
 #include "Recorder.h"
 #include "SceneRenderer.h"
@@ -87,8 +89,8 @@ public:
     FontStack fonts;
     ImFont* font = nullptr;
 
-    unsigned fbo = 0, colorTex = 0, depthRb = 0;
-    int fbW = 0, fbH = 0;
+    FrameTarget target;   // a hidden window's own
+    int fbW = 0, fbH = 0;  // what was drawn last, in pixels
 
     bool quit = false;
     bool finished = false;
@@ -99,13 +101,18 @@ public:
     bool firstTurn = true;
     double gameMs = 0, drawMs = 0;
 
-    // Pointers that are the game's touches, by the engine's finger (0 is
-    // `touch`, 1 is `touch2`; a script has no third finger, so neither has
-    // the window).
-    std::map<int, int> fingerOf;
-    std::map<int, Vec2> fingerAt;
-    std::map<KeyCode, bool> keysHeld;
-    bool keyboardSteering = false;
+    // Pointers and keys to the game, each recorded as the line that replays it.
+    InputRouter input{widgets, InputRouter::Listener{
+        [this](int finger, const char* phase, const Vec2& p) {
+            std::string line = std::string(finger == 0 ? "touch" : "touch2") + " " + phase;
+            if (std::string(phase) == "begin" || std::string(phase) == "move")
+                line += " " + Recorder::Number(p.x) + " " + Recorder::Number(p.y);
+            recorder.Line(line);
+        },
+        [this](KeyCode k, bool down) {
+            recorder.Line("key " + Recorder::Word(std::string(KeyName(k))) + (down ? " down" : " up"));
+        },
+        [this](float h, float v) { recorder.Line("stick " + Recorder::Number(h) + " " + Recorder::Number(v)); }}};
 
     // Game controllers by their joystick id, and where their sticks lean
     // (x right, y up, -1..1).
@@ -135,7 +142,6 @@ public:
     void resized();
     Vec2 mousePixels(int x, int y) const;
     void draw();
-    bool ensureTarget(int w, int h);
     bool finish(std::string& error);
     bool scheduledClicks();
 };
@@ -256,10 +262,7 @@ void Window::Impl::close() {
     std::string ignored;
     finish(ignored);
     world.reset();
-    if (fbo) gl::DeleteFramebuffers(1, &fbo);
-    if (colorTex) gl::DeleteTextures(1, &colorTex);
-    if (depthRb) gl::DeleteRenderbuffers(1, &depthRb);
-    fbo = colorTex = depthRb = 0;
+    target.Release();
     for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
     pads.clear();
     if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
@@ -415,81 +418,11 @@ void Window::Impl::events() {
     }
 }
 
-void Window::Impl::pointerDown(int pointer, const Vec2& p) {
-    if (widgets.PointerDown(pointer, p)) return;
-    if (fingerOf.count(pointer)) return;
-    int finger = -1;
-    for (int f : {0, 1}) {
-        bool used = false;
-        for (const auto& [ptr, fg] : fingerOf) used = used || fg == f;
-        if (!used && !InputDevice::FingerDown(f)) {
-            finger = f;
-            break;
-        }
-    }
-    if (finger < 0) return;
-    if (!InputDevice::TouchBegin(finger, p).empty()) return;
-    fingerOf[pointer] = finger;
-    fingerAt[pointer] = p;
-    recorder.Line(std::string(finger == 0 ? "touch" : "touch2") + " begin " + Recorder::Number(p.x) + " " +
-                  Recorder::Number(p.y));
-}
-
-void Window::Impl::pointerMove(int pointer, const Vec2& p) {
-    if (widgets.Owns(pointer)) {
-        widgets.PointerMove(pointer, p);
-        return;
-    }
-    auto it = fingerOf.find(pointer);
-    if (it == fingerOf.end() || fingerAt[pointer] == p) return;
-    if (!InputDevice::TouchMove(it->second, p).empty()) return;
-    fingerAt[pointer] = p;
-    recorder.Line(std::string(it->second == 0 ? "touch" : "touch2") + " move " + Recorder::Number(p.x) + " " +
-                  Recorder::Number(p.y));
-}
-
-void Window::Impl::pointerUp(int pointer, const Vec2& p, bool cancelled) {
-    if (widgets.Owns(pointer)) {
-        widgets.PointerUp(pointer, p, cancelled);
-        return;
-    }
-    auto it = fingerOf.find(pointer);
-    if (it == fingerOf.end()) return;
-    pointerMove(pointer, p);
-    const int finger = it->second;
-    fingerOf.erase(pointer);
-    fingerAt.erase(pointer);
-    if (!InputDevice::TouchEnd(finger, cancelled).empty()) return;
-    recorder.Line(std::string(finger == 0 ? "touch" : "touch2") + (cancelled ? " cancel" : " end"));
-}
-
-void Window::Impl::key(KeyCode k, bool down) {
-    if (k == KeyCode::None) return;
-    bool& held = keysHeld[k];
-    if (held == down) return;
-    held = down;
-    recorder.Line("key " + Recorder::Word(std::string(KeyName(k))) + (down ? " down" : " up"));
-    InputDevice::SetKey(k, down);
-    widgets.Key(*world, k, down);
-}
-
-// WASD or the arrow keys steer as the joystick does, while no finger holds it.
-void Window::Impl::keyboardStick() {
-    if (widgets.JoystickHeld()) {
-        keyboardSteering = false;
-        return;
-    }
-    auto held = [&](KeyCode a, KeyCode b) { return keysHeld[a] || keysHeld[b]; };
-    const float h = (held(KeyCode::D, KeyCode::RightArrow) ? 1.0f : 0.0f) - (held(KeyCode::A, KeyCode::LeftArrow) ? 1.0f : 0.0f);
-    const float v = (held(KeyCode::W, KeyCode::UpArrow) ? 1.0f : 0.0f) - (held(KeyCode::S, KeyCode::DownArrow) ? 1.0f : 0.0f);
-    const bool steering = h != 0 || v != 0;
-    if (!steering && !keyboardSteering) return;
-    keyboardSteering = steering;
-    if (platform::ReportedAxis("Horizontal") == h && platform::ReportedAxis("Vertical") == v) return;
-    TouchControls::SetAxis("Horizontal", h);
-    TouchControls::SetAxis("Vertical", v);
-    recorder.Line("stick " + Recorder::Number(h) + " " + Recorder::Number(v));
-}
+void Window::Impl::pointerDown(int pointer, const Vec2& p) { input.PointerDown(pointer, p); }
+void Window::Impl::pointerMove(int pointer, const Vec2& p) { input.PointerMove(pointer, p); }
+void Window::Impl::pointerUp(int pointer, const Vec2& p, bool cancelled) { input.PointerUp(pointer, p, cancelled); }
+void Window::Impl::key(KeyCode k, bool down) { input.Key(*world, k, down); }
+void Window::Impl::keyboardStick() { input.KeyboardStick(); }
 
 // A game controller: the left stick steers, the right stick turns the
 // camera; A runs, B roars, X breathes fire (the kit's H), Y bites (its C);
@@ -609,7 +542,7 @@ void Window::Impl::padSticks(double dt) {
     if (padMenuSticks(dt)) return;
     // The left stick steers while neither a finger nor the keyboard does.
     const bool lean = glm::length(padLeft) > kStickDeadZone;
-    if (!widgets.JoystickHeld() && !keyboardSteering && (lean || padSteering)) {
+    if (!widgets.JoystickHeld() && !input.keyboardSteering() && (lean || padSteering)) {
         const Vec2 s = lean ? glm::clamp(padLeft, Vec2(-1.0f), Vec2(1.0f)) : Vec2(0.0f);
         padSteering = lean;
         if (platform::ReportedAxis("Horizontal") != s.x || platform::ReportedAxis("Vertical") != s.y) {
@@ -633,14 +566,7 @@ void Window::Impl::padSticks(double dt) {
     }
 }
 
-void Window::Impl::releaseAll() {
-    widgets.ReleaseAll();
-    auto pointers = fingerAt;
-    for (const auto& [pointer, p] : pointers) pointerUp(pointer, p, true);
-    auto keys = keysHeld;
-    for (const auto& [k, down] : keys)
-        if (down) key(k, false);
-}
+void Window::Impl::releaseAll() { input.ReleaseAll(*world); }
 
 void Window::Impl::resized() {
     int w = 0, h = 0;
@@ -652,54 +578,22 @@ void Window::Impl::resized() {
 
 // ------------------------------------------------------------ drawing and pictures
 
-bool Window::Impl::ensureTarget(int w, int h) {
-    if (fbo && w == fbW && h == fbH) return true;
-    if (!fbo) gl::GenFramebuffers(1, &fbo);
-    if (!colorTex) gl::GenTextures(1, &colorTex);
-    if (!depthRb) gl::GenRenderbuffers(1, &depthRb);
-    gl::BindTexture(GL_TEXTURE_2D, colorTex);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, depthRb);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-    const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!ok) log::Error("the frame's drawing target cannot be made");
-    fbW = w;
-    fbH = h;
-    return ok;
-}
-
 // A shown window is drawn straight into; a hidden one (pictures, tests)
 // into a target of its own that the pictures are read from.
 void Window::Impl::draw() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w <= 0 || h <= 0) return;
-    unsigned target = 0;
+    unsigned into = 0;
     if (options.hidden) {
-        if (!ensureTarget(w, h)) return;
-        target = fbo;
+        if (!target.Ensure(w, h)) return;
+        into = target.framebuffer();
     }
     fbW = w;
     fbH = h;
-    if (hooks.effects) {
-        effectsAsked.clear();
-        hooks.effects(effectsAsked);
-        for (const EffectRequest& e : effectsAsked) renderer->AddEffect(e);
-    }
-    renderer->Draw(*world, target, w, h, world->unscaledTime());
-
-    // Texts that showed a character the atlas lacks get it from the next frame on.
-    if (fonts.NeedsRebuild()) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        font = fonts.Rebuild(*ImGui::GetIO().Fonts);
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-        widgets.SetFont(font);
-    }
+    StartEffects(hooks.effects, effectsAsked, *renderer);
+    renderer->Draw(*world, into, w, h, world->unscaledTime());
+    RefreshFonts(fonts, font, widgets);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -707,7 +601,7 @@ void Window::Impl::draw() {
     const float scale = io.DisplaySize.x > 0 ? io.DisplaySize.x / static_cast<float>(w) : 1.0f;
     widgets.Draw(*world, ImGui::GetBackgroundDrawList(), scale);
     ImGui::Render();
-    gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, into);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -757,7 +651,7 @@ std::vector<unsigned char> Window::Pixels() const {
     std::vector<unsigned char> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     if (rows.empty()) return {};
     // A hidden window's own target; a shown one's picture on the screen.
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, impl_->options.hidden ? impl_->fbo : 0);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, impl_->options.hidden ? impl_->target.framebuffer() : 0);
     if (!impl_->options.hidden) gl::ReadBuffer(GL_FRONT);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "FontStack.h"
+#include "FrameTarget.h"
 #include "GL.h"
+#include "InputRouter.h"
 #include "SceneRenderer.h"
 #include "WidgetLayer.h"
 #include "engine/Engine.h"
@@ -78,8 +80,7 @@ public:
     std::unique_ptr<runner::Session> session;
     std::vector<client::EffectRequest> effectsAsked;
 
-    unsigned fbo = 0, colorTex = 0, depthRb = 0;
-    int fbW = 0, fbH = 0;      // the drawing target, in device pixels
+    client::FrameTarget target;  // the frame, in device pixels
     double cssW = 1, cssH = 1;  // the canvas on the page, in CSS pixels
 
     long frameCount = 0;
@@ -90,10 +91,7 @@ public:
     long fpsWindowFrames = 0;
     double fpsNow = 0;
 
-    std::map<int, int> fingerOf;
-    std::map<int, Vec2> fingerAt;
-    std::map<KeyCode, bool> keysHeld;
-    bool keyboardSteering = false;
+    client::InputRouter input{widgets};
     bool mouseDown = false;
 
     bool open(std::string& error);
@@ -109,7 +107,6 @@ public:
     void fitCanvas();
     void setHidden(bool nowHidden);
     void pumpAudio(double dt);
-    bool ensureTarget(int w, int h);
     void draw();
 };
 
@@ -228,84 +225,14 @@ Vec2 WebClient::Impl::toScreen(double cssX, double cssY) const {
     return Vec2(static_cast<float>(cssX * sx), static_cast<float>(Screen::height() - cssY * sy));
 }
 
-void WebClient::Impl::pointerDown(int pointer, const Vec2& p) {
-    if (widgets.PointerDown(pointer, p)) return;
-    if (fingerOf.count(pointer)) return;
-    int finger = -1;
-    for (int f : {0, 1}) {
-        bool used = false;
-        for (const auto& [ptr, fg] : fingerOf) used = used || fg == f;
-        if (!used && !InputDevice::FingerDown(f)) {
-            finger = f;
-            break;
-        }
-    }
-    if (finger < 0) return;  // a script has no third finger, so neither has the page
-    if (!InputDevice::TouchBegin(finger, p).empty()) return;
-    fingerOf[pointer] = finger;
-    fingerAt[pointer] = p;
-}
-
-void WebClient::Impl::pointerMove(int pointer, const Vec2& p) {
-    if (widgets.Owns(pointer)) {
-        widgets.PointerMove(pointer, p);
-        return;
-    }
-    auto it = fingerOf.find(pointer);
-    if (it == fingerOf.end() || fingerAt[pointer] == p) return;
-    if (!InputDevice::TouchMove(it->second, p).empty()) return;
-    fingerAt[pointer] = p;
-}
-
-void WebClient::Impl::pointerUp(int pointer, const Vec2& p, bool cancelled) {
-    if (widgets.Owns(pointer)) {
-        widgets.PointerUp(pointer, p, cancelled);
-        return;
-    }
-    auto it = fingerOf.find(pointer);
-    if (it == fingerOf.end()) return;
-    pointerMove(pointer, p);
-    const int finger = it->second;
-    fingerOf.erase(pointer);
-    fingerAt.erase(pointer);
-    InputDevice::TouchEnd(finger, cancelled);
-}
-
-void WebClient::Impl::key(KeyCode k, bool down) {
-    if (k == KeyCode::None) return;
-    bool& held = keysHeld[k];
-    if (held == down) return;
-    held = down;
-    InputDevice::SetKey(k, down);
-    widgets.Key(*world, k, down);
-}
-
-// WASD or the arrow keys steer as the joystick does, while no finger holds it.
-void WebClient::Impl::keyboardStick() {
-    if (widgets.JoystickHeld()) {
-        keyboardSteering = false;
-        return;
-    }
-    auto held = [&](KeyCode a, KeyCode b) { return keysHeld[a] || keysHeld[b]; };
-    const float h = (held(KeyCode::D, KeyCode::RightArrow) ? 1.0f : 0.0f) -
-                    (held(KeyCode::A, KeyCode::LeftArrow) ? 1.0f : 0.0f);
-    const float v = (held(KeyCode::W, KeyCode::UpArrow) ? 1.0f : 0.0f) -
-                    (held(KeyCode::S, KeyCode::DownArrow) ? 1.0f : 0.0f);
-    const bool steering = h != 0 || v != 0;
-    if (!steering && !keyboardSteering) return;
-    keyboardSteering = steering;
-    if (platform::ReportedAxis("Horizontal") == h && platform::ReportedAxis("Vertical") == v) return;
-    TouchControls::SetAxis("Horizontal", h);
-    TouchControls::SetAxis("Vertical", v);
-}
+void WebClient::Impl::pointerDown(int pointer, const Vec2& p) { input.PointerDown(pointer, p); }
+void WebClient::Impl::pointerMove(int pointer, const Vec2& p) { input.PointerMove(pointer, p); }
+void WebClient::Impl::pointerUp(int pointer, const Vec2& p, bool cancelled) { input.PointerUp(pointer, p, cancelled); }
+void WebClient::Impl::key(KeyCode k, bool down) { input.Key(*world, k, down); }
+void WebClient::Impl::keyboardStick() { input.KeyboardStick(); }
 
 void WebClient::Impl::releaseAll() {
-    widgets.ReleaseAll();
-    auto pointers = fingerAt;
-    for (const auto& [pointer, p] : pointers) pointerUp(pointer, p, true);
-    auto keys = keysHeld;
-    for (const auto& [k, down] : keys)
-        if (down) key(k, false);
+    input.ReleaseAll(*world);
     mouseDown = false;
 }
 
@@ -473,49 +400,16 @@ void WebClient::Impl::pumpAudio(double dt) {
 
 // ------------------------------------------------------------ drawing
 
-bool WebClient::Impl::ensureTarget(int w, int h) {
-    namespace gl = client::gl;
-    if (fbo && w == fbW && h == fbH) return true;
-    if (!fbo) gl::GenFramebuffers(1, &fbo);
-    if (!colorTex) gl::GenTextures(1, &colorTex);
-    if (!depthRb) gl::GenRenderbuffers(1, &depthRb);
-    gl::BindTexture(GL_TEXTURE_2D, colorTex);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, depthRb);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-    const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) log::Error("the frame's drawing target cannot be made");
-    fbW = w;
-    fbH = h;
-    return ok;
-}
-
 // The scene and the widgets go into a target of the game's own (the
 // renderer reads back what it drew for its blends), then onto the canvas.
 void WebClient::Impl::draw() {
     namespace gl = client::gl;
     const int w = Screen::width(), h = Screen::height();
-    if (w <= 0 || h <= 0 || !ensureTarget(w, h)) return;
-    if (hooks.effects) {
-        effectsAsked.clear();
-        hooks.effects(effectsAsked);
-        for (const client::EffectRequest& e : effectsAsked) renderer->AddEffect(e);
-    }
+    if (w <= 0 || h <= 0 || !target.Ensure(w, h)) return;
+    const unsigned fbo = target.framebuffer();
+    client::StartEffects(hooks.effects, effectsAsked, *renderer);
     renderer->Draw(*world, fbo, w, h, world->unscaledTime());
-
-    // Texts that showed a character the atlas lacks get it from the next frame on.
-    if (fonts.NeedsRebuild()) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        font = fonts.Rebuild(*ImGui::GetIO().Fonts);
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-        widgets.SetFont(font);
-    }
+    client::RefreshFonts(fonts, font, widgets);
     // Dear ImGui's platform side: the page's size in CSS pixels over a
     // drawing surface of device pixels, and the frame's time.
     ImGuiIO& io = ImGui::GetIO();
