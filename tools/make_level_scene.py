@@ -356,6 +356,66 @@ def harbour_solids(index):
     return solids
 
 
+# ---------------------------------------------------------------- the buildings' solids
+#
+# The town and the beach draw rows of buildings outside the outer road
+# (blocks in src/client/Places.cpp), laid out by a generator of their own,
+# the lots. These are the solids of those within the ground's reach (the
+# first row), from the same lots, so a creature stops at a wall instead of
+# walking through it. tests/client/LooksTest.cpp checks them against the
+# drawn buildings.
+
+BLOCK_ROWS = [(97.0, 122.0, 5.0, 12.0), (134.0, 164.0, 8.0, 18.0), (178.0, 214.0, 12.0, 34.0)]
+BLOCKS_LAND_FROM_X = {"town": -1e9, "beach": SHORE + 20.0}
+BLOCKS_TALL = {"town": 1.0, "beach": 1.2}
+
+
+class LotRng(PlaceRng):
+    def range(self, a, b):
+        return f32(f32(a) + f32(f32(f32(b) - f32(a)) * self.next()))
+
+
+def buildings(seed, setting):
+    """The buildings the client draws for a place of SEED: (x, z, size x, size z, height), world-aligned."""
+    state = (int(f32(abs(seed) * 7919.0)) + 12345) & 0xFFFFFFFF
+    lots = LotRng(state ^ 0x85EBCA6B)
+    land_from_x = f32(BLOCKS_LAND_FROM_X[setting])
+    tall = f32(BLOCKS_TALL[setting])
+    out_list = []
+    for side in range(4):  # 0: north (+z), 1: east (+x), 2: south, 3: west
+        for row_from, row_to, hmin, hmax in BLOCK_ROWS:
+            along = f32(-row_from + 2.0)
+            while along < f32(row_from - 2.0):
+                width = lots.range(10.0, 22.0)
+                gap = lots.range(1.5, 4.5)
+                mid = f32(along + f32(width / 2))
+                along = f32(along + f32(width + gap))
+                if abs(mid) < f32(9.0 + f32(width / 2)):
+                    continue  # the avenue
+                depth = min(lots.range(10.0, 20.0), f32(row_to - row_from))
+                out = f32(row_from + f32(depth / 2))
+                x, z = [(mid, out), (out, mid), (mid, -out), (-out, mid)][side]
+                if f32(x - max(width, depth) / 2) < land_from_x:
+                    continue
+                floors = math.floor(f32(f32(lots.range(hmin, hmax) * tall) / f32(3.2)) + 0.5)
+                height = f32(f32(max(floors, 2.0) * f32(3.2)) + f32(0.6))
+                size_x, size_z = (width, depth) if side % 2 == 0 else (depth, width)
+                out_list.append((x, z, size_x, size_z, height))
+    return out_list
+
+
+def building_solids(index, setting):
+    """One static box per building within the ground's reach."""
+    solids = []
+    for x, z, size_x, size_z, height in buildings(index, setting):
+        if abs(x) - size_x / 2 > REACH or abs(z) - size_z / 2 > REACH:
+            continue
+        solids.append(obj(f"Building{len(solids)}", [
+            {"class": "BoxCollider", "size": r3((size_x, height, size_z)), "center": r3((0, height / 2, 0))}],
+            static=True, position=r3((x, 0, z))))
+    return solids
+
+
 def level_content(index, rng):
     setting = SETTINGS[index]
     base = f"/Levels/Level{index}"
@@ -434,8 +494,7 @@ def level_content(index, rng):
             look=[look("cylinder", [0.6, 4, 0.6], COLORS["trunk"], [0, 2, 0]),
                   look("sphere", [3, 3, 3], COLORS["tree"], [0, 4.5, 0])]))
 
-    if setting == "harbour":
-        groups["Solids"] = harbour_solids(index)
+    groups["Solids"] = harbour_solids(index) if setting == "harbour" else building_solids(index, setting)
     creature_groups = creature_content(index, base, groups)
     for key in ["Routes", "Water", "People", "Animals", "Props", "Trees", "Cars", "Solids"]:
         if groups[key]:

@@ -190,7 +190,10 @@ void building(Maker& m, Rng& r, const Vec3& at, float width, float depth, float 
 // Rows of buildings along the outside of the outer road on the sides that
 // are land, their fronts to the road, taller further out; a gap where an
 // avenue leaves the town. LAND_FROM_X is the westmost x that is land.
-void blocks(Maker& m, Rng& r, float landFromX, bool pastel, float tall) {
+// LOTS lays the buildings out (their footprints, gaps and floors) and R
+// dresses them: the level generator (tools/make_level_scene.py) lays the
+// same footprints out as solids from LOTS alone.
+void blocks(Maker& m, Rng& lots, Rng& r, float landFromX, bool pastel, float tall) {
     struct Row {
         float from, to, hmin, hmax;
     };
@@ -200,12 +203,12 @@ void blocks(Maker& m, Rng& r, float landFromX, bool pastel, float tall) {
         for (const Row& row : rows) {
             float along = -row.from + 2.0f;
             while (along < row.from - 2.0f) {
-                const float width = r.range(10.0f, 22.0f);
-                const float gap = r.range(1.5f, 4.5f);
+                const float width = lots.range(10.0f, 22.0f);
+                const float gap = lots.range(1.5f, 4.5f);
                 const float mid = along + width / 2;
                 along += width + gap;
                 if (std::fabs(mid) < 9.0f + width / 2) continue;  // the avenue
-                const float depth = std::min(r.range(10.0f, 20.0f), row.to - row.from);
+                const float depth = std::min(lots.range(10.0f, 20.0f), row.to - row.from);
                 const float out = row.from + depth / 2;
                 Vec3 at;
                 float yaw = 0;
@@ -217,7 +220,7 @@ void blocks(Maker& m, Rng& r, float landFromX, bool pastel, float tall) {
                 }
                 const float reach = std::max(width, depth) / 2;
                 if (at.x - reach < landFromX) continue;
-                const float floors = std::round(r.range(row.hmin, row.hmax) * tall / 3.2f);
+                const float floors = std::round(lots.range(row.hmin, row.hmax) * tall / 3.2f);
                 building(m, r, at, width, depth, std::max(floors, 2.0f) * 3.2f + 0.6f, yaw, pastel);
             }
         }
@@ -293,6 +296,10 @@ void parkedCars(Maker& m, Rng& r, float landFromX) {
 // ------------------------------------------------------------ the three places
 
 void town(Maker& m, Rng& r) {
+    // The buildings' lots draw from a generator of their own, seeded from the
+    // place's, so that they stay where the level's solids are whatever else
+    // the town draws.
+    Rng lots{r.s ^ 0x85ebca6bu};
     m.add(Shape::Plane, {1100, 0, 1100}, kFarGrass, {0, -0.15f, 0}, 0.0f, Material::Grass);
     m.add(Shape::Plane, {440, 0, 440}, kPaving, {0, -0.01f, 0}, 0.0f, Material::Paving);
     streets(m, r, false);
@@ -337,7 +344,7 @@ void town(Maker& m, Rng& r) {
              {kRing + 2.5f * std::cos(static_cast<float>(k) * 1.25f), kRoadY, 20.0f + 2.5f * std::sin(static_cast<float>(k) * 1.25f)},
              0.0f);
     parkedCars(m, r, -1e9f);
-    blocks(m, r, -1e9f, false, 1.0f);
+    blocks(m, lots, r, -1e9f, false, 1.0f);
     // Trees along the avenues out of town.
     for (float t = 100.0f; t < 300.0f; t += 18.0f)
         for (int side = 0; side < 4; ++side) {
@@ -355,6 +362,7 @@ void waterFront(Maker& m, const C& land, Material landMaterial, const C& bed) {
 }
 
 void beach(Maker& m, Rng& r) {
+    Rng lots{r.s ^ 0x85ebca6bu};  // the buildings' lots, as in the town
     waterFront(m, kFarGrass, Material::Grass, {0.05f, 0.2f, 0.26f});
     m.add(Shape::Plane, {75, 0, 1100}, kSand, {kShore + 37.5f, -0.01f, 0}, 0.0f, Material::Sand);
     m.add(Shape::Plane, {5, 0, 1100}, kWetSand, {kShore + 2.5f, -0.005f, 0}, 0.0f, Material::Sand);
@@ -391,7 +399,7 @@ void beach(Maker& m, Rng& r) {
     for (float z : {-2.4f, 2.4f}) m.box({from - to, 0.1f, 0.1f}, kDarkWood, {(from + to) / 2, 2.4f, pz + z});
     m.box({6.0f, 3.0f, 5.0f}, {0.95f, 0.9f, 0.8f}, {to + 3.0f, 3.05f, pz});
     m.add(Shape::Wedge, {6.6f, 1.6f, 5.6f}, {0.2f, 0.45f, 0.7f}, {to + 3.0f, 5.35f, pz}, 90.0f);
-    blocks(m, r, kShore + 20.0f, true, 1.2f);
+    blocks(m, lots, r, kShore + 20.0f, true, 1.2f);
 }
 
 void crane(Maker& m, const Vec3& at, const C& colour) {
@@ -479,7 +487,9 @@ void harbour(Maker& m, Rng& r) {
         m.box({2.0f, 0.8f, 0.6f}, kLampLight, {kShore + 3.6f, 18.0f, z}, 0.0f, Material::Glow);
     }
     // Lamps and a few trees by the offices.
-    blocks(m, r, 140.0f, false, 0.7f);
+    // Offices east of the yards, 140 m out and more: beyond the ground's
+    // reach, so they need no solids and draw from the place's generator.
+    blocks(m, r, r, 140.0f, false, 0.7f);
 }
 
 // ------------------------------------------------------------ vehicles

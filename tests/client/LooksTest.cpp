@@ -246,6 +246,77 @@ TEST(Places, TheHarboursLargeSolidsHaveCollidersWhereTheyAreDrawn) {
     EXPECT_EQ(harbours, 6);
 }
 
+// The town's and the beach's drawn buildings within the ground's reach are
+// solids in the level's data, one box each with the building's footprint and
+// body height, and no box stands where no building is drawn.
+TEST(Places, TheTownsAndBeachesBuildingsHaveCollidersWhereTheyAreDrawn) {
+    std::ifstream in(std::string(WILDFANG_SOURCE_DIR) + "/scenes/Gameplay.json");
+    const auto scene = nlohmann::json::parse(in);
+    const nlohmann::json* levels = nullptr;
+    for (const auto& o : scene["objects"])
+        if (o.value("name", "") == "Levels") levels = &o;
+    ASSERT_NE(levels, nullptr);
+    constexpr float kReach = 120.0f;
+    std::map<std::string, int> places;
+    for (const auto& level : (*levels)["children"]) {
+        const std::string kind = level.value("comment", "");
+        if (kind != "town" && kind != "beach") continue;
+        SCOPED_TRACE(level.value("name", ""));
+        ++places[kind];
+        struct Box {
+            engine::Vec3 at, size;  // at: the middle of the bottom
+            int held = 0;
+        };
+        std::vector<Box> solids;
+        int seed = -1;
+        for (const auto& group : level["children"]) {
+            if (group.value("name", "") == "Ground") seed = group["look"][0]["seed"].get<int>();
+            if (group.value("name", "") != "Solids") continue;
+            for (const auto& o : group["children"]) {
+                const auto& c = o["components"][0];
+                const auto p = o["position"];
+                solids.push_back({{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
+                                  {c["size"][0].get<float>(), c["size"][1].get<float>(), c["size"][2].get<float>()}});
+                EXPECT_NEAR(c["center"][1].get<float>(), solids.back().size.y / 2, 1e-3f) << o["name"];
+            }
+        }
+        ASSERT_GE(seed, 0);
+        std::vector<LookPart> place, parts;
+        std::string error;
+        ASSERT_TRUE(ParseLook(R"({"shape":"place","kind":")" + kind + R"(","seed":)" + std::to_string(seed) + "}",
+                              place, error));
+        engine::client::ExpandPlace(place.at(0), parts);
+
+        auto near = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+        int bodies = 0;
+        for (const LookPart& p : parts) {
+            // A building's body stands on the ground; what stands on its roof does not.
+            if (p.material != engine::client::Material::Building || !near(p.offset.y, p.size.y / 2)) continue;
+            const bool across = near(std::fabs(std::remainder(p.rotation.y, 180.0f)), 90.0f);
+            const float sx = across ? p.size.z : p.size.x, sz = across ? p.size.x : p.size.z;
+            if (std::fabs(p.offset.x) - sx / 2 > kReach || std::fabs(p.offset.z) - sz / 2 > kReach) continue;
+            ++bodies;
+            Box* box = nullptr;
+            for (Box& b : solids)
+                if (near(b.at.x, p.offset.x) && near(b.at.z, p.offset.z)) box = &b;
+            if (!box) {
+                ADD_FAILURE() << "nothing solid where a building " << sx << " x " << sz << " is drawn at " << p.offset.x
+                              << ", " << p.offset.z;
+                continue;
+            }
+            ++box->held;
+            EXPECT_NEAR(box->size.x, sx, 0.01f);
+            EXPECT_NEAR(box->size.z, sz, 0.01f);
+            EXPECT_NEAR(box->size.y, p.size.y, 0.01f);
+        }
+        EXPECT_GT(bodies, 12);
+        for (const Box& b : solids)
+            EXPECT_EQ(b.held, 1) << "the box at " << b.at.x << ", " << b.at.z << " holds " << b.held << " buildings";
+    }
+    EXPECT_EQ(places["town"], 9);
+    EXPECT_EQ(places["beach"], 6);
+}
+
 std::vector<RigPiece> pose(const char* kind, const RigPose& p, const glm::mat4& world = glm::mat4(1.0f)) {
     std::vector<LookPart> parts;
     std::string error;
