@@ -195,7 +195,12 @@ void Autopilot::steerSecondDinosaur(World& world, Transform& self) {
     const float aim = backwards ? backErr : err;
     const bool aligned = std::fabs(aim) < 8.0f;
     const float h = aligned ? std::clamp(aim / 25.0f, -1.0f, 1.0f) : (aim > 0 ? 1.0f : -1.0f);
-    const float v = aligned ? (backwards ? -1.0f : 1.0f) : 0.0f;
+    // A person circling close by can keep ahead of its turn for good: after
+    // a while of turning on the spot, it dashes while it turns.
+    turningFor_ = aligned ? 0.0f : turningFor_ + Time::deltaTime();
+    const bool dash = aligned || turningFor_ > 2.0f;
+    if (turningFor_ > 3.0f) turningFor_ = 0.0f;
+    const float v = dash ? (backwards ? -1.0f : 1.0f) : 0.0f;
     TouchControls::SetAxis("Horizontal", h);
     TouchControls::SetAxis("Vertical", v);
     lastForward_ = v;

@@ -70,4 +70,5 @@ private:
     float detourLeft_ = 0.0f;
     float detourVertical_ = -0.6f;
     float lastForward_ = 0.0f;  // the forward stick of the last drive
+    float turningFor_ = 0.0f;   // how long the second dinosaur has turned on the spot
 };
