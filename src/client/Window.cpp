@@ -105,8 +105,14 @@ public:
     InputRouter input{widgets, InputRouter::Listener{
         [this](int finger, const char* phase, const Vec2& p) {
             std::string line = std::string(finger == 0 ? "touch" : "touch2") + " " + phase;
-            if (std::string(phase) == "begin" || std::string(phase) == "move")
-                line += " " + Recorder::Number(p.x) + " " + Recorder::Number(p.y);
+            if (std::string(phase) == "begin" || std::string(phase) == "move") {
+                // Appended piece by piece: GCC 12's Release optimiser warns of an
+                // overlapping copy in " " + std::string, which cannot happen.
+                line += ' ';
+                line += Recorder::Number(p.x);
+                line += ' ';
+                line += Recorder::Number(p.y);
+            }
             recorder.Line(line);
         },
         [this](KeyCode k, bool down) {
