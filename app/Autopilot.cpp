@@ -312,3 +312,13 @@ void Autopilot::driveTowards(Transform& self, const Vec3& goal, ObjectTest obsta
     TouchControls::SetAxis("Vertical", v);
     lastForward_ = v;
 }
+
+bool Autopilot::PressButton(World& world, const std::string& name) {
+    bool pressed = false;
+    world.ForEachObject([&](GameObject& o) {
+        if (o.name != name || !o.activeInHierarchy()) return true;
+        if (auto* b = o.GetComponent<Button>()) pressed = b->Click();
+        return !pressed;
+    });
+    return pressed;
+}

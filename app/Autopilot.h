@@ -32,6 +32,10 @@ public:
     // plays it; empty when it has one.
     static std::string WhyItCannotWin(engine::World& world);
 
+    // Presses the first active button named NAME, as a player's tap would
+    // (the level's OK once its objective shows). True when one was pressed.
+    static bool PressButton(engine::World& world, const std::string& name);
+
 private:
     using ObjectTest = bool (*)(const engine::GameObject&);
 

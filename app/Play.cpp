@@ -37,16 +37,6 @@ struct PlayOptions {
 // The exit status of a run the autopilot cannot win (ctest's skip status).
 constexpr int kCannotWin = 77;
 
-bool pressButton(engine::World& world, const std::string& name) {
-    bool pressed = false;
-    world.ForEachObject([&](engine::GameObject& o) {
-        if (o.name != name || !o.activeInHierarchy()) return true;
-        if (auto* b = o.GetComponent<engine::Button>()) pressed = b->Click();
-        return !pressed;
-    });
-    return pressed;
-}
-
 // The play log: a line per event of the level, as it is raised, and the
 // counts for the summary.
 class PlayReport {
@@ -237,7 +227,7 @@ int RunPlayCommand() {
         const double dt = 1.0 / 60.0;
         Autopilot pilot;
         world.Frame(dt);
-        if (!pressButton(world, "btnOk")) {
+        if (!Autopilot::PressButton(world, "btnOk")) {
             if (GameManager* gm = GameManager::Instance.get()) gm->OkbtnClick();
         }
         // What plays, after any fallback the level made.

@@ -72,17 +72,6 @@ PageOptions readOptions(int argc, char** argv) {
     return o;
 }
 
-// Presses the first active button named NAME, as Play does for the level's OK.
-bool pressButton(engine::World& world, const std::string& name) {
-    bool pressed = false;
-    world.ForEachObject([&](engine::GameObject& o) {
-        if (o.name != name || !o.activeInHierarchy()) return true;
-        if (auto* b = o.GetComponent<engine::Button>()) pressed = b->Click();
-        return !pressed;
-    });
-    return pressed;
-}
-
 // What the page's hook reports of the level: whether it ended, and how.
 // Starts afresh with each level scene.
 struct LevelWatch {
@@ -196,7 +185,7 @@ int main(int argc, char** argv) {
         p.watch.Frame();
         if (!p.pilot) return;
         // As `wildfang play --autopilot`: the level's OK once it shows, then the pilot steers.
-        if (frame == 1 && !pressButton(world, "btnOk")) {
+        if (frame == 1 && !Autopilot::PressButton(world, "btnOk")) {
             if (GameManager* gm = GameManager::Instance.get()) gm->OkbtnClick();
         }
         if (frame >= 1) p.pilot->Steer(world);
