@@ -39,10 +39,7 @@ target_compile_options(web_deps INTERFACE -Wno-deprecated-experimental-coroutine
 target_link_options(web_deps INTERFACE -fexceptions)
 target_compile_definitions(web_deps INTERFACE FMT_HEADER_ONLY GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 
-set(WILDFANG_GAME_FOLDERS core level creatures world cameras frontend achievements ads)
-
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/engine/*.cpp)
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/src/engine/(demo|devices/demo|client)/")
 
 # Object libraries: the component classes register themselves from static
 # initialisers, which a static archive would drop when nothing names them.
@@ -54,16 +51,7 @@ target_link_libraries(wildfang_engine PUBLIC web_deps)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/engine/core/Paths.cpp
   PROPERTIES COMPILE_DEFINITIONS "WILDFANG_SOURCE_DIR=\"/wildfang\"")
 
-set(GAME_INCLUDE_DIR ${CMAKE_BINARY_DIR}/game_include)
-file(MAKE_DIRECTORY ${GAME_INCLUDE_DIR})
-set(GAME_SOURCES "")
-foreach(folder ${WILDFANG_GAME_FOLDERS})
-  if(NOT EXISTS ${GAME_INCLUDE_DIR}/${folder})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${GAME_INCLUDE_DIR}/${folder} SYMBOLIC)
-  endif()
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
-  list(APPEND GAME_SOURCES ${found})
-endforeach()
+wildfang_collect_game_sources()
 add_library(wildfang_game OBJECT ${GAME_SOURCES})
 target_include_directories(wildfang_game PUBLIC ${GAME_INCLUDE_DIR})
 target_link_libraries(wildfang_game PUBLIC wildfang_engine)
