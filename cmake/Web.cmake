@@ -57,11 +57,12 @@ target_include_directories(wildfang_game PUBLIC ${GAME_INCLUDE_DIR})
 target_link_libraries(wildfang_game PUBLIC wildfang_engine)
 
 # The client's renderer and widget layer, on WebGL 2: everything of
-# src/client but the desktop's window, its SDL sound and its SDL loader of
-# OpenGL functions (src/web has the browser's).
+# src/client but the desktop's window and its game thread, its SDL sound
+# and its SDL loader of OpenGL functions (src/web has the browser's).
 file(GLOB CLIENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/client/*.cpp)
 list(REMOVE_ITEM CLIENT_SOURCES ${CMAKE_SOURCE_DIR}/src/client/Window.cpp
-  ${CMAKE_SOURCE_DIR}/src/client/Mixer.cpp ${CMAKE_SOURCE_DIR}/src/client/GL.cpp)
+  ${CMAKE_SOURCE_DIR}/src/client/Mixer.cpp ${CMAKE_SOURCE_DIR}/src/client/GL.cpp
+  ${CMAKE_SOURCE_DIR}/src/client/GameThread.cpp)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
 add_library(wildfang_web STATIC ${CLIENT_SOURCES} ${WEB_SOURCES})
 target_include_directories(wildfang_web

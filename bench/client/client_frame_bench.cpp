@@ -6,6 +6,11 @@
 // 2). The creature turns on the spot, so that the camera swings round the
 // level while the crowd walks.
 //
+// The counters: game_ms, the wall time of the game's frame (on the window's
+// game thread, while the window draws the frame before); wait_ms, how long
+// the window's thread then waited for it; draw_ms, the window's own work on
+// the picture (preparing, drawing, swapping), without that wait.
+//
 //   build/release/wildfang_client_bench [--benchmark_min_time=10s]
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -53,13 +58,14 @@ void BM_ClientFrame(benchmark::State& state) {
     engine::TouchControls::SetAxis("Horizontal", 0.5f);
     for (int i = 0; i < 60; ++i) window->Frame();
 
-    double game = 0, draw = 0;
+    double game = 0, draw = 0, wait = 0;
     long instances = 0, casters = 0;
     for (auto _ : state) {
         window->Frame();
         const auto s = window->Stats();
         game += s.gameMs;
         draw += s.drawMs;
+        wait += s.waitMs;
         instances += s.instances;
         casters += s.shadowCasters;
     }
@@ -67,6 +73,7 @@ void BM_ClientFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["game_ms"] = game / n;
     state.counters["draw_ms"] = draw / n;
+    state.counters["wait_ms"] = wait / n;
     state.counters["parts"] = static_cast<double>(instances) / n;
     state.counters["shadow_parts"] = static_cast<double>(casters) / n;
     state.counters["shadow_map"] = window->Stats().shadowMapSize;

@@ -326,13 +326,17 @@ RigPose SceneRenderer::poseOf(const GameObject& o, const LookPart& rig, const gl
     return pose;
 }
 
-void SceneRenderer::gather(World& world, const View& view, bool shadows, const glm::mat4& lightViewProj) {
+void SceneRenderer::clearBuckets() {
     for (int k = 0; k < kMaterials; ++k)
         for (int m = 0; m < kMeshCount; ++m) {
             lit_[k][m].items.clear();
             clear_[k][m].items.clear();
         }
     for (int m = 0; m < kMeshCount; ++m) casters_[m].items.clear();
+}
+
+void SceneRenderer::gather(World& world, const View& view, bool shadows, const glm::mat4& lightViewProj) {
+    clearBuckets();
     visibleObjects_.clear();
     ++frame_;
     // Objects no rig has drawn for a while are forgotten.
@@ -631,9 +635,16 @@ void SceneRenderer::motionBlur(unsigned framebuffer, int width, int height, floa
 }
 
 void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int height, double time) {
+    Prepare(world, width, height, time);
+    Submit(framebuffer);
+}
+
+void SceneRenderer::Prepare(World& world, int width, int height, double time) {
     lastTime_ = time_;
     time_ = time;
+    const int drawCalls = stats_.drawCalls;
     stats_ = Stats{};
+    stats_.drawCalls = drawCalls;  // of the last frame submitted
     View view;
     Camera* camera = nullptr;
     const bool hasCamera = chooseCamera(world, width, height, view, camera);
@@ -655,13 +666,41 @@ void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int heig
                                           kShadowRadius + snap.y, 1.0f, 320.0f);
         lightViewProj = proj * lightView;
     }
-    if (hasCamera) gather(world, view, mapSize > 0, lightViewProj);
+    if (hasCamera) {
+        gather(world, view, mapSize > 0, lightViewProj);
+    } else {
+        clearBuckets();
+    }
+    if (mapSize > 0) {
+        for (int m = 0; m < kMeshCount; ++m) stats_.shadowCasters += static_cast<int>(casters_[m].items.size());
+        stats_.shadowMapSize = mapSize;
+    }
+    for (int k = 0; k < kMaterials; ++k)
+        for (int m = 0; m < kMeshCount; ++m)
+            stats_.instances += static_cast<int>(lit_[k][m].items.size() + clear_[k][m].items.size());
+    const MotionBlur* blur = camera ? camera->GetComponent<MotionBlur>() : nullptr;
+    stats_.motionBlur = blur && blur->isActiveAndEnabled();
+
+    prepared_ = Prepared{};
+    prepared_.width = width;
+    prepared_.height = height;
+    prepared_.hasCamera = hasCamera;
+    prepared_.blurAmount = stats_.motionBlur ? blur->blurAmount : 0.0f;
+    frameUniforms_.view = view;
+    frameUniforms_.lightViewProj = lightViewProj;
+    frameUniforms_.mapSize = mapSize;
+}
+
+void SceneRenderer::Submit(unsigned framebuffer) {
+    const int width = prepared_.width, height = prepared_.height;
+    const bool hasCamera = prepared_.hasCamera;
+    const View& view = frameUniforms_.view;
+    const int mapSize = frameUniforms_.mapSize;
+    stats_.drawCalls = 0;
     uploadInstances();
     if (mapSize > 0) {
         ensureShadowMap(mapSize);
-        for (int m = 0; m < kMeshCount; ++m) stats_.shadowCasters += static_cast<int>(casters_[m].items.size());
-        renderShadowMap(lightViewProj);
-        stats_.shadowMapSize = mapSize;
+        renderShadowMap(frameUniforms_.lightViewProj);
     }
 
     gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -678,9 +717,6 @@ void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int heig
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CW);  // the mirrored view turns every face around
-    frameUniforms_.view = view;
-    frameUniforms_.lightViewProj = lightViewProj;
-    frameUniforms_.mapSize = mapSize;
     for (bool& ready : programReady_) ready = false;
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -700,14 +736,9 @@ void SceneRenderer::Draw(World& world, unsigned framebuffer, int width, int heig
     gl::Disable(GL_BLEND);
     gl::Disable(GL_DEPTH_TEST);
     gl::FrontFace(GL_CCW);
-    for (int k = 0; k < kMaterials; ++k)
-        for (int m = 0; m < kMeshCount; ++m)
-            stats_.instances += static_cast<int>(lit_[k][m].items.size() + clear_[k][m].items.size());
 
-    const MotionBlur* blur = camera->GetComponent<MotionBlur>();
-    if (blur && blur->isActiveAndEnabled()) {
-        stats_.motionBlur = true;
-        motionBlur(framebuffer, width, height, blur->blurAmount);
+    if (stats_.motionBlur) {
+        motionBlur(framebuffer, width, height, prepared_.blurAmount);
     } else {
         historyValid_ = false;
     }

@@ -40,17 +40,27 @@ public:
 
     // Draws into the framebuffer FRAMEBUFFER (WIDTH x HEIGHT pixels). The
     // motion-blur effect keeps the previous frame in a texture of its own.
+    // The same as Prepare, then Submit.
     void Draw(World& world, unsigned framebuffer, int width, int height, double time);
+
+    // The two halves of Draw. Prepare reads the world (the camera, every
+    // look, the effects) and writes each Renderer's onScreen; it makes no GL
+    // call. Submit draws what the last Prepare gathered, touching only GL and
+    // the renderer's own data, so the world may run its next frame on
+    // another thread meanwhile.
+    void Prepare(World& world, int width, int height, double time);
+    void Submit(unsigned framebuffer);
 
     // Plays EFFECT from the next frame drawn until it has played out. At most
     // kMaxEffects play at once: a new one beyond them ends the oldest.
     void AddEffect(const EffectRequest& effect);
     static constexpr std::size_t kMaxEffects = 48;
 
+    // Of the last frame prepared (draw calls: of the last one submitted).
     struct Stats {
         int instances = 0;      // parts drawn by the camera
         int shadowCasters = 0;  // parts drawn into the shadow map
-        int drawCalls = 0;
+        int drawCalls = 0;      // of the last frame submitted
         int shadowMapSize = 0;  // 0: shadows off
         int effects = 0;        // effects asked for that are playing
         bool camera = false;
@@ -84,6 +94,7 @@ private:
 
     bool chooseCamera(World& world, int width, int height, View& view, Camera*& camera);
     void gather(World& world, const View& view, bool shadows, const glm::mat4& lightViewProj);
+    void clearBuckets();
     void addPart(const GameObject& o, const glm::mat4& world, const LookPart& part, const View& view, bool shadows,
                  bool& visible);
     void addInstance(const glm::mat4& model, MeshId mesh, const Vec4& color, Material material, float phase,
@@ -131,6 +142,12 @@ private:
 
     // This frame's parts, by material then mesh, and the shadow casters.
     Bucket lit_[kMaterials][kMeshCount], clear_[kMaterials][kMeshCount], casters_[kMeshCount];
+    // What Submit needs of the frame that Prepare gathered, besides the buckets.
+    struct Prepared {
+        int width = 0, height = 0;
+        bool hasCamera = false;
+        float blurAmount = 0.0f;
+    } prepared_;
     struct FrameUniforms {
         View view;
         glm::mat4 lightViewProj{1.0f};

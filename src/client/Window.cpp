@@ -1,6 +1,11 @@
 // The window: SDL events in, one game frame, the scene and the widgets out.
 // Sections: opening and closing; one turn; input (pointers, keys, the
 // keyboard's stick); drawing and pictures.
+//
+// Threads: this one owns SDL, GL and Dear ImGui. The game's frame runs on
+// the game thread (GameThread) while this one draws the turn before's
+// picture; the world is touched by the game thread only between Start and
+// Wait, and by this one only outside them.
 #include "client/Window.h"
 
 #include <SDL.h>
@@ -20,6 +25,7 @@
 #include "FontStack.h"
 #include "FrameTarget.h"
 #include "GL.h"
+#include "GameThread.h"
 #include "InputRouter.h"
 #include "Mixer.h"
 #include "Recorder.h"
@@ -82,6 +88,7 @@ public:
     SDL_GLContext context = nullptr;
     bool sdlVideo = false, imgui = false, imguiSdl = false, imguiGl = false;
     std::unique_ptr<World> world;
+    std::unique_ptr<GameThread> game;  // none: the frame runs on this thread
     std::unique_ptr<SceneRenderer> renderer = std::make_unique<SceneRenderer>();
     Mixer mixer;
     Recorder recorder;
@@ -99,7 +106,12 @@ public:
     long frames = 0;
     std::chrono::steady_clock::time_point lastTurn;
     bool firstTurn = true;
-    double gameMs = 0, drawMs = 0;
+    double gameMs = 0, drawMs = 0, waitMs = 0;
+    // A picture prepared and not drawn yet: drawn into PENDING_INTO by the
+    // next submit (just a swap when PENDING_DRAWS is false: nothing to draw
+    // into).
+    bool pending = false, pendingDraws = false;
+    unsigned pendingInto = 0;
 
     // Pointers and keys to the game, each recorded as the line that replays it.
     InputRouter input{widgets, InputRouter::Listener{
@@ -135,6 +147,7 @@ public:
     bool loadScenes(std::string& error);
     void close();
     bool turn();
+    void runFrame(double dt);
     void events();
     void pointerDown(int pointer, const Vec2& p);
     void pointerMove(int pointer, const Vec2& p);
@@ -147,7 +160,8 @@ public:
     void releaseAll();
     void resized();
     Vec2 mousePixels(int x, int y) const;
-    void draw();
+    void prepare();
+    void submit();
     bool finish(std::string& error);
     bool scheduledClicks();
 };
@@ -232,6 +246,7 @@ bool Window::Impl::open(std::string& error) {
         log::Warning(audio + "; the game runs silent");
     }
     Application::SetInteractive(!options.hidden);
+    if (options.gameThread) game = std::make_unique<GameThread>();
     return loadScenes(error);
 }
 
@@ -265,6 +280,7 @@ bool Window::Impl::loadScenes(std::string& error) {
 }
 
 void Window::Impl::close() {
+    game.reset();  // idle between turns; its thread ends here
     std::string ignored;
     finish(ignored);
     world.reset();
@@ -296,8 +312,12 @@ bool Window::Impl::finish(std::string&) {
 // ------------------------------------------------------------ one turn
 
 bool Window::Impl::turn() {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
     if (quit) return false;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     double dt = options.fixedDt > 0 ? options.fixedDt : 1.0 / 60.0;
     if (options.fixedDt <= 0 && !firstTurn) dt = std::min(std::chrono::duration<double>(now - lastTurn).count(), kMaxFrame);
     firstTurn = false;
@@ -310,20 +330,37 @@ bool Window::Impl::turn() {
     keyboardStick();
     padSticks(dt);
     if (hooks.beforeFrame) hooks.beforeFrame(*world);
-    const auto gameStart = std::chrono::steady_clock::now();
-    world->Frame(dt);
-    recorder.Frame(dt);
-    const auto drawStart = std::chrono::steady_clock::now();
+    double submitMs = 0;
+    if (game) {
+        // The game's frame on its thread, the turn before's picture here.
+        game->Start([this, dt] { runFrame(dt); });
+        const auto submitStart = Clock::now();
+        submit();
+        const auto waitStart = Clock::now();
+        game->Wait();
+        submitMs = ms(submitStart, waitStart);
+        waitMs = ms(waitStart, Clock::now());
+    } else {
+        runFrame(dt);
+        waitMs = 0;
+    }
+    const auto prepareStart = Clock::now();
     mixer.Pump(std::max(0.05, 2.0 * dt));
     if (Application::quitRequested()) quit = true;
-    draw();
-    SDL_GL_SwapWindow(window);
-    const auto end = std::chrono::steady_clock::now();
-    gameMs = std::chrono::duration<double, std::milli>(drawStart - gameStart).count();
-    drawMs = std::chrono::duration<double, std::milli>(end - drawStart).count();
+    prepare();
+    if (!game) submit();
+    drawMs = submitMs + ms(prepareStart, Clock::now());
     ++frames;
     if (options.frames > 0 && frames >= options.frames) quit = true;
     return !quit;
+}
+
+// The game's frame and its recording; GAME_MS is its wall time.
+void Window::Impl::runFrame(double dt) {
+    const auto start = std::chrono::steady_clock::now();
+    world->Frame(dt);
+    recorder.Frame(dt);
+    gameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 namespace {
@@ -586,7 +623,13 @@ void Window::Impl::resized() {
 
 // A shown window is drawn straight into; a hidden one (pictures, tests)
 // into a target of its own that the pictures are read from.
-void Window::Impl::draw() {
+//
+// Preparing reads the world and handles the widgets' taps (game code); it
+// runs while the game thread is idle. What it leaves for submit is GL work
+// only: the scene's buckets and Dear ImGui's draw data.
+void Window::Impl::prepare() {
+    pending = true;
+    pendingDraws = false;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w <= 0 || h <= 0) return;
@@ -598,7 +641,7 @@ void Window::Impl::draw() {
     fbW = w;
     fbH = h;
     StartEffects(hooks.effects, effectsAsked, *renderer);
-    renderer->Draw(*world, into, w, h, world->unscaledTime());
+    renderer->Prepare(*world, w, h, world->unscaledTime());
     RefreshFonts(fonts, font, widgets);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -607,9 +650,22 @@ void Window::Impl::draw() {
     const float scale = io.DisplaySize.x > 0 ? io.DisplaySize.x / static_cast<float>(w) : 1.0f;
     widgets.Draw(*world, ImGui::GetBackgroundDrawList(), scale);
     ImGui::Render();
-    gl::BindFramebuffer(GL_FRAMEBUFFER, into);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    pendingInto = into;
+    pendingDraws = true;
+}
+
+// Draws the prepared picture and swaps; touches neither the world nor the
+// widgets, so the game's next frame may run meanwhile.
+void Window::Impl::submit() {
+    if (!pending) return;
+    pending = false;
+    if (pendingDraws) {
+        renderer->Submit(pendingInto);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, pendingInto);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    SDL_GL_SwapWindow(window);
 }
 
 // ------------------------------------------------------------ Window
@@ -653,6 +709,7 @@ int Window::pixelHeight() const { return impl_->fbH; }
 long Window::frameCount() const { return impl_->frames; }
 
 std::vector<unsigned char> Window::Pixels() const {
+    impl_->submit();  // the picture of the last frame, when it is still only prepared
     const int w = impl_->fbW, h = impl_->fbH;
     std::vector<unsigned char> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     if (rows.empty()) return {};
@@ -701,6 +758,7 @@ Window::FrameStats Window::Stats() const {
     FrameStats s;
     s.gameMs = impl_->gameMs;
     s.drawMs = impl_->drawMs;
+    s.waitMs = impl_->waitMs;
     if (!impl_->renderer) return s;
     const auto& r = impl_->renderer->stats();
     s.instances = r.instances;

@@ -45,6 +45,10 @@ struct WindowOptions {
     // and reports it.
     std::vector<ScheduledClick> clicks;
     std::string title = "Wildfang";
+    // Run the game's frame on a thread of its own while the window draws the
+    // frame before it (see Window::Frame); off: one thread, each frame drawn
+    // in its own turn (for debugging).
+    bool gameThread = true;
 };
 
 // What the program adds around the scenes.
@@ -73,6 +77,16 @@ public:
 
     // One turn: the window's events, one game frame, the drawing. False once
     // the window should close (closed, the game quit, or the frames done).
+    //
+    // With a game thread the turn is pipelined: the input of the turn goes
+    // to the game, the game's frame runs on its thread while this thread
+    // draws what the turn before prepared and swaps, and once both are done
+    // the turn's own picture is prepared (the scene gathered, the widgets
+    // laid out, their taps handled) for the next turn to draw. The world is
+    // only ever touched by one thread at a time, in the same order as
+    // without the thread; the window shows the picture one turn late, and
+    // whatever reads the picture (Pixels, WriteScreenshot, Finish) first
+    // draws the prepared one, so it shows the state after the last frame.
     bool Frame();
 
     // Ends the session: writes the screenshot and the recording's end. Also
@@ -102,8 +116,13 @@ public:
     // none; "PATH#N" for option N of an open drop-down's list).
     std::string FocusPath() const;
 
+    // Of the last turn. gameMs: the wall time of the game's frame (on the
+    // game thread when there is one); waitMs: how long this thread then
+    // waited for it, after its own drawing; drawMs: this thread's own work
+    // for the picture (preparing, drawing, swapping, the sound's mixing),
+    // without that wait.
     struct FrameStats {
-        double gameMs = 0, drawMs = 0;
+        double gameMs = 0, drawMs = 0, waitMs = 0;
         int instances = 0, shadowCasters = 0, drawCalls = 0, shadowMapSize = 0;
         int effects = 0;  // effects asked for through the hooks that are still playing
         std::string audioDriver;
