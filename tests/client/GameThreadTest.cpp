@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -160,6 +161,25 @@ TEST_F(PipelinedWindow, PlaysRecordsAndDrawsTheSameAsAWindowOnOneThread) {
     // The picture read after a frame shows that frame, not the one before.
     EXPECT_TRUE(two.early == one.early) << "the picture after 12 frames differs";
     EXPECT_TRUE(two.last == one.last) << "the last picture differs";
+}
+
+TEST_F(PipelinedWindow, TheProgramsScreenshotIsTheSameOnOneThread) {
+    TempFolder out;
+    auto shot = [&](const std::string& name, const std::string& flag) {
+        const std::string png = out.file(name);
+        std::string output;
+        const int status = runProgram("env ASAN_OPTIONS=detect_leaks=0 " + wildfangBinary() + " window " + flag +
+                                          " --level 0 --click btnOk --frames 40 --screenshot " + png +
+                                          " --data-dir " + out.file(name + ".data") + " 2>&1",
+                                      output);
+        EXPECT_EQ(status, 0) << output;
+        std::ifstream in(png, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string pipelined = shot("pipelined.png", "");
+    const std::string one = shot("one.png", "--one-thread");
+    ASSERT_FALSE(one.empty());
+    EXPECT_TRUE(pipelined == one) << "the screenshots differ";
 }
 
 TEST_F(PipelinedWindow, APictureReadTwiceIsTheSameAndTheNextFrameDrawsOnlyItsOwn) {
