@@ -38,7 +38,7 @@ struct WindowArgs {
     bool fullscreen = false;
     bool verbose = false;
     bool autopilot = false;
-    bool oneThread = false;
+    bool gameThread = false;
     long frames = 0;
     double dt = 0;
 };
@@ -73,9 +73,9 @@ void addOptions(CLI::App& cmd, WindowArgs& a) {
         ->check(SizeInPixels("a window size WxH in pixels, e.g. 1280x720"));
     cmd.add_flag("--fullscreen", a.fullscreen, "Fill the screen");
     cmd.add_flag("--verbose", a.verbose, "Also print the game's own log lines (errors are always printed)");
-    cmd.add_flag("--one-thread", a.oneThread,
-                 "Run the game's frames on the window's thread, each drawn in its own turn (for debugging; "
-                 "by default they run on a thread of their own while the frame before is drawn)");
+    cmd.add_flag("--game-thread", a.gameThread,
+                 "Run the game's frames on a thread of their own while the frame before is drawn (each frame "
+                 "is then shown one turn later; by default each frame is drawn in its own turn)");
     cmd.add_option("--quality", a.quality, "Graphics quality 0..2 (shadows from 1 up)")
         ->check(IntegerIn("a quality level 0..2", 0, 2));
     CLI::Option* record = cmd.add_option("--record", a.record, "Write the session to FILE as a `wildfang run` script");
@@ -168,7 +168,7 @@ int RunWindowCommand() {
     opt.frames = a.frames;
     for (const std::string& c : a.clicks) opt.clicks.push_back(*parseClick(c));
     opt.fixedDt = a.dt;
-    opt.gameThread = !a.oneThread;
+    opt.gameThread = a.gameThread;
     if (!a.screenshot.empty()) {
         // A picture is the same every time: hidden, fixed frames.
         opt.hidden = true;

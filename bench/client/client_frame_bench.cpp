@@ -6,8 +6,9 @@
 // 2). The creature turns on the spot, so that the camera swings round the
 // level while the crowd walks.
 //
-// The counters: game_ms, the wall time of the game's frame (on the window's
-// game thread, while the window draws the frame before); wait_ms, how long
+// thread:1 runs the game's frame on the window's game thread (level 0 only).
+// The counters: game_ms, the wall time of the game's frame (with the game
+// thread, on it while the window draws the frame before); wait_ms, how long
 // the window's thread then waited for it; draw_ms, the window's own work on
 // the picture (preparing, drawing, swapping), without that wait.
 //
@@ -29,6 +30,7 @@ namespace {
 void BM_ClientFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const int quality = static_cast<int>(state.range(1));
+    const bool gameThread = state.range(2) != 0;
     std::string data = (std::filesystem::temp_directory_path() / "wildfang-client-bench-XXXXXX").string();
     if (!mkdtemp(data.data())) {
         state.SkipWithError("no temporary folder");
@@ -41,6 +43,7 @@ void BM_ClientFrame(benchmark::State& state) {
     o.height = 720;
     o.vsync = false;
     o.fixedDt = 1.0 / 60.0;
+    o.gameThread = gameThread;
     o.clicks = {{"btnOk", 0}};
     engine::client::WindowHooks hooks;
     hooks.setup = [level, quality] {
@@ -78,14 +81,16 @@ void BM_ClientFrame(benchmark::State& state) {
     state.counters["shadow_parts"] = static_cast<double>(casters) / n;
     state.counters["shadow_map"] = window->Stats().shadowMapSize;
     state.SetLabel(std::string(level == 0 ? "town" : level == 2 ? "beach" : "harbour") +
-                   (quality == 0 ? ", shadows off" : ", shadows on"));
+                   (quality == 0 ? ", shadows off" : ", shadows on") + (gameThread ? ", game thread" : ""));
     window.reset();
     engine::Prefs::Close();
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_ClientFrame)
-    ->ArgNames({"level", "quality"})
-    ->ArgsProduct({{0, 2, 4}, {0, 1, 2}})
+    ->ArgNames({"level", "quality", "thread"})
+    ->ArgsProduct({{0, 2, 4}, {0, 1, 2}, {0}})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(4.0);

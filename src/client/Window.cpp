@@ -2,10 +2,11 @@
 // Sections: opening and closing; one turn; input (pointers, keys, the
 // keyboard's stick); drawing and pictures.
 //
-// Threads: this one owns SDL, GL and Dear ImGui. The game's frame runs on
-// the game thread (GameThread) while this one draws the turn before's
-// picture; the world is touched by the game thread only between Start and
-// Wait, and by this one only outside them.
+// Threads: this one owns SDL, GL and Dear ImGui. With the game thread
+// (WindowOptions::gameThread) the game's frame runs on it (GameThread)
+// while this one draws the turn before's picture; the world is touched by
+// the game thread only between Start and Wait, and by this one only
+// outside them.
 #include "client/Window.h"
 
 #include <SDL.h>

@@ -176,8 +176,8 @@ TEST_F(PipelinedWindow, TheProgramsScreenshotIsTheSameOnOneThread) {
         std::ifstream in(png, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const std::string pipelined = shot("pipelined.png", "");
-    const std::string one = shot("one.png", "--one-thread");
+    const std::string pipelined = shot("pipelined.png", "--game-thread");
+    const std::string one = shot("one.png", "");
     ASSERT_FALSE(one.empty());
     EXPECT_TRUE(pipelined == one) << "the screenshots differ";
 }
@@ -187,6 +187,7 @@ TEST_F(PipelinedWindow, APictureReadTwiceIsTheSameAndTheNextFrameDrawsOnlyItsOwn
     o.scene = "Gameplay";
     o.fixedDt = 1.0 / 60.0;
     o.clicks = {{"btnOk", 0}};
+    o.gameThread = true;
     open(o);
     engine::TouchControls::SetAxis("Horizontal", 1.0f);
     frames(20);

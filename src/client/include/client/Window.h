@@ -46,9 +46,11 @@ struct WindowOptions {
     std::vector<ScheduledClick> clicks;
     std::string title = "Wildfang";
     // Run the game's frame on a thread of its own while the window draws the
-    // frame before it (see Window::Frame); off: one thread, each frame drawn
-    // in its own turn (for debugging).
-    bool gameThread = true;
+    // frame before it (see Window::Frame). Off by default: the pipeline shows
+    // every frame one turn later, a whole refresh more between a touch and
+    // its picture with vertical sync, and the game's frame is far too short
+    // (well under a millisecond) for the overlap to pay for that.
+    bool gameThread = false;
 };
 
 // What the program adds around the scenes.
