@@ -618,3 +618,68 @@ TEST_F(PhysicsEvents, CatchTakingTheOthersColliderAndBodyEndsItsEvents) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ who is called
+
+namespace {
+
+// Each hears one kind of event only, and counts it.
+class HearsTriggerEnter final : public Component {
+    WF_COMPONENT(HearsTriggerEnter, Component)
+public:
+    int heard = 0;
+    void OnTriggerEnter(const Collision&) override { ++heard; }
+};
+WF_REFLECT(HearsTriggerEnter) {}
+
+class HearsTriggerStay final : public Component {
+    WF_COMPONENT(HearsTriggerStay, Component)
+public:
+    int heard = 0;
+    void OnTriggerStay(const Collision&) override { ++heard; }
+};
+WF_REFLECT(HearsTriggerStay) {}
+
+}  // namespace
+
+// Physics passes by objects none of whose components has an event's
+// callback. What an object has changes as components come and go, even in
+// the middle of a touch: one added then hears the rest of it, one removed
+// hears no more, and its neighbours keep hearing theirs.
+TEST_F(PhysicsEvents, ComponentsHearTheCallbacksTheyHaveAsTheyComeAndGoMidTouch) {
+    GameObject* gate = Make("Gate", Vec3(0, 0, 0));
+    Box(gate, Vec3(1), true);
+    GameObject* walker = Make("Walker", Vec3(-3, 0, 0));
+    Ball(walker, 0.25f);
+    Body(walker, true);
+    auto* enter = walker->AddComponent<HearsTriggerEnter>();
+    auto* stay = walker->AddComponent<HearsTriggerStay>();
+    auto walk = [&] {
+        walker->transform.SetPosition(walker->transform.Position() + Vec3(0.1f, 0, 0));
+        Step();
+    };
+    while (enter->heard == 0 && walker->transform.Position().x < 0) walk();
+    ASSERT_EQ(enter->heard, 1);
+    EXPECT_EQ(stay->heard, 0);
+    walk();
+    EXPECT_EQ(stay->heard, 1);
+
+    // The gate had nothing that listens; now it has.
+    PhysEventLog* gateLog = Log(gate);
+    walk();
+    EXPECT_EQ(TakeStep(*gateLog, "Walker"), "TriggerStay");
+    EXPECT_EQ(stay->heard, 2);
+
+    // The walker's only listener to persists goes; another kind comes.
+    Destroy(stay);
+    walk();
+    EXPECT_EQ(TakeStep(*gateLog, "Walker"), "TriggerStay");
+    PhysEventLog* walkerLog = Log(walker);
+    walk();
+    EXPECT_EQ(TakeStep(*walkerLog, "Gate"), "TriggerStay");
+
+    for (int i = 0; i < 30; ++i) walk();
+    EXPECT_EQ(Fold(gateLog->lines), "TriggerStay Walker TriggerExit Walker");
+    EXPECT_EQ(Fold(walkerLog->lines), "TriggerStay Gate TriggerExit Gate");
+    EXPECT_EQ(enter->heard, 1);
+}

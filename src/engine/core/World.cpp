@@ -215,10 +215,11 @@ void World::registerComponent(Component* c) {
     at = Places{};
     at.list = static_cast<std::uint32_t>(components_.size());
     components_.push_back(c);
-    auto& same = byClass_[&c->GetClass()];
+    const ClassInfo& cls = c->GetClass();
+    auto& same = byClass_[&cls];
     at.cls = static_cast<std::uint32_t>(same.size());
     same.push_back(c);
-    const ClassInfo& cls = c->GetClass();
+    c->gameObject_->eventCallbacks_ |= cls.eventCallbacks;
     const bool has[kPhaseLists] = {cls.hasFixedUpdate, cls.hasUpdate, cls.hasLateUpdate};
     for (int l = 0; l < kPhaseLists; ++l) {
         if (!has[l]) continue;
@@ -441,13 +442,17 @@ void World::destroyComponentNow(Component* c) {
     c->destroyed_ = true;
     if (c->awoken_) c->OnDestroy();
     unlistComponent(c);
-    auto& list = c->gameObject_->components_;
+    GameObject& owner = *c->gameObject_;
+    auto& list = owner.components_;
     for (auto i = list.begin(); i != list.end(); ++i) {
         if (i->get() == c) {
             list.erase(i);  // frees the component
             break;
         }
     }
+    owner.eventCallbacks_ = 0;
+    for (const auto& rest : list)
+        if (rest) owner.eventCallbacks_ |= rest->GetClass().eventCallbacks;
 }
 
 void World::destroyNow(GameObject* root) {
@@ -498,6 +503,7 @@ void World::destroyNow(GameObject* root) {
         for (auto& c : o->components_)
             if (c) unlistComponent(c.get());
         o->components_.clear();
+        o->eventCallbacks_ = 0;
         o->transform.children_.clear();
         std::size_t idx = o->objIndex_;
         if (idx < objects_.size() && objects_[idx].get() == o) {

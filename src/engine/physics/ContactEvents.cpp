@@ -147,6 +147,18 @@ bool PhysicsWorld::IsPhysicsComponent(const Component& c) {
     return cls == kPhysics[0] || cls == kPhysics[1] || cls == kPhysics[2] || cls == kPhysics[3];
 }
 
+std::uint8_t PhysicsWorld::CallbackOf(Event::Kind kind, bool trigger) {
+    switch (kind) {
+        case Event::Kind::Enter:
+            return trigger ? kTriggerEnterCallback : kCollisionEnterCallback;
+        case Event::Kind::Stay:
+            return trigger ? kTriggerStayCallback : kCollisionStayCallback;
+        case Event::Kind::Exit:
+            return trigger ? kTriggerExitCallback : kCollisionExitCallback;
+    }
+    return kAllEventCallbacks;
+}
+
 // Enters first, then persists, then ends; each pair in slot order, the
 // lower slot's side first. The order is the same on every run.
 void PhysicsWorld::deliver() {
@@ -164,12 +176,23 @@ bool PhysicsWorld::deliverSide(const Event& ev, bool sideA) {
     const ColliderEntry& self = colliders_[sideA ? ev.key.a : ev.key.b];
     const ColliderEntry& other = colliders_[sideA ? ev.key.b : ev.key.a];
     Collider* me = self.comp;
-    Collider* them = other.comp;
     Rigidbody* myBody = self.queued ? NearestBody(me->gameObject())
                                     : (self.body >= 0 ? bodies_[self.body].comp : nullptr);
+    const bool trigger = ev.key.trigger != 0;
+    // The collider's own object, then its body's when that is another one.
+    // An object none of whose components has this event's callback is
+    // passed by: calling them would do nothing.
+    const std::uint8_t wanted = CallbackOf(ev.kind, trigger);
+    GameObject* receivers[2] = {&self.tf->gameObject(), nullptr};
+    if (myBody && &myBody->gameObject() != receivers[0]) receivers[1] = &myBody->gameObject();
+    for (GameObject*& receiver : receivers) {
+        if (receiver && !(receiver->EventCallbacks() & wanted)) receiver = nullptr;
+    }
+    if (!receivers[0] && !receivers[1]) return true;
+
+    Collider* them = other.comp;
     Rigidbody* theirBody = other.queued ? NearestBody(them->gameObject())
                                         : (other.body >= 0 ? bodies_[other.body].comp : nullptr);
-    const bool trigger = ev.key.trigger != 0;
 
     Collision& hit = hit_;
     // A contact names the other body's object (the collider may sit on a
@@ -195,14 +218,14 @@ bool PhysicsWorld::deliverSide(const Event& ev, bool sideA) {
     auto stillTouching = [&] {
         return epoch_ == epoch ? !doomed(*me) && !doomed(*them) : pairAlive(ev.key);
     };
-    GameObject* receivers[2] = {&me->gameObject(), nullptr};
-    if (myBody && &myBody->gameObject() != receivers[0]) receivers[1] = &myBody->gameObject();
     for (GameObject* receiver : receivers) {
         if (!receiver) continue;
         recipients_.clear();
         for (const auto& c : receiver->Components()) {
-            // The engine's own colliders and bodies have nothing to do with events.
-            if (!IsPhysicsComponent(*c)) recipients_.push_back(c->handle());
+            // The engine's own colliders and bodies have nothing to do with
+            // events, and a component without the callback would ignore it.
+            if (!IsPhysicsComponent(*c) && (c->GetClass().eventCallbacks & wanted))
+                recipients_.push_back(c->handle());
         }
         for (const Handle<Component>& h : recipients_) {
             Component* c = h.get();

@@ -188,6 +188,8 @@ private:
     void buildEvents();
     void deliver();
     bool deliverSide(const Event& ev, bool sideA);
+    // The callback bit (EventCallbacks) of an event of KIND.
+    static std::uint8_t CallbackOf(Event::Kind kind, bool trigger);
     bool pairAlive(const PairKey& k) const;
     static bool IsPhysicsComponent(const Component& c);
     // Called by the narrowphase for a pair where one side is a trigger.

@@ -193,6 +193,9 @@ public:
     Component* AddComponent(const ClassInfo& cls);
 
     World& world() const { return *world_; }
+    // The contact and trigger callbacks (EventCallbacks bits) that some
+    // component of the object may have; none set means none has them.
+    std::uint8_t EventCallbacks() const { return eventCallbacks_; }
 
 private:
     friend class World;
@@ -210,6 +213,11 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
+    // The contact and trigger callbacks some component of the object has
+    // (ClassInfo::eventCallbacks of them all, or more), so that physics
+    // passes by objects that would ignore an event without reading their
+    // components.
+    std::uint8_t eventCallbacks_ = 0;
     std::size_t objIndex_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -38,6 +38,7 @@
 //   }
 #include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -103,6 +104,17 @@ struct NeedInfo {
     std::function<bool(const Component&)> isSet;
 };
 
+// The contact and trigger callbacks of a component, as bits.
+enum EventCallbacks : std::uint8_t {
+    kCollisionEnterCallback = 1 << 0,
+    kCollisionStayCallback = 1 << 1,
+    kCollisionExitCallback = 1 << 2,
+    kTriggerEnterCallback = 1 << 3,
+    kTriggerStayCallback = 1 << 4,
+    kTriggerExitCallback = 1 << 5,
+    kAllEventCallbacks = (1 << 6) - 1,
+};
+
 struct ClassInfo {
     std::string name;
     const ClassInfo* (*base)() = nullptr;
@@ -116,6 +128,9 @@ struct ClassInfo {
     bool anyNeeds = false;        // this class or a base has needs
     // Which per-frame callbacks the class overrides; the world calls only those.
     bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
+    // Which contact and trigger callbacks it overrides (EventCallbacks bits);
+    // physics delivers an event only to objects with a component that has it.
+    std::uint8_t eventCallbacks = kAllEventCallbacks;
     std::size_t size = 0;  // sizeof the component class
     // Where in the component its first declared object reference (a single
     // ObjectRef or TransformRef field) lies, or -1: the frame loop asks for
@@ -601,6 +616,14 @@ ClassInfo BuildClass(const char* name, void (*declare)(Reflector<T>&)) {
         info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
         info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        using Event = void (Component::*)(const Collision&);
+        info.eventCallbacks = static_cast<std::uint8_t>(
+            (std::is_same_v<decltype(&T::OnCollisionEnter), Event> ? 0 : kCollisionEnterCallback) |
+            (std::is_same_v<decltype(&T::OnCollisionStay), Event> ? 0 : kCollisionStayCallback) |
+            (std::is_same_v<decltype(&T::OnCollisionExit), Event> ? 0 : kCollisionExitCallback) |
+            (std::is_same_v<decltype(&T::OnTriggerEnter), Event> ? 0 : kTriggerEnterCallback) |
+            (std::is_same_v<decltype(&T::OnTriggerStay), Event> ? 0 : kTriggerStayCallback) |
+            (std::is_same_v<decltype(&T::OnTriggerExit), Event> ? 0 : kTriggerExitCallback));
         info.size = sizeof(T);
     }
     Reflector<T> r(info);
