@@ -188,7 +188,16 @@ void BuildCrowd(World& world, int n) {
     }
 }
 
-// One frame of a crowd walking its routes.
+// The crowd walks in step: every person reaches a corner of its route, and
+// leaves its broadphase bounds, in the same frames, once a lap of a side
+// (about 7.3 m at 2 m/s, 219 frames). Those frames cost several times a
+// plain one.
+constexpr int kCrowdSideFrames = 219;
+
+// One frame of a crowd walking its routes, timed over whole sides of the
+// route, so that every size is timed over the same share of corners and
+// plain walking (timing only the first second of a large crowd's walk, say,
+// would miss its corners).
 void BM_Crowd(benchmark::State& state) {
     log::SetSink([](log::Level, std::string_view) {});
     World world;
@@ -197,7 +206,8 @@ void BM_Crowd(benchmark::State& state) {
     // Two seconds of play first, so that what is timed is the crowd walking,
     // not its first steps.
     for (int i = 0; i < 120; ++i) world.Frame(kDt);
-    for (auto _ : state) world.Frame(kDt);
+    while (state.KeepRunningBatch(kCrowdSideFrames))
+        for (int i = 0; i < kCrowdSideFrames; ++i) world.Frame(kDt);
     state.SetComplexityN(n);
     state.counters["ns_per_walker"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
