@@ -44,7 +44,7 @@ void PhysicsWorld::forEachPart(const btCollisionObject& o, Fn&& fn) const {
 // Trigger pairs get no contact manifold: an exact overlap test instead.
 void PhysicsWorld::TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
     auto place = [this](int slot, const btTransform& pose) {
-        return Place(colliders_[slot].geom, FromBt(pose.getOrigin()), Axes(pose.getBasis()));
+        return Place(colliders_[slot].dims, FromBt(pose.getOrigin()), Axes(pose.getBasis()));
     };
     forEachPart(*a, [&](int slotA, const btTransform& poseA) {
         const PlacedShape shapeA = place(slotA, poseA);

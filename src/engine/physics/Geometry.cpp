@@ -103,7 +103,7 @@ Vec3 ClosestPoint(const ColliderGeometry& g, const Vec3& p) {
     return p;
 }
 
-float Volume(const ColliderGeometry& g) {
+float Volume(const ShapeDims& g) {
     switch (g.kind) {
         case ColliderShape::Kind::Box:
             return 8.0f * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z;

@@ -7,6 +7,17 @@
 
 namespace engine {
 
+// A collider's dimensions without its pose: what physics keeps of each
+// collider to make and test its shape.
+struct ShapeDims {
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    int axis = 1;            // capsule axis in the object's own space
+    Vec3 halfExtents{0.5f};  // box
+    float radius = 0.5f;     // sphere, capsule
+    float halfSegment = 0.0f;
+    bool operator==(const ShapeDims&) const = default;
+};
+
 struct ColliderGeometry {
     ColliderShape::Kind kind = ColliderShape::Kind::Box;
     Vec3 center{0.0f};          // world
@@ -16,11 +27,10 @@ struct ColliderGeometry {
     float halfSegment = 0.0f;   // capsule: half the distance between the cap centres
     int axis = 1;               // capsule axis in the object's own space
 
+    ShapeDims Dims() const { return ShapeDims{kind, axis, halfExtents, radius, halfSegment}; }
     // Same dimensions (the pose aside).
-    bool SameSize(const ColliderGeometry& o) const {
-        return kind == o.kind && halfExtents == o.halfExtents && radius == o.radius &&
-               halfSegment == o.halfSegment && axis == o.axis;
-    }
+    bool SameSize(const ShapeDims& o) const { return Dims() == o; }
+    bool SameSize(const ColliderGeometry& o) const { return SameSize(o.Dims()); }
 };
 
 // The product of the local scales up the hierarchy, as magnitudes (a rotated
@@ -40,6 +50,7 @@ ColliderGeometry ComputeGeometry(const Collider& c);
 
 // The point of G nearest to P (P itself when inside).
 Vec3 ClosestPoint(const ColliderGeometry& g, const Vec3& p);
-float Volume(const ColliderGeometry& g);
+float Volume(const ShapeDims& d);
+inline float Volume(const ColliderGeometry& g) { return Volume(g.Dims()); }
 
 }  // namespace engine

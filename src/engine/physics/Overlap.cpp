@@ -5,7 +5,7 @@
 
 namespace engine {
 
-PlacedShape Place(const ColliderGeometry& dims, const Vec3& center, const glm::mat3& axes) {
+PlacedShape Place(const ShapeDims& dims, const Vec3& center, const glm::mat3& axes) {
     PlacedShape s;
     s.kind = dims.kind;
     s.center = center;

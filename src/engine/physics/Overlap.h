@@ -18,7 +18,7 @@ struct PlacedShape {
 };
 
 // DIMS gives the size; the pose is CENTER and AXES.
-PlacedShape Place(const ColliderGeometry& dims, const Vec3& center, const glm::mat3& axes);
+PlacedShape Place(const ShapeDims& dims, const Vec3& center, const glm::mat3& axes);
 
 bool ShapesOverlap(const PlacedShape& a, const PlacedShape& b);
 

@@ -496,13 +496,10 @@ void PhysicsWorld::detach(ColliderEntry& e) {
 }
 
 void PhysicsWorld::refreshShape(ColliderEntry& e, const ColliderGeometry& g) {
-    if (e.btShape && g.SameSize(e.geom)) {
-        e.geom = g;
-        return;
-    }
+    if (e.btShape && g.SameSize(e.dims)) return;
     if (e.btShape) retiredShapes_.push_back(std::move(e.btShape));
     e.btShape = MakeShape(g);
-    e.geom = g;
+    e.dims = g.Dims();
 }
 
 // A static collider: its own collision object at its transform.
@@ -510,14 +507,13 @@ void PhysicsWorld::placeStatic(int slot) {
     ColliderEntry& e = colliders_[slot];
     const ColliderGeometry g = ComputeGeometry(*e.comp);
     const btTransform pose = Pose(g.center, g.rotation);
-    const bool newShape = !e.btShape || !g.SameSize(e.geom);
+    const bool newShape = !e.btShape || !g.SameSize(e.dims);
     const int group = e.trigger ? kStaticTrigger : kStaticSolid;
     if (e.object && !newShape) {
         if (!e.trigger) wakeAround(*e.object);
         e.object->setWorldTransform(pose);
         bt_->updateSingleAabb(e.object.get());
         if (!e.trigger) wakeAround(*e.object);
-        e.geom = g;
         return;
     }
     if (e.object) {
@@ -606,7 +602,7 @@ void PhysicsWorld::rebuild(int slot) {
         e.center = e.comp->center();
         if (e.trigger) continue;
         b.solids.push_back(cs);
-        const float vol = Volume(e.geom);
+        const float vol = Volume(e.dims);
         volume += vol;
         weighted += vol * FromBt(e.local.getOrigin());
     }
@@ -803,7 +799,7 @@ void PhysicsWorld::syncColliders() {
             queueResolve(slot);  // re-parented away from its body
             continue;
         }
-        if (reshaped || !ComputeDims(shape, LossyScale(c.transform())).SameSize(e.geom) ||
+        if (reshaped || !ComputeDims(shape, LossyScale(c.transform())).SameSize(e.dims) ||
             !NearlySame(localPose(e, bodyT), e.local)) {
             markDirty(e.body);
         }
@@ -974,7 +970,6 @@ void PhysicsWorld::prefetchParts(const void* object, int stage) const {
     auto entry = [this](int slot) {
         if (slot < 0 || static_cast<std::size_t>(slot) >= colliders_.size()) return;
         __builtin_prefetch(&colliders_[slot]);
-        PrefetchLines(&colliders_[slot].geom, 2);
     };
     const int collider = o.getUserIndex2();
     if (collider >= 0) {

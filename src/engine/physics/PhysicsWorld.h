@@ -77,7 +77,9 @@ public:
 private:
     // A registered collider. COMP stays valid while the entry is alive: a
     // collider is unregistered (its disable callback) before it goes away.
-    // What each step compares with the component comes first, in one cache line.
+    // What the trigger test of a pair reads of it (its generation and
+    // dimensions) comes first, in one cache line, with what each step looks
+    // at first; what a step compares with the component follows.
     struct alignas(64) ColliderEntry {
         Collider* comp = nullptr;
         Transform* tf = nullptr;  // the component's, which it keeps for life
@@ -87,11 +89,11 @@ private:
         bool placed = false;  // attached to BODY (or static) as TRIGGER says
         bool trigger = false;
         bool onBodyObject = false;  // attached, on the body's own object
+        ShapeDims dims;             // what btShape was made from
         ColliderShape shape;  // as last read from the component
         Vec3 center{0.0f};
         int body = -1;          // the body it belongs to, or -1 for static scenery
         std::uint64_t seq = 0;  // registration order
-        ColliderGeometry geom;                           // what btShape was made from
         btTransform local = btTransform::getIdentity();  // in the body object's frame (attached)
         Vec3 scale{1.0f};  // the object's lossy scale when LOCAL was taken
         std::unique_ptr<btConvexShape> btShape;
