@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "HeapTuning.h"
 #include "Prefetch.h"
 #include "SceneBuilder.h"
 #include "Scheduler.h"
@@ -51,6 +52,7 @@ World& World::Current() {
 World* World::CurrentOrNull() { return gCurrent; }
 
 World::World() : scheduler_(std::make_unique<Scheduler>(*this)) {
+    heap_tuning::Apply();
     previous_ = gCurrent;
     gCurrent = this;
     auto survivors = std::make_unique<Scene>();
