@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "Autopilot.h"
 #include "core/ZKV_GameData.h"
@@ -87,6 +89,43 @@ void BM_LevelTurning(benchmark::State& state) {
     log::SetSink({});
 }
 BENCHMARK(BM_LevelTurning)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// BM_LevelTurning's frame as a window at about 100 frames a second meets
+// it: between two frames the thread sleeps 9 ms and 48 MB of other memory
+// (what drawing goes through) pass through the caches, so the frame starts
+// with the game's data and code cold. Only the frame is timed. Range 0 is
+// the sleep in milliseconds (0: evicted, no sleep).
+void BM_LevelTurningCold(benchmark::State& state) {
+    log::SetSink([](log::Level, std::string_view) {});
+    std::string data = (std::filesystem::temp_directory_path() / "wildfang-level-bench-XXXXXX").string();
+    if (!mkdtemp(data.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const auto sleep = std::chrono::milliseconds(state.range(0));
+    std::vector<unsigned char> other(48u << 20, 1);
+    unsigned sum = 0;
+    Prefs::Open(data);
+    {
+        World world;
+        startLevel(world, 0);
+        TouchControls::SetAxis("Horizontal", 0.5f);
+        for (int i = 0; i < 60; ++i) world.Frame(kDt);
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (std::size_t i = 0; i < other.size(); i += 64) sum += other[i]++;
+            if (sleep.count() > 0) std::this_thread::sleep_for(sleep);
+            state.ResumeTiming();
+            world.Frame(kDt);
+        }
+        TouchControls::SetAxis("Horizontal", 0.0f);
+    }
+    benchmark::DoNotOptimize(sum);
+    Prefs::Close();
+    std::filesystem::remove_all(data);
+    log::SetSink({});
+}
+BENCHMARK(BM_LevelTurningCold)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(400)->UseRealTime();
 
 // One creature (range 0, its roster index) on one level (range 1) under the
 // autopilot: the crocodile on a beach level, the others in town.
