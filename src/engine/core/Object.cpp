@@ -206,7 +206,7 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 // ---------------------------------------------------------------- GameObject
 
-GameObject::GameObject(World& world, std::string n) : world_(&world), name(std::move(n)) {
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {
     id_ = HandleTable::Add(this);
 }
 

@@ -175,29 +175,33 @@ void World::runPendingStarts() {
 // ------------------------------------------------------------ moved objects
 
 void World::WatchMoves(const GameObject& obj, std::uint32_t watch) {
+    const std::uint32_t i = obj.id_.index;
+    if (i >= moveWatch_.size()) moveWatch_.resize(std::max<std::size_t>(i + 1, moveWatch_.size() * 2));
     UnwatchMoves(obj);  // a new watch starts off the list
-    const_cast<GameObject&>(obj).moveWatch_ = watch;
+    moveWatch_[i].watch = watch;
 }
 
 void World::UnwatchMoves(const GameObject& obj) {
-    auto& o = const_cast<GameObject&>(obj);
-    if (o.movedListing_ == movedListing_ && o.movedIndex_ < moved_.size() &&
-        moved_[o.movedIndex_].transform == &o.transform)
-        moved_[o.movedIndex_] = MovedTransform{nullptr, 0, 0};
-    o.moveWatch_ = 0;
-    o.movedListing_ = 0;
+    const std::uint32_t i = obj.id_.index;
+    if (i >= moveWatch_.size()) return;
+    MoveEntry& e = moveWatch_[i];
+    if (e.listed && e.movedIndex < moved_.size() && moved_[e.movedIndex].transform == &obj.transform)
+        moved_[e.movedIndex] = MovedTransform{nullptr, 0, 0};
+    e = MoveEntry{};
 }
 
 void World::listMoved(const GameObject& obj) {
-    auto& o = const_cast<GameObject&>(obj);
-    o.movedListing_ = movedListing_;
-    o.movedIndex_ = static_cast<std::uint32_t>(moved_.size());
-    moved_.push_back(MovedTransform{&o.transform, o.moveWatch_, o.id_.index});
+    MoveEntry& e = moveWatch_[obj.id_.index];
+    e.listed = true;
+    e.movedIndex = static_cast<std::uint32_t>(moved_.size());
+    moved_.push_back(MovedTransform{const_cast<Transform*>(&obj.transform), e.watch, obj.id_.index});
 }
 
 void World::ClearMovedTransforms() {
+    for (const MovedTransform& m : moved_) {
+        if (m.transform) moveWatch_[m.object].listed = false;
+    }
     moved_.clear();
-    ++movedListing_;
 }
 
 // ------------------------------------------------------------ lifecycle plumbing

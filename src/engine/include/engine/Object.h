@@ -150,34 +150,17 @@ private:
     static inline std::uint64_t scaleEpoch_ = 0;
 };
 
-// An object's transform comes first, and right after it what each move of
-// the transform reads of the object (its world and its move watch): a frame
-// that moves an object, or reads where it is, touches those few lines of it
-// together.
 class GameObject {
 public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
 
-    Transform transform{*this};
-
-private:
-    friend class World;
-    friend class Transform;
-    World* world_;
-    // The world's watch of the object's moves (World::WatchMoves): the
-    // watch's number (0: not watched), and the object's place on the moved
-    // list and the listing it is on there (0: on none).
-    std::uint32_t moveWatch_ = 0;
-    std::uint32_t movedIndex_ = 0;
-    std::uint64_t movedListing_ = 0;
-
-public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
     bool isStatic = false;
+    Transform transform{*this};
     // How the object looks (JSON text from the scene file's "look"), for the
     // drawing client; empty for objects that draw nothing. Copies of a
     // template share their look's text.
@@ -224,6 +207,7 @@ private:
     template <class T, class Fn>
     void visit(bool includeInactive, Fn&& fn) const;
 
+    World* world_;
     Scene* scene_ = nullptr;
     HandleTable::Id id_{};
     bool activeSelf_ = true;

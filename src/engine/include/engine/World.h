@@ -169,7 +169,10 @@ public:
     void WatchMoves(const GameObject& obj, std::uint32_t watch);
     void UnwatchMoves(const GameObject& obj);
     // The number given to WatchMoves, or 0 when OBJ is not watched.
-    std::uint32_t MoveWatch(const GameObject& obj) const { return obj.moveWatch_; }
+    std::uint32_t MoveWatch(const GameObject& obj) const {
+        const std::uint32_t i = obj.handle().id().index;
+        return i < moveWatch_.size() ? moveWatch_[i].watch : 0;
+    }
     // The watched transforms moved since the list was last cleared, each
     // once, with the number they are watched by; an entry whose object was
     // unwatched (or destroyed) since has a null transform.
@@ -192,7 +195,8 @@ private:
 
     // lifecycle plumbing
     void noteMoved(const GameObject& obj) {
-        if (obj.moveWatch_ && obj.movedListing_ != movedListing_) listMoved(obj);
+        const std::uint32_t i = obj.id_.index;
+        if (i < moveWatch_.size() && moveWatch_[i].watch && !moveWatch_[i].listed) listMoved(obj);
     }
     void listMoved(const GameObject& obj);
     void registerComponent(Component* c);
@@ -247,11 +251,14 @@ private:
     };
     std::vector<Places> places_;
     Places& placesOf(const Component* c);
-    // The moved list, and the number of its listing: clearing the list
-    // starts a new one, so that no object's mark needs to be cleared (an
-    // object is on the list when its movedListing_ is this one).
+    // Watched objects by handle index, and the moved list.
+    struct MoveEntry {
+        std::uint32_t watch = 0;
+        std::uint32_t movedIndex = 0;  // its place on moved_ while listed
+        bool listed = false;
+    };
+    std::vector<MoveEntry> moveWatch_;
     std::vector<MovedTransform> moved_;
-    std::uint64_t movedListing_ = 1;
     mutable std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
     bool componentsDirty_ = false;
     std::vector<Handle<Component>> pendingStarts_;
