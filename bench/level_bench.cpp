@@ -67,8 +67,10 @@ BENCHMARK(BM_Level)->DenseRange(0, 20)->Unit(benchmark::kMillisecond)->MinTime(1
 
 // Level 0 as the windowed client's benchmark plays it (bench/client): the
 // saved game open, the creature turning on the spot so that the crowd walks
-// round it. Its frame is what the window's game time is measured against.
-void BM_LevelTurning(benchmark::State& state) {
+// round it. BETWEEN runs untimed before each timed frame (none: frames back
+// to back).
+template <typename Between>
+void playTurning(benchmark::State& state, Between between) {
     log::SetSink([](log::Level, std::string_view) {});
     std::string data = (std::filesystem::temp_directory_path() / "wildfang-level-bench-XXXXXX").string();
     if (!mkdtemp(data.data())) {
@@ -81,12 +83,20 @@ void BM_LevelTurning(benchmark::State& state) {
         startLevel(world, 0);
         TouchControls::SetAxis("Horizontal", 0.5f);
         for (int i = 0; i < 60; ++i) world.Frame(kDt);
-        for (auto _ : state) world.Frame(kDt);
+        for (auto _ : state) {
+            between();
+            world.Frame(kDt);
+        }
         TouchControls::SetAxis("Horizontal", 0.0f);
     }
     Prefs::Close();
     std::filesystem::remove_all(data);
     log::SetSink({});
+}
+
+// Its frame back to back: what the window's game time is measured against.
+void BM_LevelTurning(benchmark::State& state) {
+    playTurning(state, [] {});
 }
 BENCHMARK(BM_LevelTurning)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -96,34 +106,16 @@ BENCHMARK(BM_LevelTurning)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // with the game's data and code cold. Only the frame is timed. Range 0 is
 // the sleep in milliseconds (0: evicted, no sleep).
 void BM_LevelTurningCold(benchmark::State& state) {
-    log::SetSink([](log::Level, std::string_view) {});
-    std::string data = (std::filesystem::temp_directory_path() / "wildfang-level-bench-XXXXXX").string();
-    if (!mkdtemp(data.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
     const auto sleep = std::chrono::milliseconds(state.range(0));
     std::vector<unsigned char> other(48u << 20, 1);
     unsigned sum = 0;
-    Prefs::Open(data);
-    {
-        World world;
-        startLevel(world, 0);
-        TouchControls::SetAxis("Horizontal", 0.5f);
-        for (int i = 0; i < 60; ++i) world.Frame(kDt);
-        for (auto _ : state) {
-            state.PauseTiming();
-            for (std::size_t i = 0; i < other.size(); i += 64) sum += other[i]++;
-            if (sleep.count() > 0) std::this_thread::sleep_for(sleep);
-            state.ResumeTiming();
-            world.Frame(kDt);
-        }
-        TouchControls::SetAxis("Horizontal", 0.0f);
-    }
+    playTurning(state, [&] {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < other.size(); i += 64) sum += other[i]++;
+        if (sleep.count() > 0) std::this_thread::sleep_for(sleep);
+        state.ResumeTiming();
+    });
     benchmark::DoNotOptimize(sum);
-    Prefs::Close();
-    std::filesystem::remove_all(data);
-    log::SetSink({});
 }
 BENCHMARK(BM_LevelTurningCold)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(400)->UseRealTime();
 

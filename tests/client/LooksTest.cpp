@@ -170,48 +170,72 @@ TEST(Props, EachKindIsSeveralFinitePartsThatFillItsSize) {
     }
 }
 
+// The levels of the shipped level scene, as its data has them.
+nlohmann::json GameplayLevels() {
+    std::ifstream in(std::string(WILDFANG_SOURCE_DIR) + "/scenes/Gameplay.json");
+    const auto scene = nlohmann::json::parse(in);
+    for (const auto& o : scene["objects"])
+        if (o.value("name", "") == "Levels") return o["children"];
+    ADD_FAILURE() << "the level scene has no Levels";
+    return nlohmann::json::array();
+}
+
+// A level's static solids (one box each) and its place's seed (-1: none).
+struct SolidBox {
+    std::string name;
+    engine::Vec3 at, size;  // at: the middle of the bottom
+    int held = 0;
+};
+struct LevelSolids {
+    std::vector<SolidBox> boxes;
+    int seed = -1;
+};
+LevelSolids SolidsOf(const nlohmann::json& level) {
+    LevelSolids out;
+    for (const auto& group : level["children"]) {
+        if (group.value("name", "") == "Ground") out.seed = group["look"][0]["seed"].get<int>();
+        if (group.value("name", "") != "Solids") continue;
+        for (const auto& o : group["children"]) {
+            const auto& c = o["components"][0];
+            const auto p = o["position"];
+            out.boxes.push_back({o["name"].get<std::string>(),
+                                 {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
+                                 {c["size"][0].get<float>(), c["size"][1].get<float>(), c["size"][2].get<float>()}});
+            EXPECT_NEAR(c["center"][1].get<float>(), out.boxes.back().size.y / 2, 1e-3f) << o["name"];
+        }
+    }
+    return out;
+}
+
+// The parts of the place of KIND drawn from SEED.
+std::vector<LookPart> PlaceParts(const std::string& kind, int seed) {
+    std::vector<LookPart> place, parts;
+    std::string error;
+    EXPECT_TRUE(ParseLook(R"({"shape":"place","kind":")" + kind + R"(","seed":)" + std::to_string(seed) + "}", place,
+                          error))
+        << error;
+    if (!place.empty()) engine::client::ExpandPlace(place.at(0), parts);
+    return parts;
+}
+
 // The harbour's drawn container stacks, warehouses and crane legs within the
 // ground's reach are solids in the level's data: every stack stands inside
 // one of its yard's boxes, no box stands where no stack is drawn, and none is
 // higher than what it holds; each warehouse and crane leg has its box.
 TEST(Places, TheHarboursLargeSolidsHaveCollidersWhereTheyAreDrawn) {
-    std::ifstream in(std::string(WILDFANG_SOURCE_DIR) + "/scenes/Gameplay.json");
-    const auto scene = nlohmann::json::parse(in);
-    const nlohmann::json* levels = nullptr;
-    for (const auto& o : scene["objects"])
-        if (o.value("name", "") == "Levels") levels = &o;
-    ASSERT_NE(levels, nullptr);
     constexpr float kReach = 120.0f;
     int harbours = 0;
-    for (const auto& level : (*levels)["children"]) {
+    for (const auto& level : GameplayLevels()) {
         if (level.value("comment", "") != "harbour") continue;
         SCOPED_TRACE(level.value("name", ""));
         ++harbours;
-        struct Box {
-            std::string name;
-            engine::Vec3 at, size;  // at: the middle of the bottom
-        };
-        std::vector<Box> solids;
-        int seed = -1;
-        for (const auto& group : level["children"]) {
-            if (group.value("name", "") == "Ground") seed = group["look"][0]["seed"].get<int>();
-            if (group.value("name", "") != "Solids") continue;
-            for (const auto& o : group["children"]) {
-                const auto& c = o["components"][0];
-                const auto p = o["position"];
-                solids.push_back({o["name"].get<std::string>(), {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
-                                  {c["size"][0].get<float>(), c["size"][1].get<float>(), c["size"][2].get<float>()}});
-                EXPECT_NEAR(c["center"][1].get<float>(), solids.back().size.y / 2, 1e-3f) << o["name"];
-            }
-        }
-        ASSERT_GE(seed, 0);
-        std::vector<LookPart> place, parts;
-        std::string error;
-        ASSERT_TRUE(ParseLook(R"({"shape":"place","kind":"harbour","seed":)" + std::to_string(seed) + "}", place, error));
-        engine::client::ExpandPlace(place.at(0), parts);
+        const LevelSolids read = SolidsOf(level);
+        const std::vector<SolidBox>& solids = read.boxes;
+        ASSERT_GE(read.seed, 0);
+        const std::vector<LookPart> parts = PlaceParts("harbour", read.seed);
 
         auto near = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
-        auto inside = [](const LookPart& p, const Box& b) {
+        auto inside = [](const LookPart& p, const SolidBox& b) {
             return std::fabs(p.offset.x - b.at.x) + p.size.x / 2 <= b.size.x / 2 + 0.01f &&
                    std::fabs(p.offset.z - b.at.z) + p.size.z / 2 <= b.size.z / 2 + 0.01f &&
                    b.size.y <= p.size.y + 0.01f;
@@ -224,8 +248,8 @@ TEST(Places, TheHarboursLargeSolidsHaveCollidersWhereTheyAreDrawn) {
             const bool shed = p.material == engine::client::Material::Ribbed && near(p.size.x, 34.0f) && near(p.size.z, 16.0f);
             const bool leg = near(p.size.x, 0.9f) && near(p.size.y, 28.0f) && near(p.size.z, 0.9f);
             if (!(stack || shed || leg)) continue;
-            const Box* box = nullptr;
-            for (const Box& b : solids)
+            const SolidBox* box = nullptr;
+            for (const SolidBox& b : solids)
                 if (inside(p, b)) box = &b;
             if (box) ++held[box->name];
             if (!reached) continue;
@@ -236,7 +260,7 @@ TEST(Places, TheHarboursLargeSolidsHaveCollidersWhereTheyAreDrawn) {
         EXPECT_GT(stacks, 40);
         EXPECT_EQ(sheds, 8);
         EXPECT_EQ(legs, 8);  // the two cranes nearest the play area
-        for (const Box& b : solids) {
+        for (const SolidBox& b : solids) {
             if (b.name.rfind("Stacks", 0) != 0) continue;
             // Stacks 7.2 m apart along the box, each 6.4 m long: a box with no gap.
             const int slots = static_cast<int>(std::lround((b.size.z - 6.4f) / 7.2f)) + 1;
@@ -250,42 +274,17 @@ TEST(Places, TheHarboursLargeSolidsHaveCollidersWhereTheyAreDrawn) {
 // solids in the level's data, one box each with the building's footprint and
 // body height, and no box stands where no building is drawn.
 TEST(Places, TheTownsAndBeachesBuildingsHaveCollidersWhereTheyAreDrawn) {
-    std::ifstream in(std::string(WILDFANG_SOURCE_DIR) + "/scenes/Gameplay.json");
-    const auto scene = nlohmann::json::parse(in);
-    const nlohmann::json* levels = nullptr;
-    for (const auto& o : scene["objects"])
-        if (o.value("name", "") == "Levels") levels = &o;
-    ASSERT_NE(levels, nullptr);
     constexpr float kReach = 120.0f;
     std::map<std::string, int> places;
-    for (const auto& level : (*levels)["children"]) {
+    for (const auto& level : GameplayLevels()) {
         const std::string kind = level.value("comment", "");
         if (kind != "town" && kind != "beach") continue;
         SCOPED_TRACE(level.value("name", ""));
         ++places[kind];
-        struct Box {
-            engine::Vec3 at, size;  // at: the middle of the bottom
-            int held = 0;
-        };
-        std::vector<Box> solids;
-        int seed = -1;
-        for (const auto& group : level["children"]) {
-            if (group.value("name", "") == "Ground") seed = group["look"][0]["seed"].get<int>();
-            if (group.value("name", "") != "Solids") continue;
-            for (const auto& o : group["children"]) {
-                const auto& c = o["components"][0];
-                const auto p = o["position"];
-                solids.push_back({{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
-                                  {c["size"][0].get<float>(), c["size"][1].get<float>(), c["size"][2].get<float>()}});
-                EXPECT_NEAR(c["center"][1].get<float>(), solids.back().size.y / 2, 1e-3f) << o["name"];
-            }
-        }
-        ASSERT_GE(seed, 0);
-        std::vector<LookPart> place, parts;
-        std::string error;
-        ASSERT_TRUE(ParseLook(R"({"shape":"place","kind":")" + kind + R"(","seed":)" + std::to_string(seed) + "}",
-                              place, error));
-        engine::client::ExpandPlace(place.at(0), parts);
+        LevelSolids read = SolidsOf(level);
+        std::vector<SolidBox>& solids = read.boxes;
+        ASSERT_GE(read.seed, 0);
+        const std::vector<LookPart> parts = PlaceParts(kind, read.seed);
 
         auto near = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
         int bodies = 0;
@@ -296,8 +295,8 @@ TEST(Places, TheTownsAndBeachesBuildingsHaveCollidersWhereTheyAreDrawn) {
             const float sx = across ? p.size.z : p.size.x, sz = across ? p.size.x : p.size.z;
             if (std::fabs(p.offset.x) - sx / 2 > kReach || std::fabs(p.offset.z) - sz / 2 > kReach) continue;
             ++bodies;
-            Box* box = nullptr;
-            for (Box& b : solids)
+            SolidBox* box = nullptr;
+            for (SolidBox& b : solids)
                 if (near(b.at.x, p.offset.x) && near(b.at.z, p.offset.z)) box = &b;
             if (!box) {
                 ADD_FAILURE() << "nothing solid where a building " << sx << " x " << sz << " is drawn at " << p.offset.x
@@ -310,7 +309,7 @@ TEST(Places, TheTownsAndBeachesBuildingsHaveCollidersWhereTheyAreDrawn) {
             EXPECT_NEAR(box->size.y, p.size.y, 0.01f);
         }
         EXPECT_GT(bodies, 12);
-        for (const Box& b : solids)
+        for (const SolidBox& b : solids)
             EXPECT_EQ(b.held, 1) << "the box at " << b.at.x << ", " << b.at.z << " holds " << b.held << " buildings";
     }
     EXPECT_EQ(places["town"], 9);
