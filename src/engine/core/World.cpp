@@ -185,23 +185,24 @@ void World::UnwatchMoves(const GameObject& obj) {
     const std::uint32_t i = obj.id_.index;
     if (i >= moveWatch_.size()) return;
     MoveEntry& e = moveWatch_[i];
-    if (e.listed && e.movedIndex < moved_.size() && moved_[e.movedIndex].transform == &obj.transform)
+    if (e.listedIn == movedEpoch_ && e.movedIndex < moved_.size() && moved_[e.movedIndex].transform == &obj.transform)
         moved_[e.movedIndex] = MovedTransform{nullptr, 0, 0};
     e = MoveEntry{};
 }
 
 void World::listMoved(const GameObject& obj) {
     MoveEntry& e = moveWatch_[obj.id_.index];
-    e.listed = true;
+    e.listedIn = movedEpoch_;
     e.movedIndex = static_cast<std::uint32_t>(moved_.size());
     moved_.push_back(MovedTransform{const_cast<Transform*>(&obj.transform), e.watch, obj.id_.index});
 }
 
 void World::ClearMovedTransforms() {
-    for (const MovedTransform& m : moved_) {
-        if (m.transform) moveWatch_[m.object].listed = false;
-    }
     moved_.clear();
+    if (++movedEpoch_ != 0) return;
+    // The epoch wrapped: no entry may keep a number that could come round again.
+    for (MoveEntry& e : moveWatch_) e.listedIn = 0;
+    movedEpoch_ = 1;
 }
 
 // ------------------------------------------------------------ lifecycle plumbing

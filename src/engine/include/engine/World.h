@@ -196,7 +196,7 @@ private:
     // lifecycle plumbing
     void noteMoved(const GameObject& obj) {
         const std::uint32_t i = obj.id_.index;
-        if (i < moveWatch_.size() && moveWatch_[i].watch && !moveWatch_[i].listed) listMoved(obj);
+        if (i < moveWatch_.size() && moveWatch_[i].watch && moveWatch_[i].listedIn != movedEpoch_) listMoved(obj);
     }
     void listMoved(const GameObject& obj);
     void registerComponent(Component* c);
@@ -251,14 +251,17 @@ private:
     };
     std::vector<Places> places_;
     Places& placesOf(const Component* c);
-    // Watched objects by handle index, and the moved list.
+    // Watched objects by handle index, and the moved list. An entry is on
+    // the list while its LISTEDIN is the list's epoch: clearing the list
+    // starts a new epoch instead of visiting each listed entry again.
     struct MoveEntry {
         std::uint32_t watch = 0;
         std::uint32_t movedIndex = 0;  // its place on moved_ while listed
-        bool listed = false;
+        std::uint32_t listedIn = 0;    // the epoch it was last listed in
     };
     std::vector<MoveEntry> moveWatch_;
     std::vector<MovedTransform> moved_;
+    std::uint32_t movedEpoch_ = 1;  // never 0, which no entry is listed in
     mutable std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
     bool componentsDirty_ = false;
     std::vector<Handle<Component>> pendingStarts_;
