@@ -135,18 +135,21 @@ private:
     void markMoved(std::uint64_t stamp);
     void refreshWorld() const;
 
+    // World pose, worked out again only after this transform or a parent
+    // moved. What reading a pose looks at comes first and together (its
+    // stamp, whether it is stale, position and rotation: 40 bytes), so that
+    // it mostly lies in one cache line.
+    std::uint64_t worldStamp_ = 0;
+    mutable bool worldDirty_ = true;
+    mutable Vec3 worldPosition_{0.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1.0f};
     GameObject* owner_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
-    // World pose, worked out again only after this transform or a parent moved.
-    mutable Vec3 worldPosition_{0.0f};
-    mutable Quat worldRotation_{1, 0, 0, 0};
-    mutable Vec3 worldScale_{1.0f};
-    mutable bool worldDirty_ = true;
-    std::uint64_t worldStamp_ = 0;
     static inline std::uint64_t scaleEpoch_ = 0;
 };
 
