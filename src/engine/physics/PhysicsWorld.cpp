@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <new>
 
 #include "BulletGlue.h"
@@ -879,10 +880,15 @@ void PhysicsWorld::syncBodies() {
         if (i + 3 * kStage < n) {
             const BodyEntry& ahead = bodies_[moved[i + 3 * kStage]];
             if (ahead.alive && ahead.body) {
-                // Its two world poses, and the count of their updates.
+                // Its world pose; for a dynamic body, its interpolated pose
+                // and the count of their updates as well.
                 const char* body = reinterpret_cast<const char*>(ahead.body.get());
-                PrefetchLines(body, 3);
-                __builtin_prefetch(body + kUpdateRevisionAt);
+                if (ahead.kinematic) {
+                    PrefetchLines(body, 2);
+                } else {
+                    PrefetchLines(body, 3);
+                    __builtin_prefetch(body + kUpdateRevisionAt);
+                }
                 PrefetchLines(ahead.tf, 3);
             }
         }
@@ -906,12 +912,18 @@ void PhysicsWorld::syncBodies() {
         // The object's pose moved to the centre of mass (the basis stays).
         btTransform pose = Pose(t.Position(), t.Rotation());
         pose.setOrigin(pose(ToBt(b.com)));
-        body.setWorldTransform(pose);
-        body.setInterpolationWorldTransform(pose);
         if (!b.kinematic) {
+            body.setWorldTransform(pose);
+            body.setInterpolationWorldTransform(pose);
             body.activate(true);  // its triggers follow below, with the awake ones
             continue;
         }
+        // A kinematic body is not in Bullet's list of moving bodies: only its
+        // world pose is ever read (its interpolated pose is set again when it
+        // is rebuilt as dynamic, and Bullet never reads the count of updates
+        // that setWorldTransform keeps). Setting the pose alone spares two of
+        // the body's cache lines.
+        body.getWorldTransform() = pose;
         // The step's own pass skips kinematic bodies. One without solid
         // colliders is in no broadphase group: it never pairs, and its bounds
         // (a point) would only be re-sorted in the tree at every step.
@@ -979,7 +991,10 @@ void PhysicsWorld::prefetchParts(const void* object, int stage) const {
     const int body = o.getUserIndex();
     if (body < 0 || static_cast<std::size_t>(body) >= bodies_.size()) return;
     if (stage == 0) {
-        PrefetchLines(&bodies_[body], 2);
+        // Only the line naming its shape: the test reads nothing else of it.
+        const BodyEntry& b = bodies_[body];
+        static_assert(offsetof(BodyEntry, compound) / kCacheLine == offsetof(BodyEntry, shapeCollider) / kCacheLine);
+        __builtin_prefetch(reinterpret_cast<const char*>(&b) + offsetof(BodyEntry, compound) / kCacheLine * kCacheLine);
     } else {
         entry(bodies_[body].shapeCollider);
     }
