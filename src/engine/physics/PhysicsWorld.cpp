@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <new>
 
 #include "BulletGlue.h"
@@ -991,10 +990,11 @@ void PhysicsWorld::prefetchParts(const void* object, int stage) const {
     const int body = o.getUserIndex();
     if (body < 0 || static_cast<std::size_t>(body) >= bodies_.size()) return;
     if (stage == 0) {
-        // Only the line naming its shape: the test reads nothing else of it.
+        // Only what names its shape (one line, as the entry is laid out):
+        // the test reads nothing else of it.
         const BodyEntry& b = bodies_[body];
-        static_assert(offsetof(BodyEntry, compound) / kCacheLine == offsetof(BodyEntry, shapeCollider) / kCacheLine);
-        __builtin_prefetch(reinterpret_cast<const char*>(&b) + offsetof(BodyEntry, compound) / kCacheLine * kCacheLine);
+        __builtin_prefetch(&b.compound);
+        __builtin_prefetch(&b.shapeCollider);
     } else {
         entry(bodies_[body].shapeCollider);
     }
