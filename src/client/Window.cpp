@@ -40,6 +40,12 @@ namespace engine::client {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+// Milliseconds from FROM to TO, for the turn's timings.
+double Ms(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 constexpr int kMousePointer = -1;
 // The right stick of a game controller turns the camera as a finger's drag does.
 constexpr int kPadPointer = -2;
@@ -313,10 +319,6 @@ bool Window::Impl::finish(std::string&) {
 // ------------------------------------------------------------ one turn
 
 bool Window::Impl::turn() {
-    using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::time_point from, Clock::time_point to) {
-        return std::chrono::duration<double, std::milli>(to - from).count();
-    };
     if (quit) return false;
     const auto now = Clock::now();
     double dt = options.fixedDt > 0 ? options.fixedDt : 1.0 / 60.0;
@@ -339,8 +341,8 @@ bool Window::Impl::turn() {
         submit();
         const auto waitStart = Clock::now();
         game->Wait();
-        submitMs = ms(submitStart, waitStart);
-        waitMs = ms(waitStart, Clock::now());
+        submitMs = Ms(submitStart, waitStart);
+        waitMs = Ms(waitStart, Clock::now());
     } else {
         runFrame(dt);
         waitMs = 0;
@@ -350,7 +352,7 @@ bool Window::Impl::turn() {
     if (Application::quitRequested()) quit = true;
     prepare();
     if (!game) submit();
-    drawMs = submitMs + ms(prepareStart, Clock::now());
+    drawMs = submitMs + Ms(prepareStart, Clock::now());
     ++frames;
     if (options.frames > 0 && frames >= options.frames) quit = true;
     return !quit;
@@ -358,10 +360,10 @@ bool Window::Impl::turn() {
 
 // The game's frame and its recording; GAME_MS is its wall time.
 void Window::Impl::runFrame(double dt) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     world->Frame(dt);
     recorder.Frame(dt);
-    gameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    gameMs = Ms(start, Clock::now());
 }
 
 namespace {
